@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package the player, its tools, tests and benchmarks need.
+# Idempotent: packages already present are skipped quickly.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-mixer-dev zlib1g-dev libminizip-dev libpng-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  liblua5.4-dev libsdl2-gfx-dev
+  libfreetype-dev fonts-dejavu-core
+  imagemagick xvfb zip python3
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq || true
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,9 @@
+// State of the subsystem that keeps the animation player.
+#pragma once
+
+namespace ornqx {
+
+struct Fli {
+};
+
+}  // namespace ornqx

@@ -1,0 +1,9 @@
+// State of the subsystem that keeps pack files, open files and memory blocks.
+#pragma once
+
+namespace ornqx {
+
+struct Files {
+};
+
+}  // namespace ornqx

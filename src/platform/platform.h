@@ -1,0 +1,74 @@
+// The platform layer: the only code that talks to SDL. The rest of the
+// player sees a screen it presents 8-bit pictures to, neutral input events,
+// a millisecond clock and the audio device. Two backends: SDL2 (a real
+// window) and headless (no window, pictures kept in memory, input from a
+// script).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ornqx {
+
+struct Settings;
+
+enum class EventKind : uint8_t {
+  none,
+  key_down,      // key = SDL key code, scancode = SDL scancode, repeat flag
+  key_up,
+  text,          // text = one byte of typed text
+  mouse_move,    // x, y in game pixels
+  button_down,   // button 1 left, 2 middle, 3 right
+  button_up,
+  joy_axis,      // which, value
+  joy_button_down,
+  joy_button_up,
+  joy_hat,       // value = SDL hat bits
+  quit,          // window closed
+  resized,       // the window changed size: present again
+};
+
+struct InputEvent {
+  EventKind kind = EventKind::none;
+  int32_t key = 0;       // SDL_Keycode for key events
+  int32_t scancode = 0;  // SDL_Scancode for key events
+  bool repeat = false;
+  uint8_t text = 0;
+  int32_t x = 0, y = 0;  // pointer position in game pixels
+  int32_t which = 0;     // axis, button or hat number
+  int32_t value = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Opens or resizes the screen to w x h game pixels. False on failure.
+  virtual bool open_screen(int w, int h, bool fullscreen) = 0;
+  virtual bool has_screen() const = 0;
+  // Shows an 8-bit picture (w x h, row pitch w) through a palette of 256
+  // colours with 6-bit components (768 bytes).
+  virtual void present(const uint8_t* pixels, int w, int h, const uint8_t* palette6) = 0;
+  // The palette changed: show the last picture again with it at once.
+  virtual void set_palette(const uint8_t* palette6) = 0;
+  virtual bool poll_event(InputEvent& ev) = 0;
+  virtual void set_title(const char* title) = 0;
+  virtual bool is_fullscreen() const = 0;
+  // Toggles full screen; false when the change failed.
+  virtual bool toggle_fullscreen() = 0;
+  virtual void warp_mouse(int x, int y) = 0;
+  virtual void show_cursor(bool show) = 0;
+  virtual bool headless() const = 0;
+
+  // Milliseconds since start, and waiting.
+  virtual uint32_t ticks() = 0;
+  virtual void sleep(uint32_t ms) = 0;
+};
+
+// Picks the backend from the settings (ORNQX_VIDEO) and the clock
+// (ORNQX_CLOCK).
+std::unique_ptr<Platform> make_platform(const Settings& s);
+std::unique_ptr<Platform> make_headless_platform(const Settings& s);
+std::unique_ptr<Platform> make_sdl2_platform(const Settings& s);
+
+}  // namespace ornqx

@@ -1,0 +1,27 @@
+// Settings read once from the ORNQX_* environment variables.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ornqx {
+
+struct Settings {
+  bool headless = false;         // ORNQX_VIDEO=headless
+  bool virtual_clock = false;    // ORNQX_CLOCK=virtual (default when headless)
+  int64_t max_frames = 0;        // ORNQX_MAX_FRAMES, 0 = no limit
+  std::string capture_dir;       // ORNQX_CAPTURE
+  std::vector<int64_t> capture_frames;  // ORNQX_CAPTURE_FRAMES (empty = all)
+  std::string input_script;      // ORNQX_INPUT
+  std::string audio;             // ORNQX_AUDIO: "", "none" or "disk:FILE"
+  bool trace_builtins = false;   // ORNQX_TRACE=builtins
+  bool trace_instructions = false;  // ORNQX_TRACE=instructions
+  int scale = 0;                 // ORNQX_SCALE, 0 = choose
+  bool fullscreen = false;       // ORNQX_FULLSCREEN=1
+  bool aspect = false;           // ORNQX_ASPECT=1
+  bool splash = true;            // ORNQX_SPLASH=0 skips it
+
+  static Settings from_environment();
+};
+
+}  // namespace ornqx

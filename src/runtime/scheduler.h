@@ -1,0 +1,66 @@
+// Processes: creation, cloning, removal, the saved stack segments of
+// function-kind calls, and the choice of the next process to run.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace ornqx {
+
+struct Player;
+
+struct SavedSegment {
+  int32_t first = 0, last = 0;
+  bool used = false;
+  std::vector<int32_t> words;  // kept allocated for reuse
+};
+
+// The scheduler picks the eligible block (alive, not executed) with the
+// highest priority, the lowest id on ties. Instead of rescanning every block
+// per pick, it keeps a heap of candidates: every change to a block's status,
+// executed or priority slot (by the runtime or by any store of the program)
+// pushes the block again, and entries that no longer match the block are
+// dropped when they reach the top. The result is exactly the rescan's choice.
+struct Scheduler {
+  struct Candidate {
+    int32_t priority;
+    int32_t block;
+  };
+  std::vector<Candidate> heap;
+  bool in_phase = false;          // the process phase is running
+  bool rebuild = false;           // a bulk write touched the process area: rebuild the heap
+  std::vector<uint64_t> watched;  // one bit per word of the process area: a scheduling slot
+  uint32_t area_start = 0, area_words = 0;
+
+  std::vector<SavedSegment> stack;  // saved-stack table; entry 0 is never used
+  uint32_t first_free_hint = 1;
+  uint64_t turns = 0;               // turns run (for traces and tests)
+};
+
+void init_scheduler(Player& p);
+void create_initial_processes(Player& p);
+// Process phase of a frame.
+void run_processes(Player& p);
+void elimina_proceso(Player& p, int32_t b);
+void remove_killed(Player& p);
+bool is_process(const Player& p, int32_t v);
+
+// Creation paths used by the interpreter. Both leave the new block's id in
+// vm.id (call) or return it (clone).
+void call_process(Player& p, int32_t target);
+int32_t clone_process(Player& p, int32_t resume_ip);
+
+void guarda_pila(Player& p, int32_t b, int32_t f, int32_t l);
+void carga_pila(Player& p, int32_t b);
+void actualiza_pila(Player& p, int32_t b, int32_t v);
+
+// Notifications of writes that may change whom the scheduler picks.
+void sched_touch(Player& p, int32_t block);
+// Called after a store of the program into word a.
+inline void sched_store(Player& p, uint32_t a);
+// Called after a built-in or string instruction wrote words [a, a + n).
+void sched_bulk_write(Player& p, int64_t a, int64_t n);
+
+void set_status(Player& p, int32_t b, int32_t s);
+void set_executed(Player& p, int32_t b, int32_t v);
+
+}  // namespace ornqx

@@ -1,0 +1,35 @@
+// Start-up state and the top level: finding and loading the program image,
+// initialising every service, the frame loop and the shutdown.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ornqx {
+
+struct Player;
+
+struct Startup {
+  std::string ornpath;          // working directory at start; restored on every exit
+  std::string exebin;           // path of a packaged player, whose archive is read
+  int32_t datastartpos = 0;     // byte offset of the appended archive in exebin; 0 = none
+  uint32_t exec_size = 0, zip_size = 0;
+  bool trace_program = false;
+  bool demo = false;
+  bool alt_x = false;           // quit request (Alt+X, window closed, frame limit)
+  std::string image_path;       // the file the image was read from
+  std::vector<std::string> args;  // argv of the player
+};
+
+// Runs the player with the command line; returns the exit status.
+int player_main(Player& p, int argc, char** argv);
+
+// Pieces of the start-up, also used by tests.
+void load_program(Player& p);   // steps that find and load the image into mem
+void inicializacion(Player& p);
+void interprete(Player& p);
+void finalizacion(Player& p);
+// Restores the start directory; called on every way out.
+void restore_start_directory(Player& p);
+
+}  // namespace ornqx
