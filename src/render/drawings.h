@@ -3,7 +3,13 @@
 
 namespace ornqx {
 
+struct Player;
+
 struct Drawings {
 };
+
+// Start-up: empty drawing table.
+void init_drawings(Player& p);
+void pinta_drawings(Player& p);
 
 }  // namespace ornqx

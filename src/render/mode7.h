@@ -3,7 +3,12 @@
 
 namespace ornqx {
 
+struct Player;
+
 struct Mode7 {
 };
+
+// Start-up: the sine and cosine tables.
+void init_sin_cos(Player& p);
 
 }  // namespace ornqx

@@ -3,7 +3,11 @@
 
 namespace ornqx {
 
+struct Player;
+
 struct Scrolls {
 };
+
+void stop_all_scrolls(Player& p);
 
 }  // namespace ornqx

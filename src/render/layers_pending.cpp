@@ -1,0 +1,13 @@
+// Until the text, drawing, scroll and mode 7 layers land, their tables are empty.
+#include "runtime/player.h"
+
+namespace ornqx {
+
+void init_texts(Player&) {}
+void pinta_textos(Player&, int) {}
+void init_drawings(Player&) {}
+void pinta_drawings(Player&) {}
+void stop_all_scrolls(Player&) {}
+void init_sin_cos(Player&) {}
+
+}  // namespace ornqx
