@@ -122,7 +122,9 @@ int read_packfile(Player& p, const std::string& name_in) {
 void packfile_del(Player& p, const std::string& name) {
   Files& f = p.files;
   if (f.npackfiles == 0) return;
-  int k = find_pack_entry(f.packdir, pack_key(name));
+  // Backslashes count as slashes here too: "saves\\game.dat" written by the
+  // program must hide the packed GAME.DAT like "saves/game.dat" does.
+  int k = find_pack_entry(f.packdir, pack_key(slashes(name)));
   if (k < 0) return;
   // Blanked in memory even when the pack cannot be rewritten: the program's
   // own file must win over the packed copy for the rest of the run.
