@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "files/keys.h"
+#include "runtime/player.h"
 
 namespace ornqx {
 
@@ -110,6 +111,8 @@ void inicializa_textos(ProgramTexts& t, const char* path) {
   std::fclose(f);
   if (ok) analiza_textos(t, std::move(block));
 }
+
+void inicializa_textos(Player& p, const char* path) { inicializa_textos(p.files.program_texts, path); }
 
 const char* program_text(const ProgramTexts& t, int n) {
   if (n < 0 || n >= ProgramTexts::kSlots || t.text[n] < 0) return nullptr;

@@ -24,6 +24,9 @@ struct ProgramTexts {
   }
 };
 
+// Start-up: reads the texts block at the end of the file at `path` (the
+// player's own executable) into p.files.program_texts.
+void inicializa_textos(Player& p, const char* path);
 // Reads the block at the end of the file at `path`; without one (or when its
 // length does not fit the file) every slot stays empty.
 void inicializa_textos(ProgramTexts& t, const char* path);
