@@ -1,26 +1,22 @@
-// ornpack: packaged players, pack files, archives and texts blocks.
-#include <cstdio>
+// ornpack COMMAND ARGS: tools that package ornqx games.
 #include <cstring>
+#include <iostream>
 
+#include "commands.h"
 #include "pack_commands.h"
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(int, char**);
-  const char* usage;
-};
-
-const Command kCommands[] = {
-    {"dat", pack_dat_main, "dat OUT.dat (--image IMAGE | --key HEX)... FILE..."},
-    {"zip", pack_zip_main, "zip OUT.zip [MEMBER=]FILE..."},
-    {"texts", pack_texts_main, "texts OUT PLAYER TEXTS.txt [--scramble]"},
+const ornpack::Command commands[] = {
+    {"exe", "--player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT", ornpack::pack_exe},
+    {"dat", "OUT.dat (--image IMAGE | --key HEX)... FILE...", ornpack::pack_dat},
+    {"zip", "OUT.zip [MEMBER=]FILE...", ornpack::pack_zip},
+    {"texts", "OUT PLAYER TEXTS.txt [--scramble]", ornpack::pack_texts},
 };
 
 int usage() {
-  std::fprintf(stderr, "usage:\n");
-  for (const Command& c : kCommands) std::fprintf(stderr, "  ornpack %s\n", c.usage);
+  std::cerr << "usage:\n";
+  for (const auto& c : commands) std::cerr << "  ornpack " << c.name << " " << c.usage << "\n";
   return 2;
 }
 
@@ -28,7 +24,10 @@ int usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
-  for (const Command& c : kCommands)
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  std::string name = argv[1];
+  if (name == "-h" || name == "--help") return usage(), 0;
+  for (const auto& c : commands)
+    if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  std::cerr << "ornpack: unknown command '" << name << "'\n";
   return usage();
 }

@@ -1,7 +1,13 @@
-// The ornpack subcommands that make pack files, archives and texts blocks.
-// Each takes the arguments after its own name and returns the exit status.
+// The ornpack subcommands that make pack files, archives and texts blocks
+// (beside `exe` in commands.h). Each takes the arguments after its name.
 #pragma once
+#include <string>
+#include <vector>
 
-int pack_dat_main(int argc, char** argv);    // ornpack dat
-int pack_zip_main(int argc, char** argv);    // ornpack zip
-int pack_texts_main(int argc, char** argv);  // ornpack texts
+namespace ornpack {
+
+int pack_dat(const std::vector<std::string>& args);    // ornpack dat
+int pack_zip(const std::vector<std::string>& args);    // ornpack zip
+int pack_texts(const std::vector<std::string>& args);  // ornpack texts
+
+}  // namespace ornpack

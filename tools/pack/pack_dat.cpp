@@ -10,36 +10,24 @@
 #include "files/files.h"
 #include "files/names.h"
 #include "files/packfile.h"
+#include "commands.h"
 #include "pack_commands.h"
 #include "pack_keys.h"
 
-namespace {
 
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  unsigned char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
-
-int pack_dat_main(int argc, char** argv) {
+int ornpack::pack_dat(const std::vector<std::string>& args) {
+  int argc = static_cast<int>(args.size());
   if (argc < 1) {
     std::fprintf(stderr, "ornpack dat: OUT.dat (--image IMAGE | --key HEX)... FILE...\n");
     return 2;
   }
-  std::string out = argv[0];
+  std::string out = args[0];
   std::vector<uint32_t> keys;
   std::vector<std::string> inputs;
   for (int k = 1; k < argc; ++k) {
-    std::string a = argv[k];
+    const std::string& a = args[static_cast<size_t>(k)];
     if ((a == "--image" || a == "--key") && k + 1 < argc) {
-      std::string v = argv[++k];
+      const std::string& v = args[static_cast<size_t>(++k)];
       if (a == "--key") {
         keys.push_back(static_cast<uint32_t>(std::stoul(v, nullptr, 16)));
       } else {
@@ -70,9 +58,10 @@ int pack_dat_main(int argc, char** argv) {
       std::fprintf(stderr, "ornpack dat: %s: member names hold at most 15 characters\n", inputs[i].c_str());
       return 1;
     }
-    std::vector<unsigned char> data;
-    if (!read_file(inputs[i], data)) {
-      std::fprintf(stderr, "ornpack dat: cannot read %s\n", inputs[i].c_str());
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!read_file(inputs[i], data, error)) {
+      std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
       return 1;
     }
     uLongf zlen = compressBound(static_cast<uLong>(data.size()));
@@ -95,24 +84,25 @@ int pack_dat_main(int argc, char** argv) {
     offset += static_cast<int64_t>(zlen);
   }
 
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "ornpack dat: cannot create %s\n", out.c_str());
-    return 1;
-  }
-  unsigned char header[ornqx::kPackHeaderBytes] = {};
-  std::memcpy(header, ornqx::kPackSignature, sizeof ornqx::kPackSignature);
-  header[7] = 1;  // version
-  std::memcpy(header + 8, keys.data(), 12);
+  size_t total = ornqx::kPackHeaderBytes + dir.size() * sizeof(ornqx::PackEntry);
+  for (const auto& st : streams) total += st.size();
+  std::vector<uint8_t> bytes(total, 0);
+  uint8_t* w = bytes.data();
+  std::memcpy(w, ornqx::kPackSignature, sizeof ornqx::kPackSignature);
+  w[7] = 1;  // version
+  std::memcpy(w + 8, keys.data(), 12);
   int32_t count = static_cast<int32_t>(inputs.size());
-  std::memcpy(header + 20, &count, 4);
-  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
-            std::fwrite(dir.data(), sizeof(ornqx::PackEntry), dir.size(), f) == dir.size();
-  for (const auto& s : streams) ok = ok && std::fwrite(s.data(), 1, s.size(), f) == s.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "ornpack dat: cannot write %s\n", out.c_str());
-    std::remove(out.c_str());
+  std::memcpy(w + 20, &count, 4);
+  w += ornqx::kPackHeaderBytes;
+  std::memcpy(w, dir.data(), dir.size() * sizeof(ornqx::PackEntry));
+  w += dir.size() * sizeof(ornqx::PackEntry);
+  for (const auto& st : streams) {
+    std::memcpy(w, st.data(), st.size());
+    w += st.size();
+  }
+  std::string error;
+  if (!write_file_atomic(out, bytes, 0644, error)) {
+    std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
     return 1;
   }
   return 0;

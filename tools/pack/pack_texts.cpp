@@ -7,38 +7,23 @@
 #include <vector>
 
 #include "files/keys.h"
+#include "commands.h"
 #include "pack_commands.h"
 #include "runtime/texts_block.h"
 
-namespace {
 
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  unsigned char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
-
-int pack_texts_main(int argc, char** argv) {
+int ornpack::pack_texts(const std::vector<std::string>& args) {
+  int argc = static_cast<int>(args.size());
   if (argc < 3) {
     std::fprintf(stderr, "ornpack texts: OUT PLAYER TEXTS.txt [--scramble]\n");
     return 2;
   }
-  std::string out = argv[0], player = argv[1], texts = argv[2];
-  bool scramble = argc > 3 && std::strcmp(argv[3], "--scramble") == 0;
-  std::vector<unsigned char> bytes, block;
-  if (!read_file(player, bytes)) {
-    std::fprintf(stderr, "ornpack texts: cannot read %s\n", player.c_str());
-    return 1;
-  }
-  if (!read_file(texts, block)) {
-    std::fprintf(stderr, "ornpack texts: cannot read %s\n", texts.c_str());
+  const std::string &out = args[0], &player = args[1], &texts = args[2];
+  bool scramble = argc > 3 && args[3] == "--scramble";
+  std::vector<uint8_t> bytes, block;
+  std::string error;
+  if (!read_file(player, bytes, error) || !read_file(texts, block, error)) {
+    std::fprintf(stderr, "ornpack texts: %s\n", error.c_str());
     return 1;
   }
   if (scramble) {
@@ -49,12 +34,9 @@ int pack_texts_main(int argc, char** argv) {
   uint32_t length = static_cast<uint32_t>(block.size());
   bytes.insert(bytes.end(), block.begin(), block.end());
   bytes.insert(bytes.end(), reinterpret_cast<unsigned char*>(&length), reinterpret_cast<unsigned char*>(&length) + 4);
-  FILE* f = std::fopen(out.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f) ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "ornpack texts: cannot write %s\n", out.c_str());
-    std::remove(out.c_str());
+  // The result is a player: it keeps the executable bits.
+  if (!write_file_atomic(out, bytes, 0755, error)) {
+    std::fprintf(stderr, "ornpack texts: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -8,12 +8,13 @@
 
 #include "pack_commands.h"
 
-int pack_zip_main(int argc, char** argv) {
+int ornpack::pack_zip(const std::vector<std::string>& args) {
+  int argc = static_cast<int>(args.size());
   if (argc < 2) {
     std::fprintf(stderr, "ornpack zip: OUT.zip [MEMBER=]FILE...\n");
     return 2;
   }
-  std::string out = argv[0];
+  std::string out = args[0];
   zipFile zip = zipOpen64(out.c_str(), APPEND_STATUS_CREATE);
   if (!zip) {
     std::fprintf(stderr, "ornpack zip: cannot create %s\n", out.c_str());
@@ -21,7 +22,7 @@ int pack_zip_main(int argc, char** argv) {
   }
   bool ok = true;
   for (int k = 1; k < argc && ok; ++k) {
-    std::string a = argv[k];
+    const std::string& a = args[static_cast<size_t>(k)];
     size_t eq = a.find('=');
     std::string member = eq == std::string::npos ? a : a.substr(0, eq);
     std::string path = eq == std::string::npos ? a : a.substr(eq + 1);
