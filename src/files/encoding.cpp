@@ -125,21 +125,21 @@ void encode(Player& p) {
 }
 
 void encode_file(Player& p) {
-  int32_t r = for_matching_files(p, text_string(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), encode_file_step);
+  int32_t r = for_matching_files(p, host_path(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), encode_file_step);
   ret(p, 2, r);
 }
 
 void decode_file(Player& p) {
-  int32_t r = for_matching_files(p, text_string(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), decode_file_step);
+  int32_t r = for_matching_files(p, host_path(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), decode_file_step);
   ret(p, 2, r);
 }
 
 void compress_file(Player& p) {
-  ret(p, 1, for_matching_files(p, text_string(p, arg(p, 1, 0)), {}, compress_step));
+  ret(p, 1, for_matching_files(p, host_path(p, arg(p, 1, 0)), {}, compress_step));
 }
 
 void uncompress_file(Player& p) {
-  ret(p, 1, for_matching_files(p, text_string(p, arg(p, 1, 0)), {}, uncompress_step));
+  ret(p, 1, for_matching_files(p, host_path(p, arg(p, 1, 0)), {}, uncompress_step));
 }
 
 }  // namespace builtin
