@@ -15,10 +15,17 @@ using namespace ornqx;
 
 namespace {
 
+char work_dir[] = "/tmp/ornqx-fuzz-pack-XXXXXX";
+
+void remove_work_dir() {
+  std::remove((std::string(work_dir) + "/game.pak").c_str());
+  rmdir(work_dir);
+}
+
 Player& player() {
   static Player* p = [] {
-    char tmpl[] = "/tmp/ornqx-fuzz-pack-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
+    if (!mkdtemp(work_dir) || chdir(work_dir) != 0) std::abort();
+    std::atexit(remove_work_dir);
     auto* q = new Player;
     q->vm.allocate(0x1000);
     for (int k = 0; k < 9; ++k) q->vm.mem[k] = 11 * k + 5;
