@@ -132,7 +132,8 @@ Yield do_return(Player& p, bool with_value, int32_t v) {
   return Yield::leave;
 }
 
-template <bool Trace>
+// Checked runs trace instructions and count the instruction budget.
+template <bool Checked>
 void run(Player& p) {
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
@@ -179,7 +180,10 @@ void run(Player& p) {
 #define NEXT()                                                      \
   do {                                                              \
     if (static_cast<uint32_t>(sp) > kStackLimit) goto fault_stack;  \
-    if (Trace) trace_instruction(p, ip, sp, id);                    \
+    if (Checked) {                                                  \
+      if (p.settings.trace_instructions) trace_instruction(p, ip, sp, id); \
+      if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
+    }                                                               \
     {                                                               \
       goto* labels[mem[ip++] & 255];                                \
     }                                                               \
@@ -644,6 +648,9 @@ op_string_param:
   LOAD();
   NEXT();
 
+out_of_budget:
+  SYNC();
+  fatal(p, "instruction budget exhausted");
 fault_ip:
   SYNC();
   memory_fault(p, "instruction fetch", ip);
@@ -674,7 +681,7 @@ fault_mem:
 }  // namespace
 
 void nucleo_exec(Player& p) {
-  if (p.settings.trace_instructions)
+  if (p.settings.trace_instructions || p.vm.budget >= 0)
     run<true>(p);
   else
     run<false>(p);

@@ -48,6 +48,7 @@ struct Vm {
   int nstring = 0;
   int32_t nullstring[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
+  int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
 
   Vm() = default;
   Vm(const Vm&) = delete;
