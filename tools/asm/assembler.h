@@ -143,6 +143,7 @@ class Assembler {
   void gen_call(const Expr& call, int b, bool keep_value);
   void gen_assign(const ExprPtr& target, const std::string& op, const ExprPtr& value, int b);
   bool is_static(const Expr& e, int b) const;
+  int64_t field_offset(const Expr& field, int b);
   bool is_stringish(const Expr& e, int b) const;
   std::string new_label();
 

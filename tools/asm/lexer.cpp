@@ -5,8 +5,9 @@
 namespace ornasm {
 namespace {
 
-bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '$'; }
-bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '$'; }
+// '@' starts block-local labels; names with '$' are kept for the assembler's own labels.
+bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@'; }
+bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Reads one character of a quoted literal, handling the usual escapes.
 int read_char(std::string_view s, size_t& i) {

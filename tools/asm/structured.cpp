@@ -84,6 +84,16 @@ bool Assembler::is_static(const Expr& e, int b) const {
   }
 }
 
+// Offset of a field inside one entry of a reserved structure: NAME[i].FIELD.
+int64_t Assembler::field_offset(const Expr& field, int b) {
+  const Expr& idx = *field.args[0];
+  auto first = std::make_shared<Expr>(idx);
+  first->args = {idx.args[0], number(0)};
+  auto plain = std::make_shared<Expr>(field);
+  plain->args = {first};
+  return *eval(*plain, b) - *eval(*first, b);
+}
+
 bool Assembler::is_stringish(const Expr& e, int b) const {
   if (e.kind == Expr::string) return true;
   if (e.kind != Expr::name) return false;
@@ -121,12 +131,7 @@ void Assembler::gen_address(const ExprPtr& ep, int b) {
     if (stride == 1) emit_op(opc::add_values, {}, b);
     else emit_op(opc::add_scaled, {number(stride)}, b);
     if (e.kind == Expr::field) {
-      // Offset of the field within one entry.
-      auto plain = std::make_shared<Expr>(e);
-      auto first = std::make_shared<Expr>(*idx_expr);
-      first->args = {idx_expr->args[0], number(0)};
-      plain->args = {first};
-      int64_t off = *eval(*plain, b) - s->value;
+      int64_t off = field_offset(e, b);
       if (off != 0) emit_op(opc::add_const, {number(off)}, b);
     }
     return;
@@ -168,6 +173,15 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
         gen_value(idx_expr->args[1], b);
         emit_op(opc::add_values, {}, b);
         return emit_op(opc::load_local_at, {}, b);
+      }
+      if (s && s->kind == Symbol::reserved && e.kind == Expr::field) {
+        // An entry chosen at run time, then the field inside it.
+        int stride = s->reserved_info->stride;
+        emit_op(opc::push_const, {idx_expr->args[0]}, b);
+        gen_value(idx_expr->args[1], b);
+        if (stride == 1) emit_op(opc::add_values, {}, b);
+        else emit_op(opc::add_scaled, {number(stride)}, b);
+        return emit_op(opc::load_field, {number(field_offset(e, b))}, b);
       }
       gen_address(ep, b);
       return emit_op(opc::load_word, {}, b);
