@@ -182,6 +182,7 @@ class Assembler {
   bool pool_placed_ = false;
   std::vector<Control> control_;
   int label_counter_ = 0;
+  int eval_depth_ = 0;
   int last_op_ = -1;           // code of the last instruction emitted in the block
   bool label_at_end_ = false;  // a label points past the last instruction
   size_t last_push_ = 0;       // where the structured layer's last push_const/2/3 starts
