@@ -15,6 +15,8 @@ TEST(AsmErrors, NameFileLineAndFault) {
   } cases[] = {
       {"    pushconst 1", 4, "unknown instruction 'pushconst'"},
       {"    jump nowhere", 4, "undefined name 'nowhere'"},
+      {"    call_builtin_drop load_everything", 4, "unknown built-in 'load_everything'"},
+      {"    let x = table.foo", 4, "'foo' is not a local of every process"},
       {"\n    write(1, 2)", 5, "built-in 'write' takes 5 arguments, got 2"},
       {"    let x = rand(1)", 4, "built-in 'rand' takes 2 arguments, got 1"},
       {"    let x = ship(1)", 4, "process 'ship' takes 2 arguments, got 1"},

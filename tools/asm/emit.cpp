@@ -328,6 +328,7 @@ void Assembler::emit_instruction(Stmt& s, int b) {
       emit_op(op->code, {make_number(bi->number)}, b);
       return;
     }
+    if (!lookup(r.peek().text, b)) throw SourceError{"unknown built-in '" + r.peek().text + "'"};
   }
   operands = r.expression_list();
   r.expect_end();
