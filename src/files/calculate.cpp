@@ -131,13 +131,33 @@ bool Calculation::read_number() {
     tnumero = static_cast<int32_t>(v);
     return digits > 0;
   }
-  while (!at_end() && is_digit(*expresion)) ++expresion;
+  // Digits kept as an integer mantissa: up to 15 significant digits the
+  // mantissa and the power of ten are exact doubles, and one division gives
+  // the correctly rounded value (the nearest double to the text).
+  uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  auto take_digits = [&](int& counter) {
+    for (; !at_end() && is_digit(*expresion); ++expresion, ++counter) {
+      if (mantissa || *expresion != '0') ++digits;
+      mantissa = mantissa * 10 + static_cast<unsigned>(*expresion - '0');
+    }
+  };
+  int whole = 0;
+  take_digits(whole);
   if (!at_end() && *expresion == '.') {
     ++expresion;
     if (at_end() || !is_digit(*expresion)) return false;
-    while (!at_end() && is_digit(*expresion)) ++expresion;
+    take_digits(fraction);
   }
-  // The nearest double to the decimal text; too many digits give infinity.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20,
+                                       1e21, 1e22};
+  if (digits <= 15 && fraction <= 22) {
+    tnumero = static_cast<double>(mantissa) / kPowers[fraction];
+    return true;
+  }
+  // Longer texts: the library's correctly rounded conversion; too many
+  // digits give infinity.
   auto [ptr, ec] = std::from_chars(start, expresion, tnumero, std::chars_format::fixed);
   if (ec == std::errc::result_out_of_range) tnumero = HUGE_VAL;
   else if (ec != std::errc() || ptr != expresion) return false;
@@ -155,16 +175,25 @@ void Calculation::read_word() {
     w[n++] = static_cast<char>(*expresion++ | 0x20);
   }
   const std::string_view word(w, static_cast<size_t>(n));
-  if (word == "mod") token = t_mod;
-  else if (word == "not") token = t_not;
-  else if (word == "xor") token = t_xor;
-  else if (word == "or") token = t_or;
-  else if (word == "and") token = t_and;
-  else if (word == "sqrt") token = t_sqrt;
-  else if (word == "pi") {
-    token = t_number;
-    tnumero = 3.14159265359;
-  } else token = t_error;
+  token = t_error;
+  switch (n) {
+    case 2:
+      if (word == "or") token = t_or;
+      else if (word == "pi") {
+        token = t_number;
+        tnumero = 3.14159265359;
+      }
+      break;
+    case 3:
+      if (word == "mod") token = t_mod;
+      else if (word == "not") token = t_not;
+      else if (word == "xor") token = t_xor;
+      else if (word == "and") token = t_and;
+      break;
+    case 4:
+      if (word == "sqrt") token = t_sqrt;
+      break;
+  }
 }
 
 void Calculation::level0() {
@@ -271,15 +300,21 @@ bool Calculation::evaluate(double& result) const {
     }
     const double r = stack[--n];
     double& l = stack[n - 1];
+    if (en.op <= t_div) {
+      switch (en.op) {
+        case t_plus: l += r; break;
+        case t_minus: l -= r; break;
+        case t_mul: l *= r; break;
+        case t_div:
+          if (r == 0) return false;
+          l /= r;
+          break;
+        default: return false;
+      }
+      continue;
+    }
     const int32_t li = numeric::truncate_to_int(l), ri = numeric::truncate_to_int(r);
     switch (en.op) {
-      case t_plus: l += r; break;
-      case t_minus: l -= r; break;
-      case t_mul: l *= r; break;
-      case t_div:
-        if (r == 0) return false;
-        l /= r;
-        break;
       case t_mod:
         if (ri == 0) return false;
         l = ri == -1 ? 0 : li % ri;  // the most negative number % -1 is 0, not a trap
