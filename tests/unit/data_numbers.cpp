@@ -1,9 +1,8 @@
 // Numbers: trigonometry truncated after its single-precision steps, the
 // integer built-ins, the byte generator and `rand`.
-#include <gtest/gtest.h>
-
 #include <set>
 
+#include "data_fixture.h"
 #include "files/byte_generator.h"
 #include "files/numbers.h"
 
@@ -85,13 +84,11 @@ TEST(DataNumbers, ByteGeneratorSequences) {
   EXPECT_EQ(r.state[127], 1);
 }
 
-// `rand` over a generator seeded as `init_rnd` does.
+// `rand` over a generator seeded by `init_rnd`.
 ByteGenerator seeded(uint32_t n) {
-  ByteGenerator g;
-  fill_with_seed(g, n);
-  g.state[127] &= 0x7f;
-  for (int k = 0; k < 2048; ++k) rndb(g);
-  return g;
+  Player p;
+  init_rnd(p, n);
+  return p.numbers.seed;
 }
 
 TEST(DataNumbers, RandDrawsRepeatablyInItsRange) {
@@ -119,6 +116,32 @@ TEST(DataNumbers, RandDrawsRepeatablyInItsRange) {
   g = seeded(0xFFFFFFFFu);
   const int32_t from_minus_one[] = {139, 55, 251, 218};
   for (int32_t v : from_minus_one) EXPECT_EQ(rndb(g), v);
+}
+
+enum : int { k_rand = 21, k_abs = 57, k_rand_seed = 60, k_pow = 62, k_sin = 141, k_asin = 144, k_acos = 145, k_atan2 = 147, k_calculate = 153 };
+
+using DataNumberBuiltins = test::DataBuiltins;
+
+TEST_F(DataNumberBuiltins, ThroughTheDispatcher) {
+  EXPECT_EQ(call(k_rand_seed, {1234}), 1234);
+  const int32_t first[] = {22, 34, 83, 33};
+  for (int32_t v : first) EXPECT_EQ(call(k_rand, {0, 99}), v);
+  call(k_rand_seed, {1234});
+  for (int32_t v : first) EXPECT_EQ(call(k_rand, {99, 0}), v);
+
+  EXPECT_EQ(call(k_abs, {-3}), 3);
+  EXPECT_EQ(call(k_pow, {2, 10}), 1024);
+  EXPECT_EQ(call(k_sin, {90000}), 1000);
+  EXPECT_EQ(call(k_atan2, {1, 1}), 45000);
+  EXPECT_EQ(call(k_asin, {1000}), 90000);
+  EXPECT_EQ(run(k_asin, {1001}).error, 171);
+  EXPECT_EQ(run(k_acos, {-1001}).error, 171);
+  ignore(171);
+  EXPECT_EQ(call(k_acos, {-1001}), 0);
+
+  EXPECT_EQ(call(k_calculate, {constant(3000, "(2+3)*4")}), 20);
+  EXPECT_EQ(call(k_calculate, {'7'}), 7);  // a character is a one-character text
+  EXPECT_EQ(call(k_calculate, {constant(3000, "3 +")}), 0);
 }
 
 }  // namespace
