@@ -77,10 +77,13 @@ void sort(Player& p) {
 
   const bool by_text = !shuffle && type != key_integer;
   const bool descending = order == 1;
-  // A stable sort: records with equal keys keep their order.
-  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+  // Records with equal keys keep their order (the record number breaks
+  // ties), and std::sort needs no buffer of its own: sorting every frame
+  // does not allocate.
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
     const int c = by_text ? a.text.compare(b.text) : (a.key > b.key) - (a.key < b.key);
-    return descending ? c > 0 : c < 0;
+    if (c != 0) return descending ? c > 0 : c < 0;
+    return a.record < b.record;
   });
 
   auto& records = nb.sort_records;
