@@ -144,6 +144,7 @@ bool Calculation::read_number() {
   };
   int whole = 0;
   take_digits(whole);
+  const bool at_least_one = digits > 0;  // a non-zero whole part: overflow, not underflow
   if (!at_end() && *expresion == '.') {
     ++expresion;
     if (at_end() || !is_digit(*expresion)) return false;
@@ -156,10 +157,10 @@ bool Calculation::read_number() {
     tnumero = static_cast<double>(mantissa) / kPowers[fraction];
     return true;
   }
-  // Longer texts: the library's correctly rounded conversion; too many
-  // digits give infinity.
+  // Longer texts: the library's correctly rounded conversion; a value too
+  // large for a double is infinity, one too small is 0.
   auto [ptr, ec] = std::from_chars(start, expresion, tnumero, std::chars_format::fixed);
-  if (ec == std::errc::result_out_of_range) tnumero = HUGE_VAL;
+  if (ec == std::errc::result_out_of_range) tnumero = at_least_one ? HUGE_VAL : 0.0;
   else if (ec != std::errc() || ptr != expresion) return false;
   return true;
 }

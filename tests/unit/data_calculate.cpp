@@ -47,6 +47,16 @@ TEST(DataCalculate, EveryErrorGivesZero) {
   EXPECT_EQ(calculate_text("sqrt(2147483647)"), 46340);
 }
 
+TEST(DataCalculate, LongNumbers) {
+  EXPECT_EQ(calculate_text("0.1234567890123456789*10"), 1);
+  EXPECT_EQ(calculate_text(".12345678901234567890123*1000"), 123);
+  EXPECT_EQ(calculate_text("123456789012345678 / 100000000000000"), 1234);
+  EXPECT_EQ(calculate_text("1" + std::string(400, '0')), INT32_MIN);  // infinity, truncated
+  EXPECT_EQ(calculate_text("0." + std::string(400, '0') + "1 + 5"), 5);
+  EXPECT_EQ(calculate_text("0.1+0.2 < 0.3"), 0);  // "<" alone is an error
+  EXPECT_EQ(calculate_text("(0.1+0.2)*10"), 3);
+}
+
 TEST(DataCalculate, TextEndsAtItsZeroByte) {
   EXPECT_EQ(calculate_text(std::string_view("1+2\0+5", 6)), 3);
 }
