@@ -108,6 +108,28 @@ TEST_F(DataStrings, StrdelEditsBothEnds) {
   EXPECT_EQ(run(k_strdel, {2100, INT32_MIN, INT32_MIN}).error, 140);
 }
 
+// The edits applied one after the other on a host string, for comparison.
+std::string strdel_model(std::string s, int b, int e) {
+  auto start = [&](int n) { s = n < 0 ? std::string(-n, ' ') + s : n >= static_cast<int>(s.size()) ? "" : s.substr(n); };
+  auto end = [&](int n) { s = n < 0 ? s + std::string(-n, ' ') : n >= static_cast<int>(s.size()) ? "" : s.substr(0, s.size() - n); };
+  if (b < e) start(b), end(e);
+  else end(e), start(b);
+  return s;
+}
+
+TEST_F(DataStrings, StrdelMatchesStepByStepEditing) {
+  const char* texts[] = {"", "a", "abc", "abcdef"};
+  for (const char* t : texts)
+    for (int b = -4; b <= 7; ++b)
+      for (int e = -4; e <= 7; ++e) {
+        const int64_t len = static_cast<int64_t>(std::strlen(t)) - b - e;
+        if (len < 0 || len > 8) continue;
+        string_var(2000, 8, t);
+        ASSERT_EQ(call(k_strdel, {2000, b, e}), 2000);
+        EXPECT_EQ(text(2000), strdel_model(t, b, e)) << '"' << t << "\" " << b << " " << e;
+      }
+}
+
 TEST_F(DataStrings, ReadingBuiltins) {
   const int32_t hello = constant(3000, "hello"), a = constant(3010, "A"), empty = constant(3020, "");
   const int32_t high = constant(3030, "\x82"), abd = constant(3040, "abd"), abc = constant(3050, "abc");
