@@ -104,7 +104,7 @@ class Assembler {
   void scan_line(const std::string& line, const Loc& loc);
   void directive(const std::string& name, TokenReader& r, const Loc& loc);
   void open_block(TokenReader& r, bool is_function, const Loc& loc);
-  VarDecl parse_var(TokenReader& r, bool is_string, const Loc& loc);
+  std::vector<VarDecl> parse_vars(TokenReader& r, bool is_string, const Loc& loc);
   void define(const std::string& name, Symbol sym, int block);
   std::string scoped(const std::string& name, int block) const;
 
@@ -146,6 +146,7 @@ class Assembler {
   int64_t field_offset(const Expr& field, int b);
   bool is_stringish(const Expr& e, int b) const;
   std::string new_label();
+  void gen_push(const ExprPtr& e, int b);
 
   void error(const Loc& loc, const std::string& msg);
 
@@ -183,6 +184,8 @@ class Assembler {
   int label_counter_ = 0;
   int last_op_ = -1;           // code of the last instruction emitted in the block
   bool label_at_end_ = false;  // a label points past the last instruction
+  size_t last_push_ = 0;       // where the structured layer's last push_const/2/3 starts
+  int last_push_count_ = 0;    // its number of values; 0 = the last instruction was no push
 };
 
 constexpr int64_t max_image_words = 1 << 24;  // 64 MB: far beyond any real program

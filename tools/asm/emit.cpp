@@ -179,6 +179,7 @@ void Assembler::emit_value(const ExprPtr& e, int block) {
 }
 
 void Assembler::emit_op(int code, std::vector<ExprPtr> operands, int block) {
+  last_push_count_ = 0;
   emit_word(code);
   for (const auto& o : operands) emit_value(o, block);
   last_op_ = code;
@@ -190,6 +191,7 @@ void Assembler::define_label_here(const std::string& name, int block) {
   s->value = static_cast<int64_t>(cursor_);
   s->resolved = true;
   label_at_end_ = true;
+  last_push_count_ = 0;
 }
 
 int32_t Assembler::string_address(const std::string& text) {
@@ -367,6 +369,7 @@ void Assembler::emit_data(Stmt& s, int b) {
     cursor_ = static_cast<size_t>(at);
   }
   label_at_end_ = false;
+  last_push_count_ = 0;
 }
 
 AssemblyResult assemble(const std::string& source, const std::string& file_name, const FileReader& reader) {
