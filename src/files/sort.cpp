@@ -13,9 +13,9 @@ namespace {
 
 enum KeyType { key_integer = 0, key_inline_string = 1, key_string_address = 2 };
 
-// A string stored in the record from the key word on, read up to its zero
-// and never past the end of mem.
-std::string_view inline_string(const Player& p, int64_t word_index) {
+// The text starting at word `word_index`, up to its zero and never past the
+// end of mem.
+std::string_view string_at(const Player& p, int64_t word_index) {
   const int64_t first = word_index * 4;
   const auto room = static_cast<size_t>(static_cast<int64_t>(p.vm.mem_bytes) - first);
   const char* s = reinterpret_cast<const char*>(p.vm.memb + first);
@@ -30,7 +30,7 @@ std::string_view string_value(const Player& p, int32_t v) {
     for (int k = 0; k < 256; ++k) t[k] = static_cast<char>(k);
     return t;
   }();
-  if (p.vm.is_string_address(v)) return inline_string(p, v);
+  if (p.vm.is_string_address(v)) return string_at(p, v);
   if (v > 0 && v <= 255) return {&characters[static_cast<size_t>(v)], 1};
   return {};
 }
@@ -71,7 +71,7 @@ void sort(Player& p) {
     en.key = p.vm.mem[key_word];
     en.text = {};
     if (shuffle) en.key = shuffle_hash(nb.xlat_rnd, en.key);
-    else if (type == key_inline_string) en.text = inline_string(p, key_word);
+    else if (type == key_inline_string) en.text = string_at(p, key_word);
     else if (type == key_string_address) en.text = string_value(p, en.key);
   }
 
