@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the player in a real SDL2 window under Xvfb and checks screenshots:
 the start-up splash, a palette change that shows at once, the default
-scale (3), ORNQX_SCALE, the 4:3 view of ORNQX_ASPECT and a mode change that
+scale (3), ORNQX_SCALE, the 4:3 view of ORNQX_ASPECT, ORNQX_FULLSCREEN and a mode change that
 keeps the window on the screen. Skips (exit 0 with
 a message) where Xvfb or ImageMagick is absent."""
 import argparse
@@ -20,6 +20,29 @@ PROGRAM = """
 # The same after a change to 640 x 480, which does not fit the 1280 x 1024
 # screen at the scale of 3 the window has: it takes 2.
 PROGRAM_640 = "    set_mode(640480)\n" + PROGRAM
+
+
+def start_xvfb(work):
+    """Starts Xvfb on a free display; retried, since another run may take the
+    same display at the same moment."""
+    for attempt in range(5):
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(work, f"xvfb{attempt}.log"), "w")
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=log)
+        os.close(write_fd)
+        display = ":" + os.read(read_fd, 32).decode().strip()
+        os.close(read_fd)
+        time.sleep(0.5)
+        if xvfb.poll() is None and display != ":":
+            probe = subprocess.run(["import", "-display", display, "-window", "root",
+                                    os.path.join(work, "probe.png")], capture_output=True)
+            if probe.returncode == 0:
+                return xvfb, display
+        xvfb.kill()
+        xvfb.wait()
+        time.sleep(0.5 + attempt)
+    return None, None
 
 
 def main():
@@ -50,18 +73,16 @@ def main():
     image640 = os.path.join(a.work, "red640.img")
     subprocess.run([os.path.join(a.tools_dir, "ornasm"), src640, "-o", image640], check=True)
 
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = ":" + os.read(read_fd, 32).decode().strip()
-    os.close(read_fd)
+    xvfb, display = start_xvfb(a.work)
+    if not xvfb:
+        print("FAIL: Xvfb did not start")
+        return 1
     failures = []
     try:
         def run(name, extra_env, shots, img=image):
             """Starts the player, takes screenshots at the given times (s), ends it."""
             env = dict(os.environ)
-            for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_SPLASH"):
+            for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_SPLASH", "ORNQX_FULLSCREEN"):
                 env.pop(k, None)
             env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy",
                         "ORNQX_AUDIO": "none"})
@@ -115,6 +136,13 @@ def main():
         if red_box(aspect) != "960x720":
             failures.append(f"ORNQX_ASPECT=1: red area {red_box(aspect)}, expected 960x720")
 
+        # Full screen starts and shows the picture. Without a window manager
+        # the X server does not resize the window, so only the picture is
+        # checked, not the size of the full-screen view.
+        (full,) = run("full", {"ORNQX_SPLASH": "0", "ORNQX_FULLSCREEN": "1"}, [1.5])
+        if not close(pixel(full, 640, 512), (252, 0, 0)):
+            failures.append(f"ORNQX_FULLSCREEN=1: centre pixel {pixel(full, 640, 512)}, expected red")
+
         (big,) = run("mode640", {"ORNQX_SPLASH": "0"}, [2.0], image640)
         if red_box(big) != "1280x960":
             failures.append(f"set_mode(640480): red area {red_box(big)}, expected 1280x960")
@@ -123,7 +151,7 @@ def main():
         xvfb.wait()
     for f in failures:
         print("FAIL:", f)
-    print(f"{4 - len(failures)} passed, {len(failures)} failed")
+    print(f"{5 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
