@@ -20,7 +20,7 @@ std::string_view trim(std::string_view s) {
 
 // Takes the next blank-separated word off the front of s.
 std::string_view next_word(std::string_view& s) {
-  s = trim(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   size_t end = s.find_first_of(" \t");
   std::string_view w = s.substr(0, end);
   s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
