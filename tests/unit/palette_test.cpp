@@ -356,3 +356,80 @@ TEST(PaletteFont, LoaderAskingForAFadeGetsOne) {
 
 }  // namespace
 }  // namespace ornqx
+
+namespace ornqx {
+namespace {
+
+// The search exactly as the table is defined: cube lists walked in order
+// with one shared best distance, face neighbours when the average's cube
+// held at most one colour, three diagonals when at most two were seen, and
+// every second colour when none was.
+void reference_table(const uint8_t* pal, uint8_t* out) {
+  int head[512], next[256];
+  for (int& h : head) h = -1;
+  for (int i = 0; i < 256; i++) {
+    int cube = (pal[i * 3] >> 3) * 64 + (pal[i * 3 + 1] >> 3) * 8 + (pal[i * 3 + 2] >> 3);
+    next[i] = head[cube];
+    head[cube] = i;
+  }
+  for (int i = 255; i >= 1; i--)
+    for (int j = 0; j < i; j++) {
+      int sr = pal[i * 3] + pal[j * 3], sg = pal[i * 3 + 1] + pal[j * 3 + 1], sb = pal[i * 3 + 2] + pal[j * 3 + 2];
+      int cr = sr >> 4, cg = sg >> 4, cb = sb >> 4;
+      int best = 65536, found = 0, seen = 0;
+      auto dist = [&](int c) {
+        int dr = (sr >> 1) - pal[c * 3], dg = (sg >> 1) - pal[c * 3 + 1], db = (sb >> 1) - pal[c * 3 + 2];
+        return dr * dr + dg * dg + db * db;
+      };
+      auto search = [&](int r, int g, int b) {
+        for (int c = head[r * 64 + g * 8 + b]; c >= 0; c = next[c]) {
+          seen++;
+          if (dist(c) < best) best = dist(c), found = c;
+        }
+      };
+      search(cr, cg, cb);
+      if (seen <= 1) {
+        if (cr > 0) search(cr - 1, cg, cb);
+        if (cr < 7) search(cr + 1, cg, cb);
+        if (cg > 0) search(cr, cg - 1, cb);
+        if (cg < 7) search(cr, cg + 1, cb);
+        if (cb > 0) search(cr, cg, cb - 1);
+        if (cb < 7) search(cr, cg, cb + 1);
+      }
+      if (seen <= 2) {
+        int dr = cr > 0 ? cr - 1 : cr + 1, dg = cg > 0 ? cg - 1 : cg + 1, db = cb > 0 ? cb - 1 : cb + 1;
+        search(dr, dg, cb);
+        search(dr, cg, db);
+        search(cr, dg, db);
+        if (best == 65536)
+          for (int c = 0; c < 256; c += 2)
+            if (dist(c) < best) best = dist(c), found = c;
+      }
+      out[i * 256 + j] = out[j * 256 + i] = static_cast<uint8_t>(found);
+    }
+}
+
+TEST(PaletteGhost, MatchesTheDefinitionOnVariedPalettes) {
+  auto p = make_player();
+  std::mt19937 rng(11);
+  std::vector<uint8_t> want(65536);
+  for (int round = 0; round < 6; round++) {
+    uint8_t* pal = p->palette.paleta;
+    switch (round) {
+      case 0: std::memcpy(pal, system_dac, 768); break;
+      case 1: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(rng() % 64); break;
+      case 2: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(rng() % 12); break;  // crowded
+      case 3: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(rng() % 2 ? 63 : 0); break;
+      case 4: std::memset(pal, 0, 768); break;
+      default: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(i / 3 % 64); break;  // greys
+    }
+    nueva_paleta(*p);
+    reference_table(pal, want.data());
+    for (int i = 1; i < 256; i++)
+      for (int j = 1; j < i; j++) ASSERT_EQ(p->palette.ghost[i * 256 + j], want[i * 256 + j]) << round << ": " << i << "," << j;
+    for (int d = 1; d < 256; d++) ASSERT_EQ(p->palette.ghost_inicial[d], want[d]) << round << ": 0," << d;
+  }
+}
+
+}  // namespace
+}  // namespace ornqx
