@@ -22,10 +22,13 @@ class FakePlatform final : public Platform {
   int palette_uploads = 0;
   uint8_t palette[768] = {};
   bool is_headless = false;
+  Picture picture;
 
   bool open_screen(int, int, bool) override { return true; }
   bool has_screen() const override { return true; }
   void present(const uint8_t*, int, int, const uint8_t*) override {}
+  void present_rgb(const uint32_t*, int, int) override {}
+  const Picture& last_picture() const override { return picture; }
   void set_palette(const uint8_t* p6) override {
     palette_uploads++;
     std::memcpy(palette, p6, 768);
