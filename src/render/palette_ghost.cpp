@@ -17,8 +17,6 @@ namespace ornqx {
 
 namespace {
 
-constexpr int32_t kNoDistance = 65536;
-
 int cube_of(int r, int g, int b) { return (r >> 3) * 64 + (g >> 3) * 8 + (b >> 3); }
 int cube_at(int r, int g, int b) { return r * 64 + g * 8 + b; }
 
