@@ -269,6 +269,13 @@ TEST(InputMouse, ProgramWritesMoveTheSystemPointerAtFrameEnd) {
   set_mouse(*p);
   ASSERT_EQ(fake->warps.size(), 1u);
   EXPECT_EQ(fake->warps[0], std::make_pair(41, 50));
+  // Past the edge: the system pointer stops at the edge at once.
+  mouse[global::mouse_field::x] = -3;
+  mouse[global::mouse_field::y] = 7000;
+  set_mouse(*p);
+  ASSERT_EQ(fake->warps.size(), 2u);
+  EXPECT_EQ(fake->warps[1], std::make_pair(0, 199));
+  EXPECT_EQ(mouse[global::mouse_field::x], -3);  // the program's values stay until the next frame start
 }
 
 TEST(InputBuiltins, KeyAndJoystickArguments) {
