@@ -56,7 +56,10 @@ int32_t load_pal(Player& p, std::string_view name) {
     return 0;
   }
   std::vector<uint8_t> image;
-  if (!read_whole_resource(p, name, 102, image)) return 0;
+  if (int error = read_whole_resource(p, name, 102, image)) {
+    e(p, error);
+    return 0;
+  }
   return load_pal_image(p, image);
 }
 
