@@ -63,4 +63,12 @@ int32_t load_pal(Player& p, std::string_view name) {
   return load_pal_image(p, image);
 }
 
+int32_t force_pal(Player& p, bool off, std::string_view name) {
+  p.palette.adaptar_paleta = false;
+  if (off) return 0;  // later loads are no longer remapped
+  if (load_pal(p, name) != 1) return 0;
+  p.palette.adaptar_paleta = true;
+  return 1;
+}
+
 }  // namespace ornqx
