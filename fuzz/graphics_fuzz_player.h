@@ -10,7 +10,10 @@
 
 namespace ornqx {
 
-inline Player& fuzz_player(bool forced_palette) {
+// Adopting a palette rebuilds the translucency table, which costs about a
+// second under the fuzzer's instrumentation: inputs adopt only when
+// `adopt` is set, so that most inputs go straight to the loader's own work.
+inline Player& fuzz_player(bool forced_palette, bool adopt) {
   static Player* p = [] {
     auto* q = new Player;
     if (!q->vm.allocate(4096)) throw std::runtime_error("no memory image");
@@ -21,7 +24,7 @@ inline Player& fuzz_player(bool forced_palette) {
   }();
   free_graphic_store(*p);
   init_graphic_store(*p);
-  p->palette.paleta_cargada = false;
+  p->palette.paleta_cargada = !adopt;
   p->palette.adaptar_paleta = forced_palette;
   return *p;
 }
