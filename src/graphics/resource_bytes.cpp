@@ -12,14 +12,19 @@ namespace ornqx {
 int read_whole_resource(Player& p, std::string_view name, int not_found_error,
                         std::vector<uint8_t>& out) {
   out.clear();
-  bool found;
+  int n;
   try {
-    found = read_resource(p, std::string(name).c_str(), out);
+    n = read_resource_checked(p, std::string(name).c_str(), out);
   } catch (const std::bad_alloc&) {
-    std::vector<uint8_t>().swap(out);
-    return 100;
+    n = -2;
   }
-  return found ? 0 : not_found_error;
+  if (n == -1) return not_found_error;
+  if (n == -2) {
+    std::vector<uint8_t>().swap(out);
+    return 100;  // no room for the bytes, or a packed copy that does not unpack
+  }
+  // An empty file goes on to the loader's signature check.
+  return 0;
 }
 
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {
