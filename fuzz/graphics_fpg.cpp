@@ -5,9 +5,9 @@ using namespace ornqx;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A file's byte 7 (its version, unread) chooses whether a forced palette
-  // remaps the pixels and whether the palette is adopted.
+  // remaps the pixels.
   const uint8_t selector = size > 7 ? data[7] : 0;
-  Player& p = fuzz_player(selector & 1, (selector & 0x7E) == 0x7E);
+  Player& p = fuzz_player(selector & 1);
   int32_t file = load_fpg_image(p, std::vector<uint8_t>(data, data + size));
   volatile unsigned sink = 0;
   if (p.graphics.g[file].loaded())
