@@ -15,6 +15,7 @@ struct Palette {
   uint32_t palcrc = 0;
   bool paleta_cargada = false;  // a palette has been adopted from a file
   bool adaptar_paleta = false;  // a forced palette is in effect
+  bool hacer_fade = false;      // a loader wants the new palette faded in by nueva_paleta
   // Fade state: current levels and targets per component, speed.
   int32_t dacout_r = 64, dacout_g = 64, dacout_b = 64;
   int32_t dacout_speed = 8;
@@ -33,6 +34,9 @@ void set_paleta(Player& p);
 void set_dac(Player& p);
 // A new palette is in `paleta`: checksums, tables, font colours.
 void nueva_paleta(Player& p);
+// Nearest colour of `paleta` to a 6-bit colour, among 1..255 (never 0 nor
+// the system font's ink colour).
+uint8_t find_color(Player& p, int r, int g, int b);
 // True while the fade levels differ from their targets.
 bool fade_in_progress(const Player& p);
 // Frame step: step a fade in progress, or apply a pending palette.
