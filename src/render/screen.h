@@ -9,10 +9,20 @@ namespace ornqx {
 
 struct Player;
 
+// A clipping region: columns x0 <= x < x1, rows y0 <= y < y1.
+struct Region {
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+inline constexpr int kRegions = 32;
+
 struct Screen {
   int vga_an = 320, vga_al = 200;
   std::vector<uint8_t> copia, copia2;
+  Region region[kRegions];
 };
+
+// Records the rectangle (x, y, w, h) in the dirty-span table.
+void volcado_parcial(Player& p, int x, int y, int w, int h);
 
 // Start-up: allocate both buffers at the current size (cleared).
 void alloc_screen_buffers(Player& p);

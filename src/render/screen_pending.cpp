@@ -10,6 +10,8 @@ void alloc_screen_buffers(Player& p) {
   s.copia2.assign(static_cast<size_t>(s.vga_an) * s.vga_al + s.vga_an, 0);
 }
 
+void volcado_parcial(Player&, int, int, int, int) {}
+
 void svmode(Player& p) {
   if (p.platform && !p.platform->has_screen()) p.platform->open_screen(p.screen.vga_an, p.screen.vga_al, false);
   if (p.platform) p.platform->set_title("ORNQX 3.01");

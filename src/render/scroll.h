@@ -1,5 +1,6 @@
 // State of the subsystem that keeps scroll planes.
 #pragma once
+#include <cstdint>
 
 namespace ornqx {
 
@@ -9,5 +10,10 @@ struct Scrolls {
 };
 
 void stop_all_scrolls(Player& p);
+
+// Screen-layer hooks of scroll window n (0..9): its screen rectangle, false
+// when the window is not active; and painting it (simple or parallax).
+bool scroll_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+void paint_scroll_window(Player& p, int n);
 
 }  // namespace ornqx
