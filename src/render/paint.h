@@ -35,6 +35,7 @@ struct Paint {
   // Screen processes of the frame as (depth key << 32 | block), kept between
   // frames so that the ordering does not allocate.
   std::vector<uint64_t> order;
+  std::vector<uint8_t> scratch;  // copy of a graphic drawn into itself
 };
 
 // The painting passes of the frame (after the background restore): resets
@@ -55,6 +56,10 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh);
 
+// The pixels to draw graphic g from into the destination: its own, or a
+// copy when they overlap the destination.
+const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
+                             int32_t dh);
 // The graphic record of (file, code), or null, without raising an error.
 const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code);
 
