@@ -38,8 +38,9 @@ struct Paint {
   std::vector<uint8_t> scratch;  // copy of a graphic drawn into itself
 };
 
-// The painting passes of the frame (after the background restore): resets
-// the painted marks, then paints the deepest remaining item until none is left.
+// The painting passes of the frame (after the background restore and the
+// clearing of every block's `executed` and `box_x1`): resets the layers'
+// painted marks, then paints the deepest remaining item until none is left.
 void paint_passes(Player& p);
 // Demo mode: the notice (text entry 256), above everything.
 void paint_demo_notice(Player& p);

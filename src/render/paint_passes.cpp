@@ -77,10 +77,7 @@ void paint_mouse(Player& p) {
 void paint_passes(Player& p) {
   Paint& pt = p.paint;
   int32_t* mem = p.vm.mem;
-  for_each_block(p, [](int32_t* b, int32_t) {
-    b[slot::executed] = 0;
-    b[slot::box_x1] = -1;
-  });
+  // The frame has already cleared every block's executed mark and box.
   std::fill(std::begin(pt.m7_painted), std::end(pt.m7_painted), false);
   std::fill(std::begin(pt.scroll_painted), std::end(pt.scroll_painted), false);
   pt.texts_done = pt.drawings_done = pt.mouse_painted = pt.mouse_box_set = false;
