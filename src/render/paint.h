@@ -34,7 +34,7 @@ struct Paint {
   int32_t mouse_box[4] = {};
   // Screen processes of the frame as (depth key << 32 | block), kept between
   // frames so that the ordering does not allocate.
-  std::vector<uint64_t> order;
+  std::vector<uint64_t> order, order_scratch;
   std::vector<uint8_t> scratch;  // copy of a graphic drawn into itself
 };
 
