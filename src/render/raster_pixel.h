@@ -14,9 +14,21 @@ namespace ornqx::raster_detail {
 
 // Written as selects, not branches, so that whole rows compile to vector
 // blends: on noisy sprites a branch per pixel mispredicts half the time.
-inline uint8_t opaque(uint8_t s, uint8_t d) { return s ? s : d; }
+inline uint8_t opaque(uint8_t s, uint8_t d) {
+  return static_cast<uint8_t>(s | (d & static_cast<uint8_t>(static_cast<uint8_t>(s != 0) - 1)));
+}
 inline uint8_t translucent(uint8_t s, uint8_t d, const uint8_t* ghost) {
   return ghost[(static_cast<unsigned>(s) << 8) | d];
+}
+
+// Eight pixels at once in a 64-bit word: every byte of `s` that is 0 takes
+// the byte of `d`. (The zero test is exact: no carries between bytes.)
+inline uint64_t opaque8(uint64_t s, uint64_t d) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t nonzero_high = ((s & low7) + low7) | s;   // high bit set where s != 0
+  const uint64_t zero = ~nonzero_high & ~low7;             // high bit set where s == 0
+  const uint64_t mask = (zero >> 7) * 0xFF;                // 0xFF where s == 0
+  return s | (d & mask);
 }
 
 // One row, source read forwards (step +1) or backwards (step -1).
