@@ -76,6 +76,7 @@ class Sdl2Platform final : public Platform {
           ev.key = e.key.keysym.sym;
           ev.scancode = e.key.keysym.scancode;
           ev.repeat = e.key.repeat != 0;
+          ev.mods = e.key.keysym.mod;
           return true;
         case SDL_TEXTINPUT:
           if (static_cast<unsigned char>(e.text.text[0]) < 128 && e.text.text[0] && !e.text.text[1]) {
