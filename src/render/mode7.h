@@ -11,6 +11,8 @@ struct Mode7 {
 
 // Start-up: the sine and cosine tables.
 void init_sin_cos(Player& p);
+// Stops every active mode 7 window (a change of video mode).
+void stop_all_mode7(Player& p);
 
 // Screen-layer hooks of mode 7 window n (0..9): its screen rectangle, false
 // when the window is not active; and painting it.

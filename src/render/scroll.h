@@ -10,6 +10,9 @@ struct Scrolls {
 };
 
 void stop_all_scrolls(Player& p);
+// Scroll window 0 is active and covers the whole screen: the background
+// restore has nothing to do.
+bool scroll0_fills_screen(const Player& p);
 
 // Screen-layer hooks of scroll window n (0..9): its screen rectangle, false
 // when the window is not active; and painting it (simple or parallax).
