@@ -2,6 +2,7 @@
 // scaling and rotation, checked against the placements they must produce.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "render/raster.h"
@@ -210,6 +211,38 @@ TEST(RasterRotated, HugeSizesAndDegenerateGraphicsStayInsideTheSurface) {
       sp_rotado(s.r, g.data(), 8, 8, 3, 3, 1, 1, angle, size, 0);
       sp_escalado(s.r, g.data(), 8, 8, 3, 3, 1, 1, size, 3);
     }
+}
+
+TEST(RasterSafety, RandomDrawingsNeverLeaveTheClipWindow) {
+  // Every routine with random placements, centres, sizes, angles and flags:
+  // pixels outside the window stay untouched (under the sanitizers this
+  // also shows that nothing is read outside the graphic).
+  std::mt19937 rng(2024);
+  std::vector<uint8_t> ghost(65536, 1);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+  for (int round = 0; round < 3000; ++round) {
+    const int32_t w = pick(1, 40), h = pick(1, 40);
+    const auto g = numbered(w, h);
+    Surface s(64, 48, 250);
+    const int32_t x0 = pick(0, 63), y0 = pick(0, 47);
+    s.clip(x0, pick(x0, 64), y0, pick(y0, 48));
+    s.r.ghost = ghost.data();
+    const int32_t x = pick(-80, 140), y = pick(-80, 130), cx = pick(-5, w + 5), cy = pick(-5, h + 5);
+    const int32_t flags = pick(0, 7), size = pick(-20, 400), angle = pick(-400000, 400000);
+    switch (round % 3) {
+      case 0:
+        if (x < s.r.clipx1 && y < s.r.clipy1 && x + w > s.r.clipx0 && y + h > s.r.clipy0)
+          sp_cortado(s.r, g.data(), x, y, w, h, flags);
+        break;
+      case 1: sp_escalado(s.r, g.data(), x, y, w, h, cx, cy, size, flags); break;
+      default: sp_rotado(s.r, g.data(), x, y, w, h, cx, cy, angle, size, flags); break;
+    }
+    for (int32_t yy = 0; yy < s.h; ++yy)
+      for (int32_t xx = 0; xx < s.w; ++xx) {
+        if (xx >= s.r.clipx0 && xx < s.r.clipx1 && yy >= s.r.clipy0 && yy < s.r.clipy1) continue;
+        ASSERT_EQ(s.at(xx, yy), 250) << "round " << round << " pixel " << xx << "," << yy;
+      }
+  }
 }
 
 }  // namespace
