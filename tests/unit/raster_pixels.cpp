@@ -33,22 +33,31 @@ std::vector<uint8_t> numbered(int32_t w, int32_t h) {
 }
 
 TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
-  const int32_t w = 5, h = 3;
-  const auto g = numbered(w, h);
-  for (int32_t flags = 0; flags < 4; ++flags) {
-    Surface s(20, 10);
-    sp_normal(s.r, g.data(), 4, 2, w, h, flags);
-    for (int32_t r = 0; r < h; ++r)
-      for (int32_t c = 0; c < w; ++c) {
-        const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
-        EXPECT_EQ(s.at(4 + c, 2 + r), g[sr * w + sc]) << "flags " << flags << " at " << c << "," << r;
-      }
+  // Narrow and wide rows (the wide ones are drawn in vector chunks with an
+  // overlapping last chunk), with transparent pixels scattered through.
+  for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
+    const int32_t h = 3;
+    auto g = numbered(w, h);
+    for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
+    for (int32_t flags = 0; flags < 4; ++flags) {
+      Surface s(100, 10, 99);
+      sp_normal(s.r, g.data(), 4, 2, w, h, flags);
+      for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = 0; c < w; ++c) {
+          const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
+          const uint8_t v = g[sr * w + sc];
+          ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99) << "width " << w << " flags " << flags << " at " << c << "," << r;
+        }
+      EXPECT_EQ(s.at(3, 2), 99);
+      EXPECT_EQ(s.at(4 + w, 2), 99);
+    }
   }
   // Flags 3 is a half turn: the last source byte lands top-left.
+  const auto g = numbered(5, 3);
   Surface s(20, 10);
-  sp_normal(s.r, g.data(), 0, 0, w, h, 3);
+  sp_normal(s.r, g.data(), 0, 0, 5, 3, 3);
   EXPECT_EQ(s.at(0, 0), g.back());
-  EXPECT_EQ(s.at(w - 1, h - 1), g.front());
+  EXPECT_EQ(s.at(4, 2), g.front());
 }
 
 TEST(RasterUnscaled, TransparentAndTranslucentPixels) {
