@@ -4,8 +4,6 @@
 namespace ornqx {
 
 void init_graphic_store(Player&) {}
-void init_fonts(Player&) {}
-void system_font(Player&) {}
 uint8_t* graphic_lookup(Player& p, int32_t, int32_t) {
   e(p, 111);
   return nullptr;

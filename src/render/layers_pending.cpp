@@ -3,8 +3,6 @@
 
 namespace ornqx {
 
-void init_texts(Player&) {}
-void pinta_textos(Player&, int) {}
 void init_drawings(Player&) {}
 void pinta_drawings(Player&) {}
 void stop_all_scrolls(Player&) {}

@@ -33,6 +33,9 @@ void set_paleta(Player& p);
 void set_dac(Player& p);
 // A new palette is in `paleta`: checksums, tables, font colours.
 void nueva_paleta(Player& p);
+// Nearest colour of `paleta` to a 6-bit colour, among 1..255 (never 0 nor
+// the system font's ink colour).
+uint8_t find_color(Player& p, int r, int g, int b);
 // True while the fade levels differ from their targets.
 bool fade_in_progress(const Player& p);
 // Frame step: step a fade in progress, or apply a pending palette.
