@@ -3,8 +3,6 @@
 
 namespace ornqx {
 
-void init_drawings(Player&) {}
-void pinta_drawings(Player&) {}
 void stop_all_scrolls(Player&) {}
 void init_sin_cos(Player&) {}
 
