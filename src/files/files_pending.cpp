@@ -1,5 +1,6 @@
 // Until resource lookup lands, resources are opened by their plain name.
 #include "files/lookup.h"
+#include "runtime/builtin.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -18,4 +19,9 @@ bool read_resource(Player& p, const char* name, std::vector<unsigned char>& out)
 void closefiles(Player&) {}
 void init_open_files(Player&) {}
 
+}  // namespace ornqx
+
+namespace ornqx {
+// Until memory blocks land, no address lies inside one.
+bool inside_memory_block(const Player&, int64_t) { return false; }
 }  // namespace ornqx

@@ -52,3 +52,8 @@ namespace builtin {
 }  // namespace builtin
 
 }  // namespace ornqx
+
+namespace ornqx {
+// Address rule, second half: inside a block handed out by `malloc`.
+bool inside_memory_block(const Player& p, int64_t a);
+}  // namespace ornqx

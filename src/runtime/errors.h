@@ -14,6 +14,7 @@ struct Errors {
   bool ignore_errors = false;  // image flag: every `e` error is ignored
   int32_t v_function = 0;      // built-in running; -1 while painting the mouse pointer, -2 mode 8
   int32_t error_vpe = 0;       // mode 8 error recorded during the frame
+  bool in_builtin = false;     // a built-in is running (for the error line)
 };
 
 // Raises run-time error n; returns only when it is ignored.

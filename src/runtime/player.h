@@ -21,6 +21,7 @@
 #include "runtime/frame.h"
 #include "runtime/scheduler.h"
 #include "runtime/startup.h"
+#include "runtime/exit.h"
 #include "runtime/vm.h"
 #include "sound/sound.h"
 

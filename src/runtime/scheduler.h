@@ -34,6 +34,7 @@ struct Scheduler {
   std::vector<SavedSegment> stack;  // saved-stack table; entry 0 is never used
   uint32_t first_free_hint = 1;
   uint64_t turns = 0;               // turns run (for traces and tests)
+  std::vector<int32_t> signal_work; // pending subtrees of a family signal
 };
 
 void init_scheduler(Player& p);

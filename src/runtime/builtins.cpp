@@ -1,0 +1,133 @@
+// The built-in dispatcher, the table of the 166 built-ins, and the helpers
+// every built-in uses.
+#include "runtime/builtin.h"
+
+#include <cstdio>
+
+#include "runtime/errors.h"
+#include "runtime/player.h"
+#include "runtime/scheduler.h"
+
+namespace ornqx {
+
+namespace {
+
+constexpr BuiltinInfo kTable[] = {
+#define BUILTIN(number, name, args, routine) {number, name, args, &builtin::routine},
+#include "runtime/builtins.def"
+#undef BUILTIN
+};
+static_assert(sizeof kTable / sizeof kTable[0] == kBuiltinCount);
+
+constexpr bool numbered_in_order() {
+  for (int i = 0; i < kBuiltinCount; i++)
+    if (kTable[i].number != i) return false;
+  return true;
+}
+static_assert(numbered_in_order(), "the built-in list must be in number order");
+
+void trace_call(Player& p, const BuiltinInfo& b, int32_t first_arg_index, const int32_t* args_copy) {
+  std::fprintf(stderr, "builtin %s(", b.name);
+  for (int i = 0; i < b.args; i++) std::fprintf(stderr, i ? ", %d" : "%d", args_copy[i]);
+  if (p.vm.sp >= first_arg_index)
+    std::fprintf(stderr, ") -> %d\n", p.vm.pila[first_arg_index]);
+  else
+    std::fprintf(stderr, ")\n");
+}
+
+}  // namespace
+
+const BuiltinInfo& builtin_info(int number) { return kTable[number]; }
+
+void call_builtin(Player& p, int k) {
+  Vm& vm = p.vm;
+  p.timing.old_reloj = p.timing.reloj;
+  p.errors.v_function = k;
+  if (k >= kBuiltinCount) return;  // numbers above the table do nothing
+  const BuiltinInfo& b = kTable[k];
+  if (vm.sp - b.args < 0) fatal(p, "evaluation stack underflow in a built-in call");
+  if (b.args == 0 && vm.sp >= kStackLimit) stack_fault(p, "evaluation stack overflow");
+  int32_t first = vm.sp - b.args + 1;
+  int32_t saved[9] = {};
+  bool trace = p.settings.trace_builtins;
+  if (trace)
+    for (int i = 0; i < b.args && i < 9; i++) saved[i] = vm.pila[first + i];
+  p.errors.in_builtin = true;
+  b.routine(p);
+  p.errors.in_builtin = false;
+  if (trace) trace_call(p, b, first, saved);
+}
+
+void ret(Player& p, int n, int32_t value) {
+  p.vm.sp = p.vm.sp - n + 1;
+  p.vm.pila[p.vm.sp] = value;
+}
+
+bool capar(const Player& p, int64_t a) {
+  if (a > 0 && a <= p.vm.imem_max) return true;
+  return inside_memory_block(p, a);
+}
+
+bool capar_range(const Player& p, int64_t a, int64_t n) {
+  if (n <= 0) return capar(p, a);
+  if (!capar(p, a) || !capar(p, a + n - 1)) return false;
+  return p.vm.valid_word(a) && p.vm.valid_word(a + n - 1);
+}
+
+std::string_view text_arg(const Player& p, int32_t v, char (&scratch)[2]) {
+  if (v >= 0 && v <= 255) {
+    scratch[0] = static_cast<char>(v);
+    scratch[1] = 0;
+    return std::string_view(scratch, v ? 1 : 0);
+  }
+  if (!p.vm.is_string_address(v) || !p.vm.valid_word(v)) return {};
+  const char* s = reinterpret_cast<const char*>(p.vm.memb) + static_cast<uint64_t>(v) * 4;
+  uint64_t room = p.vm.mem_bytes - static_cast<uint64_t>(v) * 4;
+  const void* end = std::memchr(s, 0, room);
+  return std::string_view(s, end ? static_cast<const char*>(end) - s : room);
+}
+
+namespace builtin {
+
+// A built-in whose subsystem is not built yet stops the player and says so.
+void not_built(Player& p) {
+  char what[96];
+  std::snprintf(what, sizeof what, "built-in %s is not implemented", builtin_info(p.errors.v_function).name);
+  fatal(p, what);
+}
+
+// `system` and the network built-ins have no effect in this player. Unlike
+// the original, which left the stack as it was, they take their arguments
+// and leave 0, so that a program's stack stays balanced.
+void system(Player& p) { ret(p, 1, 0); }
+void net_join_game(Player& p) { ret(p, 3, 0); }
+void net_get_games(Player& p) { ret(p, 1, 0); }
+
+// ignore_error (n): adds n to the ignore list (127 entries at most).
+void ignore_error(Player& p) {
+  Errors& er = p.errors;
+  int32_t n = arg(p, 1, 0);
+  bool listed = false;
+  for (int i = 0; i < er.nomitidos; i++) listed |= er.omitidos[i] == n;
+  if (er.nomitidos >= 127) {
+    e(p, 168);
+  } else if (!listed) {
+    er.omitidos[er.nomitidos++] = n;
+  }
+  ret(p, 1, 0);
+}
+
+// set_fps (rate, skips): result is the rate actually set.
+void set_fps(Player& p) {
+  int32_t rate = arg(p, 2, 0), skips = arg(p, 2, 1);
+  Timing& t = p.timing;
+  t.max_saltos = skips < 0 ? 0 : skips > 10 ? 10 : skips;
+  rate = rate < 4 ? 4 : rate > 100 ? 100 : rate;
+  t.fps_target = rate;
+  t.ireloj = 100.0 / rate;
+  ret(p, 2, rate);
+}
+
+}  // namespace builtin
+
+}  // namespace ornqx

@@ -1,0 +1,200 @@
+// Finding the program image (appended to a packaged player, or named by the
+// first argument), checking its stub and header, sizing mem and inflating
+// the image into it.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/errors.h"
+#include "runtime/player.h"
+#include "runtime/startup.h"
+#include "runtime/texts_block.h"
+
+namespace ornqx {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Start-up failures: one line saying what and which file, then status 26.
+[[noreturn]] void refuse(Player& p, const std::string& what) {
+  std::fprintf(stderr, "ornqx: %s\n", what.c_str());
+  restore_start_directory(p);
+  throw PlayerExit{kExitStatus};
+}
+
+uint32_t le32(const unsigned char* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
+
+int64_t file_size(FILE* f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return -1;
+  return st.st_size;
+}
+
+// The player's own executable: /proc/self/exe names it whatever the command
+// line said (argument 0 may be a bare name found through PATH).
+std::string own_executable(const char* argv0) {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    buf[n] = 0;
+    return buf;
+  }
+  return argv0 ? argv0 : "";
+}
+
+}  // namespace
+
+void load_program(Player& p) {
+  Startup& st = p.start;
+  Vm& vm = p.vm;
+  const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
+  const int extra_args = static_cast<int>(st.args.size()) - 1;
+
+  // Step 4: a packaged player ends with the "QX" trailer.
+  st.exec_size = st.zip_size = 0;
+  if (File f{std::fopen(self.c_str(), "rb")}) {
+    int64_t size = file_size(f.get());
+    unsigned char t[10];
+    if (size >= 10 && std::fseek(f.get(), static_cast<long>(size - 10), SEEK_SET) == 0 &&
+        std::fread(t, 1, 10, f.get()) == 10 && t[8] == 'Q' && t[9] == 'X') {
+      st.exec_size = le32(t);
+      st.zip_size = le32(t + 4);
+    }
+  }
+  const bool packaged = st.exec_size != 0;
+  if (!packaged) st.zip_size = 0;
+  if (!packaged && extra_args < 1) refuse(p, "no program image given (usage: ornqx IMAGE [ARGUMENT ...])");
+
+  // Step 7: choose the image file.
+  std::string path;
+  if (extra_args < 1) {
+    if (chdir("resources") != 0) { /* no resources folder: stay where we are */ }
+  } else {
+    path = st.args[1];
+  }
+  if (packaged) path = self;
+  File f{std::fopen(path.c_str(), "rb")};
+  if (!f) refuse(p, "cannot open the program image " + path);
+  st.image_path = path;
+
+  // Step 8: the texts block of the player itself.
+  inicializa_textos(p, self.c_str());
+
+  // Step 9: where the image starts; the archive follows it.
+  int64_t size = file_size(f.get());
+  int64_t offset = 0;
+  if (packaged) {
+    offset = size - (int64_t{st.exec_size} + st.zip_size) - 10;
+    if (offset < 0) refuse(p, "the package trailer of " + path + " names more bytes than the file has");
+    if (st.zip_size != 0) {
+      st.datastartpos = static_cast<int32_t>(offset + st.exec_size);
+      st.exebin = self;
+    }
+  }
+
+  // Steps 10-11: stub selector and header.
+  unsigned char selector = 0;
+  if (std::fseek(f.get(), static_cast<long>(offset + 2), SEEK_SET) != 0 || std::fread(&selector, 1, 1, f.get()) != 1)
+    refuse(p, "the program image " + path + " is truncated (no stub)");
+  int64_t stub = selector == 0x6A ? 602 : selector == 0x90 ? 11984 : -1;
+  if (stub < 0) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%02X", selector);
+    refuse(p, "the program image " + path + " has an unknown stub (selector " + b + ")");
+  }
+  unsigned char hb[40];
+  if (std::fseek(f.get(), static_cast<long>(offset + stub), SEEK_SET) != 0 || std::fread(hb, 1, 40, f.get()) != 40)
+    refuse(p, "the program image " + path + " is truncated (no header)");
+  int32_t h[10];
+  for (int i = 0; i < 10; i++) h[i] = static_cast<int32_t>(le32(hb + 4 * i));
+
+  // Step 12: block length and capacity, in words.
+  int64_t block = int64_t{h[header::private_len]} + h[header::public_len];
+  if (block & 1) block++;
+  int64_t capacity;
+  if (h[header::max_processes] > 0)
+    capacity = int64_t{h[header::max_processes]} * block + h[header::image_len] + block + 2;
+  else
+    capacity = std::min<int64_t>(std::max<int64_t>(128 * block + h[header::image_len] + block + 2, 0x80000), 0x200000);
+
+  // A header that lies about its sizes is refused before anything is sized by it.
+  if (h[header::public_len] < slot::reserved_count || h[header::private_len] < 0 ||
+      h[header::image_len] < global::first_program_global || capacity <= h[header::image_len] + 2 * block ||
+      capacity > (int64_t{1} << 28) || h[header::packed_len] < 0 ||
+      h[header::local_template] < 9 || int64_t{h[header::local_template]} + h[header::public_len] > h[header::image_len])
+    refuse(p, "the program image " + path + " has an inconsistent header");
+
+  // Step 13: mem with the temporaries behind the capacity.
+  if (!vm.allocate(static_cast<uint32_t>(capacity))) {
+    std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
+    exer(p, 1);
+  }
+
+  // Step 14: header words, then the inflated image from word 9 on.
+  std::memcpy(vm.header, h, sizeof h);
+  std::memcpy(vm.mem, h, sizeof h);
+  std::vector<unsigned char> packed;
+  {
+    unsigned char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) packed.insert(packed.end(), buf, buf + n);
+  }
+  f.reset();
+  uint64_t room = (static_cast<uint64_t>(capacity) - 9) * 4;
+  if (static_cast<uint64_t>(h[header::packed_len]) > room)
+    refuse(p, "the program image " + path + " needs more memory than its header reserves");
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) exer(p, 1);
+  z.next_in = packed.data();
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = vm.memb + 36;
+  z.avail_out = static_cast<uInt>(h[header::packed_len]);
+  int zr = inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  if (zr != Z_STREAM_END)
+    refuse(p, "the program image " + path + " does not decompress (" +
+                  (zr == Z_BUF_ERROR ? "its data is longer than its header says or cut short" : "corrupt data") + ")");
+
+  // Step 15: image flags.
+  int32_t& flags = vm.mem[header::image_flags];
+  st.trace_program = flags & header::flag_trace;
+  flags &= ~header::flag_trace;
+  p.errors.ignore_errors = flags & header::flag_ignore_errors;
+  flags &= ~header::flag_ignore_errors;
+  st.demo = flags & header::flag_demo;
+  flags &= ~header::flag_demo;
+
+  // Step 16: program arguments. They live in the 258 words after the
+  // temporaries; an argument that does not fit is cut to the room left, and
+  // once the area is full the rest read as empty texts (argv entry 0).
+  int32_t argc = std::min(std::max(extra_args, 0), 10);  // the image's own name counts, as in the original
+  vm.mem[global::argc] = argc;
+  int64_t next = int64_t{vm.imem_max} + after_capacity::arguments;
+  const int64_t end = next + after_capacity::argument_words;
+  for (int i = 0; i < 10; i++) vm.mem[global::argv + i] = 0;
+  for (int i = 0; i < argc; i++) {
+    const std::string& a = st.args[i + 1];
+    if (next >= end) break;
+    size_t fit = std::min<size_t>(a.size(), static_cast<size_t>((end - next) * 4 - 1));
+    std::memcpy(vm.memb + next * 4, a.data(), fit);
+    vm.memb[next * 4 + fit] = 0;
+    vm.mem[global::argv + i] = static_cast<int32_t>(next);
+    next += (static_cast<int64_t>(fit) + 1 + 3) / 4;
+  }
+
+  // Step 18: an image of an unknown kind.
+  if (static_cast<uint32_t>(flags) > 1) refuse(p, "the program image " + path + " is of an unknown kind (flags)");
+}
+
+}  // namespace ornqx

@@ -1,0 +1,659 @@
+// The bytecode interpreter: one indirect jump per instruction (computed
+// goto), with ip, sp, id and the memory and stack bases kept in locals and
+// written back around built-in calls, process switches and faults.
+//
+// Every access the bytecode makes is checked against the bounds of mem and
+// of the evaluation stack with one unsigned compare. Division and remainder
+// by zero give 0, and the most negative number divided by -1 gives itself
+// (the hardware would trap on both).
+#include "runtime/interpreter.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/builtin.h"
+#include "runtime/errors.h"
+#include "runtime/player.h"
+#include "runtime/scheduler.h"
+
+namespace ornqx {
+
+namespace {
+
+// 16-bit halves of mem, read and written without aliasing the word view.
+inline uint16_t load16(const uint8_t* memb, int64_t half) {
+  uint16_t v;
+  std::memcpy(&v, memb + half * 2, 2);
+  return v;
+}
+inline void store16(uint8_t* memb, int64_t half, uint16_t v) { std::memcpy(memb + half * 2, &v, 2); }
+
+inline int32_t div_safe(int32_t a, int32_t b) {
+  if (b == 0) return 0;
+  if (b == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(a));  // INT_MIN / -1 stays INT_MIN
+  return a / b;
+}
+inline int32_t rem_safe(int32_t a, int32_t b) {
+  if (b == 0 || b == -1) return 0;
+  return a % b;
+}
+inline int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t shl32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
+inline int32_t shr32(int32_t a, int32_t b) { return a >> (b & 31); }
+
+struct OpNames {
+  const char* text[256] = {};
+};
+constexpr OpNames make_op_names() {
+  OpNames t;
+#define OP(code, name, operands) t.text[code] = #name;
+#include "runtime/opcodes.def"
+#undef OP
+  return t;
+}
+constexpr OpNames kOpNames = make_op_names();
+
+void trace_instruction(Player& p, int32_t ip, int32_t sp, int32_t id) {
+  int32_t w = p.vm.valid_word(ip) ? p.vm.mem[ip] : 0;
+  const char* name = kOpNames.text[w & 255];
+  std::fprintf(stderr, "ip %d id %d sp %d top %d: %s\n", ip, id, sp, sp >= 0 && sp < kStackRoom ? p.vm.pila[sp] : 0,
+               name ? name : "nop");
+}
+
+// A caller to resume must be a block of the process area: the interpreter
+// addresses its locals without further checks.
+void check_caller(Player& p, int32_t q) {
+  if (q < p.vm.id_init || q > p.vm.imem_max - p.vm.iloc_len) fatal(p, "resumed a caller that is not a process");
+}
+
+enum class Yield { leave, resume_caller };
+
+// FRAME and FRAME(n): the running process yields; a function-kind process
+// suspends its caller (whose stack segment is saved) and the caller yields
+// in turn. Returns whether a caller waiting in this turn continues.
+Yield do_frame(Player& p, bool percent) {
+  Vm& vm = p.vm;
+  int32_t b = vm.id;
+  bool first = true;
+  for (;;) {
+    int32_t base = word(p, int64_t{b} + slot::param_next) - word(p, int64_t{b} + slot::param_count);
+    if (base < 0 || base > kStackLimit) stack_fault(p, "bad frame base on FRAME");
+    vm.sp = base;
+    if (first) vm.mem[b + slot::saved_ip] = vm.ip;
+    first = false;
+    word(p, int64_t{b} + slot::scan_id) = 0;
+    word(p, int64_t{b} + slot::type_scan) = 0;
+    vm.pila[vm.sp] = b;
+    int32_t q = word(p, int64_t{b} + slot::caller_id);
+    vm.id = q;
+    if ((q & 1) == 0) {
+      if (!percent) set_executed(p, vm.ide, 1);
+      return Yield::leave;
+    }
+    check_caller(p, q);
+    vm.ip = word(p, int64_t{q} + slot::saved_ip);
+    if (word(p, int64_t{b} + slot::func_level) > 0) {
+      word(p, int64_t{b} + slot::caller_id) = q + 1;  // detached
+      int32_t qbase = word(p, int64_t{q} + slot::param_next) - word(p, int64_t{q} + slot::param_count);
+      if (qbase < 0 || qbase > kStackLimit) stack_fault(p, "bad frame base on FRAME");
+      guarda_pila(p, q, qbase, vm.sp);
+      vm.sp = qbase;
+      set_status(p, q, status::sleeping);
+      b = q;
+      continue;
+    }
+    word(p, int64_t{b} + slot::caller_id) = 0;
+    if (!percent) set_executed(p, b, 1);
+    return Yield::resume_caller;
+  }
+}
+
+// RETURN: the process ends; the value of its call is its id or v.
+Yield do_return(Player& p, bool with_value, int32_t v) {
+  Vm& vm = p.vm;
+  int32_t b = vm.id;
+  int32_t base = word(p, int64_t{b} + slot::param_next) - word(p, int64_t{b} + slot::param_count);
+  if (base < 0 || base > kStackLimit) stack_fault(p, "bad frame base on RETURN");
+  vm.sp = base;
+  vm.pila[vm.sp] = with_value ? v : b;
+  int32_t q = word(p, int64_t{b} + slot::caller_id);
+  elimina_proceso(p, b);
+  vm.id = q;
+  if (q & 1) {
+    check_caller(p, q);
+    vm.ip = word(p, int64_t{q} + slot::saved_ip);
+    return Yield::resume_caller;
+  }
+  if (q != 0 && with_value) actualiza_pila(p, q - 1, v);
+  set_executed(p, vm.ide, 1);
+  return Yield::leave;
+}
+
+template <bool Trace>
+void run(Player& p) {
+  Vm& vm = p.vm;
+  int32_t* const mem = vm.mem;
+  uint8_t* const memb = vm.memb;
+  int32_t* const pila = vm.pila;
+  const uint32_t mem_words = vm.mem_words;
+  const uint64_t mem_bytes = vm.mem_bytes;
+  // Fetches of an instruction and its (at most four) operands stay inside.
+  const uint32_t code_limit = mem_words - 8;
+  int32_t ip = vm.ip, sp = vm.sp, id = vm.id;
+  int32_t a, b, c, v;
+  int64_t bi;
+  const char* fault_kind = "word";
+  int64_t fault_addr = 0;
+
+  static const void* labels[256];
+  static bool labels_ready = false;
+  if (!labels_ready) {
+    for (const void*& l : labels) l = &&op_nop;
+#define OP(code, name, operands) labels[code] = &&op_##name;
+#include "runtime/opcodes.def"
+#undef OP
+    labels_ready = true;
+  }
+
+#define SYNC() (vm.ip = ip, vm.sp = sp, vm.id = id)
+#define LOAD() (ip = vm.ip, sp = vm.sp, id = vm.id)
+#define NEXT()                                                      \
+  do {                                                              \
+    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip;     \
+    if (static_cast<uint32_t>(sp) > kStackLimit) goto fault_stack;  \
+    if (Trace) trace_instruction(p, ip, sp, id);                    \
+    {                                                               \
+      goto* labels[mem[ip++] & 255];                                \
+    }                                                               \
+  } while (0)
+#define OPND() (mem[ip++])
+#define CHECK_WORD(x)                                                                            \
+  do {                                                                                           \
+    if (static_cast<uint32_t>(x) >= mem_words) { fault_kind = "word"; fault_addr = (x); goto fault_mem; } \
+  } while (0)
+#define STORE(addr, value)          \
+  do {                              \
+    CHECK_WORD(addr);               \
+    mem[addr] = (value);            \
+    sched_store(p, static_cast<uint32_t>(addr)); \
+  } while (0)
+#define BYTE_INDEX(addr, index)                                                                      \
+  do {                                                                                               \
+    bi = static_cast<int64_t>(addr) * 4 + (index);                                                   \
+    if (static_cast<uint64_t>(bi) >= mem_bytes) { fault_kind = "byte"; fault_addr = bi; goto fault_mem; } \
+  } while (0)
+#define HALF_INDEX(addr, index)                                                                          \
+  do {                                                                                                   \
+    bi = static_cast<int64_t>(addr) * 2 + (index);                                                       \
+    if (static_cast<uint64_t>(bi) >= mem_bytes / 2) { fault_kind = "16-bit"; fault_addr = bi; goto fault_mem; } \
+  } while (0)
+#define LOCAL(k) mem[static_cast<uint32_t>(id) + static_cast<uint32_t>(k)]
+#define NEXT_PARAM(out)                                                        \
+  do {                                                                         \
+    int32_t& cursor = mem[id + slot::param_next];                              \
+    if (static_cast<uint32_t>(cursor) > kStackLimit) goto fault_param;         \
+    (out) = pila[cursor++];                                                    \
+  } while (0)
+
+  NEXT();
+
+op_nop:
+  NEXT();
+op_push_const:
+  pila[++sp] = OPND();
+  NEXT();
+op_store:
+  a = pila[sp - 1];
+  v = pila[sp];
+  STORE(a, v);
+  pila[--sp] = v;
+  NEXT();
+#define BINARY(name, expr)       \
+  op_##name:                     \
+  a = pila[sp - 1];              \
+  b = pila[sp];                  \
+  pila[--sp] = (expr);           \
+  NEXT();
+  BINARY(bit_or, a | b)
+  BINARY(bit_xor, a ^ b)
+  BINARY(bit_and, a & b)
+  BINARY(cmp_eq, a == b)
+  BINARY(cmp_ne, a != b)
+  BINARY(cmp_gt, a > b)
+  BINARY(cmp_lt, a < b)
+  BINARY(cmp_le, a <= b)
+  BINARY(cmp_ge, a >= b)
+  BINARY(add_values, wrap_add(a, b))
+  BINARY(subtract, wrap_sub(a, b))
+  BINARY(mul, wrap_mul(a, b))
+  BINARY(quot, div_safe(a, b))
+  BINARY(rem, rem_safe(a, b))
+  BINARY(shr, shr32(a, b))
+  BINARY(shl, shl32(a, b))
+#undef BINARY
+op_neg:
+  pila[sp] = wrap_sub(0, pila[sp]);
+  NEXT();
+op_load_word:
+  a = pila[sp];
+  CHECK_WORD(a);
+  pila[sp] = mem[a];
+  NEXT();
+op_bit_not:
+  pila[sp] = ~pila[sp];
+  NEXT();
+op_add_id:
+  pila[sp] = wrap_add(pila[sp], id);
+  NEXT();
+op_push_id:
+  pila[++sp] = id;
+  NEXT();
+op_check_skip:
+  ip++;
+  NEXT();
+op_jump:
+  ip = mem[ip];
+  NEXT();
+op_jump_false:
+  a = OPND();
+  if ((pila[sp--] & 1) == 0) ip = a;
+  NEXT();
+op_call_builtin:
+op_call_builtin_drop: {
+  int32_t w = mem[ip - 1];
+  int k = OPND() & 255;
+  SYNC();
+  call_builtin(p, k);
+  LOAD();
+  if ((w & 255) == 70 && k < kBuiltinCount) sp--;
+  NEXT();
+}
+op_call_process:
+  a = OPND();
+  SYNC();
+  call_process(p, a);
+  LOAD();
+  NEXT();
+op_return:
+  SYNC();
+  if (do_return(p, false, 0) == Yield::leave) return;
+  LOAD();
+  NEXT();
+op_return_value:
+  v = pila[sp--];
+  SYNC();
+  if (do_return(p, true, v) == Yield::leave) return;
+  LOAD();
+  NEXT();
+op_pop:
+  sp--;
+  NEXT();
+op_frame:
+  SYNC();
+  if (do_frame(p, false) == Yield::leave) return;
+  LOAD();
+  NEXT();
+op_frame_n: {
+  int32_t n = pila[sp--];
+  int32_t& fp = LOCAL(slot::frame_percent);
+  fp = wrap_add(fp, n);
+  if (fp > 99) {
+    fp -= 100;
+    LOCAL(slot::executed) = 1;
+  }
+  SYNC();
+  sched_touch(p, id);
+  if (do_frame(p, true) == Yield::leave) return;
+  LOAD();
+  NEXT();
+}
+op_param_count:
+  a = OPND();
+  LOCAL(slot::param_count) = a;
+  LOCAL(slot::param_next) = wrap_add(wrap_sub(sp, a), 1);
+  NEXT();
+op_param_to_address:
+  a = pila[sp--];
+  NEXT_PARAM(v);
+  STORE(a, v);
+  NEXT();
+op_process_type:
+  LOCAL(slot::process_type) = OPND();
+  vm.inicio_privadas = vm.header[header::public_len];
+  NEXT();
+op_init_private: {
+  int32_t end = OPND();
+  if (end < ip || static_cast<uint32_t>(end) > code_limit) goto fault_ip;
+  int64_t dest = int64_t{id} + vm.inicio_privadas;
+  int64_t count = end - ip;
+  if (dest < 0 || static_cast<uint64_t>(dest + count) > mem_words) {
+    fault_kind = "word";
+    fault_addr = dest + count;
+    goto fault_mem;
+  }
+  for (int64_t k = 0; k < count; k++) mem[dest + k] = mem[ip + k];
+  SYNC();
+  sched_bulk_write(p, dest, count);
+  vm.inicio_privadas = static_cast<int32_t>(vm.inicio_privadas + count);
+  ip = end;
+  NEXT();
+}
+op_case_eq:
+  a = OPND();
+  if (pila[sp - 1] != pila[sp]) ip = a;
+  sp--;
+  NEXT();
+op_case_range:
+  a = OPND();
+  v = pila[sp - 2];
+  if (v < pila[sp - 1] || v > pila[sp]) ip = a;
+  sp -= 2;
+  NEXT();
+#define INCDEC(name, delta, pre)    \
+  op_##name:                        \
+  a = pila[sp];                     \
+  CHECK_WORD(a);                    \
+  v = mem[a];                       \
+  mem[a] = wrap_add(v, delta);      \
+  sched_store(p, static_cast<uint32_t>(a)); \
+  pila[sp] = pre ? mem[a] : v;      \
+  NEXT();
+  INCDEC(pre_inc, 1, true)
+  INCDEC(post_inc, 1, false)
+  INCDEC(pre_dec, -1, true)
+  INCDEC(post_dec, -1, false)
+#undef INCDEC
+#define ASSIGN(name, expr)         \
+  op_##name:                       \
+  a = pila[sp - 1];                \
+  b = pila[sp];                    \
+  CHECK_WORD(a);                   \
+  c = mem[a];                      \
+  mem[a] = (expr);                 \
+  sched_store(p, static_cast<uint32_t>(a)); \
+  pila[--sp] = mem[a];             \
+  NEXT();
+  ASSIGN(add_assign, wrap_add(c, b))
+  ASSIGN(subtract_assign, wrap_sub(c, b))
+  ASSIGN(mul_assign, wrap_mul(c, b))
+  ASSIGN(quot_assign, div_safe(c, b))
+  ASSIGN(rem_assign, rem_safe(c, b))
+  ASSIGN(and_assign, c & b)
+  ASSIGN(or_assign, c | b)
+  ASSIGN(xor_assign, c ^ b)
+  ASSIGN(shr_assign, shr32(c, b))
+  ASSIGN(shl_assign, shl32(c, b))
+#undef ASSIGN
+op_skip_private:
+  vm.inicio_privadas = wrap_add(vm.inicio_privadas, OPND());
+  NEXT();
+op_clone:
+  a = OPND();
+  SYNC();
+  clone_process(p, ip);
+  ip = a;
+  NEXT();
+op_push_const2:
+  pila[sp + 1] = mem[ip];
+  pila[sp + 2] = mem[ip + 1];
+  sp += 2;
+  ip += 2;
+  NEXT();
+op_push_const3:
+  pila[sp + 1] = mem[ip];
+  pila[sp + 2] = mem[ip + 1];
+  pila[sp + 3] = mem[ip + 2];
+  sp += 3;
+  ip += 3;
+  NEXT();
+op_push_const4:
+  pila[sp + 1] = mem[ip];
+  pila[sp + 2] = mem[ip + 1];
+  pila[sp + 3] = mem[ip + 2];
+  pila[sp + 4] = mem[ip + 3];
+  sp += 4;
+  ip += 4;
+  NEXT();
+op_store_pop:
+  a = pila[sp - 1];
+  v = pila[sp];
+  STORE(a, v);
+  sp -= 2;
+  NEXT();
+op_local_address:
+  pila[++sp] = wrap_add(id, OPND());
+  NEXT();
+op_load_global:
+  a = OPND();
+  CHECK_WORD(a);
+  pila[++sp] = mem[a];
+  NEXT();
+op_load_local_at:
+  a = wrap_add(id, pila[sp]);
+  CHECK_WORD(a);
+  pila[sp] = mem[a];
+  NEXT();
+op_load_local:
+  a = wrap_add(id, OPND());
+  CHECK_WORD(a);
+  pila[++sp] = mem[a];
+  NEXT();
+op_param_to_local:
+  a = wrap_add(id, OPND());
+  NEXT_PARAM(v);
+  STORE(a, v);
+  NEXT();
+op_load_indexed:
+  a = wrap_add(pila[sp - 1], pila[sp]);
+  CHECK_WORD(a);
+  pila[--sp] = mem[a];
+  NEXT();
+op_add_const:
+  pila[sp] = wrap_add(pila[sp], OPND());
+  NEXT();
+op_load_field:
+  a = wrap_add(pila[sp], OPND());
+  CHECK_WORD(a);
+  pila[sp] = mem[a];
+  NEXT();
+op_mul_const:
+  pila[sp] = wrap_mul(pila[sp], OPND());
+  NEXT();
+op_add_scaled:
+  a = OPND();
+  pila[sp - 1] = wrap_add(pila[sp - 1], wrap_mul(pila[sp], a));
+  sp--;
+  NEXT();
+op_store_const_pop:
+  v = OPND();
+  a = pila[sp--];
+  STORE(a, v);
+  NEXT();
+op_subtract_const:
+  pila[sp] = wrap_sub(pila[sp], OPND());
+  NEXT();
+op_quot_const:
+  pila[sp] = div_safe(pila[sp], OPND());
+  NEXT();
+
+  // Bytes: (word address, index) pairs over memb.
+op_byte_load:
+  BYTE_INDEX(pila[sp - 1], pila[sp]);
+  pila[--sp] = memb[bi];
+  NEXT();
+op_byte_store:
+  BYTE_INDEX(pila[sp - 2], pila[sp - 1]);
+  v = pila[sp] & 255;
+  memb[bi] = static_cast<uint8_t>(v);
+  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  sp -= 2;
+  pila[sp] = v;
+  NEXT();
+#define BYTE_STEP(name, delta, pre)                              \
+  op_##name:                                                     \
+  BYTE_INDEX(pila[sp - 1], pila[sp]);                            \
+  v = memb[bi];                                                  \
+  memb[bi] = static_cast<uint8_t>(v + (delta));                  \
+  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  pila[--sp] = pre ? memb[bi] : v;                               \
+  NEXT();
+  BYTE_STEP(byte_pre_inc, 1, true)
+  BYTE_STEP(byte_post_inc, 1, false)
+  BYTE_STEP(byte_pre_dec, -1, true)
+  BYTE_STEP(byte_post_dec, -1, false)
+#undef BYTE_STEP
+#define BYTE_ASSIGN(name, expr)                                  \
+  op_##name:                                                     \
+  BYTE_INDEX(pila[sp - 2], pila[sp - 1]);                        \
+  c = memb[bi];                                                  \
+  b = pila[sp] & 255;                                            \
+  memb[bi] = static_cast<uint8_t>(expr);                         \
+  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  sp -= 2;                                                       \
+  pila[sp] = memb[bi];                                           \
+  NEXT();
+  BYTE_ASSIGN(byte_add_assign, c + b)
+  BYTE_ASSIGN(byte_subtract_assign, c - b)
+  BYTE_ASSIGN(byte_mul_assign, c * b)
+  BYTE_ASSIGN(byte_quot_assign, b ? c / b : 0)
+  BYTE_ASSIGN(byte_rem_assign, b ? c % b : 0)
+  BYTE_ASSIGN(byte_and_assign, c & b)
+  BYTE_ASSIGN(byte_or_assign, c | b)
+  BYTE_ASSIGN(byte_xor_assign, c ^ b)
+  BYTE_ASSIGN(byte_shr_assign, static_cast<uint32_t>(c) >> (b & 31))
+  BYTE_ASSIGN(byte_shl_assign, static_cast<uint32_t>(c) << (b & 31))
+#undef BYTE_ASSIGN
+op_byte_param:
+  BYTE_INDEX(pila[sp - 1], pila[sp]);
+  sp -= 2;
+  NEXT_PARAM(v);
+  if (v < 0 || v > 255) {
+    if (vm.is_string_address(v) && static_cast<uint32_t>(v) < mem_words)
+      v = memb[static_cast<uint64_t>(v) * 4];
+    else
+      v &= 255;
+  }
+  memb[bi] = static_cast<uint8_t>(v);
+  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  NEXT();
+
+  // 16-bit halves over the same storage.
+
+op_word_load:
+  HALF_INDEX(pila[sp - 1], pila[sp]);
+  pila[--sp] = load16(memb, bi);
+  NEXT();
+op_word_store:
+  HALF_INDEX(pila[sp - 2], pila[sp - 1]);
+  v = pila[sp] & 0xFFFF;
+  store16(memb, bi, static_cast<uint16_t>(v));
+  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  sp -= 2;
+  pila[sp] = v;
+  NEXT();
+#define HALF_STEP(name, delta, pre)                              \
+  op_##name:                                                     \
+  HALF_INDEX(pila[sp - 1], pila[sp]);                            \
+  v = load16(memb, bi);                                                  \
+  store16(memb, bi, static_cast<uint16_t>(v + (delta)));                 \
+  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  pila[--sp] = pre ? load16(memb, bi) : v;                               \
+  NEXT();
+  HALF_STEP(word_pre_inc, 1, true)
+  HALF_STEP(word_post_inc, 1, false)
+  HALF_STEP(word_pre_dec, -1, true)
+  HALF_STEP(word_post_dec, -1, false)
+#undef HALF_STEP
+#define HALF_ASSIGN(name, expr)                                  \
+  op_##name:                                                     \
+  HALF_INDEX(pila[sp - 2], pila[sp - 1]);                        \
+  c = load16(memb, bi);                                                  \
+  b = pila[sp] & 0xFFFF;                                         \
+  store16(memb, bi, static_cast<uint16_t>(expr));                        \
+  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  sp -= 2;                                                       \
+  pila[sp] = load16(memb, bi);                                           \
+  NEXT();
+  HALF_ASSIGN(word_add_assign, c + b)
+  HALF_ASSIGN(word_subtract_assign, c - b)
+  HALF_ASSIGN(word_mul_assign, static_cast<uint32_t>(c) * static_cast<uint32_t>(b))
+  HALF_ASSIGN(word_quot_assign, b ? c / b : 0)
+  HALF_ASSIGN(word_rem_assign, b ? c % b : 0)
+  HALF_ASSIGN(word_and_assign, c & b)
+  HALF_ASSIGN(word_or_assign, c | b)
+  HALF_ASSIGN(word_xor_assign, c ^ b)
+  HALF_ASSIGN(word_shr_assign, static_cast<uint32_t>(c) >> (b & 31))
+  HALF_ASSIGN(word_shl_assign, static_cast<uint32_t>(c) << (b & 31))
+#undef HALF_ASSIGN
+op_word_param:
+  HALF_INDEX(pila[sp - 1], pila[sp]);
+  sp -= 2;
+  NEXT_PARAM(v);
+  if (v < 0 || v > 255) {
+    if (vm.is_string_address(v) && static_cast<uint32_t>(v) < mem_words)
+      v = load16(memb, static_cast<uint64_t>(v) * 2);
+    else
+      v &= 0xFFFF;
+  }
+  store16(memb, bi, static_cast<uint16_t>(v));
+  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  NEXT();
+
+  // Strings are handled out of line.
+op_string_assign:
+op_string_prepare_char:
+op_string_append:
+op_string_concat:
+op_string_cut:
+op_string_cut_assign:
+op_string_length:
+op_string_eq:
+op_string_ne:
+op_string_gt:
+op_string_lt:
+op_string_le:
+op_string_ge:
+op_string_param:
+  SYNC();
+  exec_string_instruction(p, mem[ip - 1] & 255);
+  LOAD();
+  NEXT();
+
+fault_ip:
+  SYNC();
+  memory_fault(p, "instruction fetch", ip);
+fault_stack:
+  SYNC();
+  stack_fault(p, sp < 0 ? "evaluation stack underflow" : "evaluation stack overflow");
+fault_param:
+  SYNC();
+  stack_fault(p, "parameter taken from outside the evaluation stack");
+fault_mem:
+  SYNC();
+  memory_fault(p, fault_kind, fault_addr);
+
+#undef SYNC
+#undef LOAD
+#undef NEXT
+#undef OPND
+#undef CHECK_WORD
+#undef STORE
+#undef BYTE_INDEX
+#undef HALF_INDEX
+#undef LOCAL
+#undef NEXT_PARAM
+}
+
+}  // namespace
+
+void nucleo_exec(Player& p) {
+  if (p.settings.trace_instructions)
+    run<true>(p);
+  else
+    run<false>(p);
+}
+
+}  // namespace ornqx

@@ -1,0 +1,305 @@
+// Processes: creation by call and clone, removal and adoption of orphans,
+// the saved stack segments of function-kind calls, and the choice of the
+// next process to run.
+#include "runtime/scheduler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "mode8/mode8.h"
+#include "runtime/errors.h"
+#include "runtime/interpreter.h"
+#include "runtime/player.h"
+
+namespace ornqx {
+
+namespace {
+
+constexpr size_t kSavedStackEntries = 65536;
+
+// Heap order: highest priority first, then the lowest block.
+bool lower_precedence(const Scheduler::Candidate& a, const Scheduler::Candidate& b) {
+  return a.priority < b.priority || (a.priority == b.priority && a.block > b.block);
+}
+
+bool eligible(const Player& p, int32_t b) {
+  const int32_t* m = p.vm.mem;
+  return m[b + slot::status] == status::alive && m[b + slot::executed] == 0;
+}
+
+void push_candidate(Player& p, int32_t b) {
+  auto& h = p.sched.heap;
+  h.push_back({p.vm.mem[b + slot::priority], b});
+  std::push_heap(h.begin(), h.end(), lower_precedence);
+}
+
+void rebuild_heap(Player& p) {
+  Vm& vm = p.vm;
+  auto& h = p.sched.heap;
+  h.clear();
+  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+    if (eligible(p, b)) h.push_back({vm.mem[b + slot::priority], b});
+  std::make_heap(h.begin(), h.end(), lower_precedence);
+  p.sched.rebuild = false;
+}
+
+// The eligible block the scheduler's walk would choose, or 0.
+int32_t pick(Player& p) {
+  Vm& vm = p.vm;
+  auto& h = p.sched.heap;
+  if (p.sched.rebuild) rebuild_heap(p);
+  while (!h.empty()) {
+    Scheduler::Candidate c = h.front();
+    std::pop_heap(h.begin(), h.end(), lower_precedence);
+    h.pop_back();
+    if (c.block >= vm.id_start && c.block <= vm.id_end && eligible(p, c.block) &&
+        vm.mem[c.block + slot::priority] == c.priority)
+      return c.block;
+  }
+  return 0;
+}
+
+// Upper bound of blocks in the process area, for walks that follow links a
+// program may have corrupted.
+int64_t block_count(const Player& p) {
+  return (static_cast<int64_t>(p.vm.id_end) - p.vm.id_init) / p.vm.iloc_len + 2;
+}
+
+int32_t find_free_block(Player& p, bool shortcut) {
+  Vm& vm = p.vm;
+  int64_t b;
+  if (shortcut && vm.id_start + (static_cast<int64_t>(vm.procesos) - 2) * vm.iloc_len == vm.id_end) {
+    b = static_cast<int64_t>(vm.id_end) + vm.iloc_len;
+  } else {
+    b = vm.id_start;
+    while (b <= vm.id_end && vm.mem[b + slot::status] != status::free) b += vm.iloc_len;
+  }
+  if (b > vm.id_end) {
+    if (b > static_cast<int64_t>(vm.imem_max) - vm.iloc_len) exer(p, 2);
+    vm.id_end = static_cast<int32_t>(b);
+  }
+  return static_cast<int32_t>(b);
+}
+
+}  // namespace
+
+bool is_process(const Player& p, int32_t v) {
+  const Vm& vm = p.vm;
+  return (v & 1) && v >= vm.id_init && v <= vm.id_end && vm.mem[v] == v;
+}
+
+void init_scheduler(Player& p) {
+  Scheduler& s = p.sched;
+  s.stack.clear();
+  s.stack.resize(1);  // entry 0 is "no segment"; the table grows on demand up to 65536
+  s.first_free_hint = 1;
+  s.heap.clear();
+  s.heap.reserve(256);
+}
+
+void create_initial_processes(Player& p) {
+  Vm& vm = p.vm;
+  vm.procesos = 1;
+  vm.id_init = vm.imem;
+  vm.imem += vm.iloc_len;
+  vm.id_start = vm.id_end = vm.imem;
+  vm.mem[vm.iloc + slot::box_x1] = -1;
+  for (int32_t b : {vm.id_init, vm.id_start}) {
+    std::memcpy(vm.mem + b, vm.mem + vm.iloc, static_cast<size_t>(vm.iloc_pub_len) * 4);
+    vm.mem[b + slot::id] = b;
+    vm.mem[b + slot::scan_id] = b;
+    vm.mem[b + slot::status] = status::alive;
+  }
+  vm.mem[vm.id_start + slot::saved_ip] = vm.header[header::start_ip];
+  vm.mem[vm.id_init + slot::child] = vm.id_start;
+  vm.mem[vm.id_start + slot::parent] = vm.id_init;
+
+  // The write barrier: one bit per word of the process area marks the
+  // status, executed and priority slots of every block.
+  Scheduler& s = p.sched;
+  s.area_start = static_cast<uint32_t>(vm.id_init);
+  s.area_words = static_cast<uint32_t>(vm.imem_max - vm.id_init);
+  s.watched.assign((s.area_words + 63) / 64, 0);
+  for (uint64_t b = 0; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.iloc_len))
+    for (int k : {slot::status, slot::executed, slot::priority}) s.watched[(b + k) >> 6] |= uint64_t{1} << ((b + k) & 63);
+}
+
+void sched_touch(Player& p, int32_t block) {
+  if (!p.sched.in_phase) return;
+  if (p.vm.valid_word(static_cast<int64_t>(block) + slot::priority) && block > 0 && eligible(p, block))
+    push_candidate(p, block);
+}
+
+void sched_bulk_write(Player& p, int64_t a, int64_t n) {
+  Scheduler& s = p.sched;
+  if (!s.in_phase || n <= 0) return;
+  int64_t lo = std::max<int64_t>(a, s.area_start), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
+  if (lo >= hi) return;
+  if (hi - lo > 4096) {
+    s.rebuild = true;
+    return;
+  }
+  for (int64_t w = lo; w < hi; w++) sched_store(p, static_cast<uint32_t>(w));
+}
+
+void set_status(Player& p, int32_t b, int32_t st) {
+  word(p, static_cast<int64_t>(b) + slot::status) = st;
+  sched_touch(p, b);
+}
+
+void set_executed(Player& p, int32_t b, int32_t v) {
+  word(p, static_cast<int64_t>(b) + slot::executed) = v;
+  sched_touch(p, b);
+}
+
+void call_process(Player& p, int32_t target) {
+  Vm& vm = p.vm;
+  int32_t c = vm.id;
+  vm.mem[c + slot::saved_ip] = vm.ip;
+  if (vm.sp > kProcessCallDepth) exer(p, 3);
+  vm.procesos++;
+  int32_t b = find_free_block(p, true);
+  std::memcpy(vm.mem + b, vm.mem + vm.iloc, static_cast<size_t>(vm.iloc_pub_len) * 4);
+  vm.mem[b + slot::id] = b;
+  int32_t older = vm.mem[c + slot::child];
+  vm.mem[b + slot::older_sibling] = older;
+  if (older) word(p, static_cast<int64_t>(older) + slot::younger_sibling) = b;
+  vm.mem[c + slot::child] = b;
+  vm.mem[b + slot::caller_id] = c;
+  vm.mem[b + slot::parent] = c;
+  if (word(p, static_cast<int64_t>(target) + 2) == 0) vm.mem[b + slot::func_level] = vm.mem[c + slot::func_level] + 1;
+  vm.ip = target;
+  vm.id = b;
+  sched_touch(p, b);
+}
+
+int32_t clone_process(Player& p, int32_t resume_ip) {
+  Vm& vm = p.vm;
+  int32_t c = vm.id;
+  vm.procesos++;
+  int32_t b = find_free_block(p, false);
+  std::memmove(vm.mem + b, vm.mem + c, static_cast<size_t>(vm.iloc_len) * 4);
+  vm.mem[b + slot::id] = b;
+  vm.mem[b + slot::saved_ip] = resume_ip;
+  vm.mem[b + slot::caller_id] = 0;
+  int32_t older = vm.mem[c + slot::child];
+  vm.mem[b + slot::older_sibling] = older;
+  if (older) word(p, static_cast<int64_t>(older) + slot::younger_sibling) = b;
+  vm.mem[b + slot::younger_sibling] = 0;
+  vm.mem[b + slot::child] = 0;
+  vm.mem[c + slot::child] = b;
+  vm.mem[b + slot::parent] = c;
+  sched_touch(p, b);
+  return b;
+}
+
+void elimina_proceso(Player& p, int32_t b) {
+  Vm& vm = p.vm;
+  auto L = [&](int64_t block, int s) -> int32_t& { return word(p, block + s); };
+  set_status(p, b, status::free);
+  vm.procesos--;
+  int32_t a = L(b, slot::parent);
+  if (a) {
+    if (L(a, slot::child) == b) L(a, slot::child) = L(b, slot::older_sibling);
+    if (L(b, slot::func_level) > 0 && L(a, slot::status) == status::sleeping) {
+      L(a, slot::executed) = 0;
+      set_status(p, a, status::alive);
+    }
+  }
+  int32_t older = L(b, slot::older_sibling), younger = L(b, slot::younger_sibling);
+  if (older) L(older, slot::younger_sibling) = younger;
+  if (younger) L(younger, slot::older_sibling) = older;
+
+  // Orphans become children of the init process, in front of its own.
+  int32_t first = L(b, slot::child);
+  if (first) {
+    int32_t last = first;
+    int64_t budget = block_count(p);
+    for (int32_t x = first; x && budget-- > 0; x = L(x, slot::older_sibling)) {
+      L(x, slot::parent) = vm.id_init;
+      L(x, slot::caller_id) = 0;
+      last = x;
+    }
+    int32_t init_child = L(vm.id_init, slot::child);
+    L(last, slot::older_sibling) = init_child;
+    if (init_child) L(init_child, slot::younger_sibling) = last;
+    L(vm.id_init, slot::child) = first;
+  }
+  mode8_destroy_object(p, L(b, slot::m8_object));
+  while (vm.mem[vm.id_end + slot::status] == status::free && vm.id_end > vm.id_start) vm.id_end -= vm.iloc_len;
+}
+
+void remove_killed(Player& p) {
+  Vm& vm = p.vm;
+  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+    if (vm.mem[b + slot::status] == status::killed) elimina_proceso(p, b);
+}
+
+void guarda_pila(Player& p, int32_t b, int32_t f, int32_t l) {
+  Scheduler& s = p.sched;
+  int32_t& handle = p.vm.mem[b + slot::saved_stack];
+  size_t h = s.first_free_hint;
+  while (h < s.stack.size() && s.stack[h].used) h++;
+  if (h == s.stack.size()) {
+    if (h >= kSavedStackEntries) {  // the table is full: nothing is saved
+      handle = 0;
+      return;
+    }
+    s.stack.emplace_back();
+  }
+  SavedSegment& seg = s.stack[h];
+  seg.used = true;
+  seg.first = f;
+  seg.last = l;
+  seg.words.assign(p.vm.pila + f, p.vm.pila + (l >= f ? l + 1 : f));
+  s.first_free_hint = static_cast<uint32_t>(h + 1);
+  handle = static_cast<int32_t>(h);
+}
+
+void carga_pila(Player& p, int32_t b) {
+  Scheduler& s = p.sched;
+  Vm& vm = p.vm;
+  int32_t h = vm.mem[b + slot::saved_stack];
+  if (h > 0 && static_cast<size_t>(h) < s.stack.size() && s.stack[h].used) {
+    SavedSegment& seg = s.stack[h];
+    std::copy(seg.words.begin(), seg.words.end(), vm.pila + seg.first);
+    vm.sp = seg.last;
+    seg.used = false;
+    if (static_cast<uint32_t>(h) < s.first_free_hint) s.first_free_hint = static_cast<uint32_t>(h);
+    vm.mem[b + slot::saved_stack] = 0;
+  } else {
+    vm.sp = 0;
+    vm.mem[b + slot::saved_stack] = 0;
+  }
+}
+
+void actualiza_pila(Player& p, int32_t b, int32_t v) {
+  Scheduler& s = p.sched;
+  int32_t h = word(p, static_cast<int64_t>(b) + slot::saved_stack);
+  if (h > 0 && static_cast<size_t>(h) < s.stack.size() && s.stack[h].used && !s.stack[h].words.empty())
+    s.stack[h].words.back() = v;
+}
+
+void run_processes(Player& p) {
+  Vm& vm = p.vm;
+  Scheduler& s = p.sched;
+  rebuild_heap(p);
+  s.in_phase = true;
+  for (int32_t b; (b = pick(p)) != 0;) {
+    if (vm.mem[b + slot::frame_percent] > 99) {
+      vm.mem[b + slot::frame_percent] -= 100;
+      set_executed(p, b, 1);
+      continue;
+    }
+    vm.ide = vm.id = b;
+    vm.ip = vm.mem[b + slot::saved_ip];
+    carga_pila(p, b);
+    s.turns++;
+    nucleo_exec(p);
+    vm.id = vm.ide;
+    sched_touch(p, vm.ide);  // still eligible after FRAME(n) with n below 100
+  }
+  s.in_phase = false;
+}
+
+}  // namespace ornqx
