@@ -15,6 +15,7 @@ struct Palette {
   uint32_t palcrc = 0;
   bool paleta_cargada = false;  // a palette has been adopted from a file
   bool adaptar_paleta = false;  // a forced palette is in effect
+  bool hacer_fade = false;      // a loader wants the new palette faded in by nueva_paleta
   // Fade state: current levels and targets per component, speed.
   int32_t dacout_r = 64, dacout_g = 64, dacout_b = 64;
   int32_t dacout_speed = 8;
