@@ -21,5 +21,8 @@ void set_mouse(Player& p);
 void init_mouse_position(Player& p);
 // Quit requests: Ctrl+Esc held, or the quit flag (Alt+X, window closed).
 bool quit_requested(Player& p);
+// True while the key with this program key number (PC scan code 0..127) is
+// held; the dump's hot keys read it.
+bool key_held(const Player& p, int key_number);
 
 }  // namespace ornqx

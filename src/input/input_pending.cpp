@@ -21,5 +21,6 @@ void init_mouse_position(Player& p) {
   p.input.last_mouse_y = static_cast<float>(word(p, global::mouse + global::mouse_field::y));
 }
 bool quit_requested(Player& p) { return p.start.alt_x; }
+bool key_held(const Player&, int) { return false; }
 
 }  // namespace ornqx
