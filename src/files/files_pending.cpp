@@ -16,6 +16,7 @@ bool read_resource(Player& p, const char* name, std::vector<unsigned char>& out)
   std::fclose(f);
   return true;
 }
+FILE* open_save_file(Player&, const char* name) { return std::fopen(name, "wb"); }
 void closefiles(Player&) {}
 void init_open_files(Player&) {}
 

@@ -12,6 +12,9 @@ struct Player;
 void busca_packfile(Player& p);
 // Opens a resource for reading, or null.
 FILE* orn_open_file(Player& p, const char* name);
+// A file to write a resource to: "ext/name.ext" when that directory exists,
+// else "name.ext" in the working directory; null when neither opens.
+FILE* open_save_file(Player& p, const char* name);
 // All bytes of a resource: the pack file first, then orn_open_file.
 // False when it is nowhere.
 bool read_resource(Player& p, const char* name, std::vector<unsigned char>& out);

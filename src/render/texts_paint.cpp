@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/screen.h"
 #include "render/texts.h"
 #include "runtime/builtin.h"
 
@@ -137,15 +138,36 @@ void pinta_textos(Player& p, int first) {
   TextTarget s{p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al};
   if (p.screen.copia.size() < static_cast<size_t>(s.an) * static_cast<size_t>(s.al)) return;
   if (first == kDemoText) {
+    if (!p.start.demo) return;
+    // The notice stays centred on whatever screen mode is open.
     Texto& t = p.texts.texto[kDemoText];
-    // The notice blinks: 64 hundredths shown, 64 hidden.
+    t.kind = 0;
+    t.font = p.fonts.fonts[0];
+    t.alignment = 4;
+    t.x = s.an / 2;
+    t.y = s.al / 2;
+    // It blinks: 64 hundredths shown, 64 hidden.
     if (t.in_use() && !(p.timing.reloj & 64)) paint_entry(p, t, kDemoText, s);
     return;
+  }
+  if (!texts_in_use(p)) return;
+  // The temporary strings start empty for the texts painted now.
+  for (int i = 0; i < 4; i++) {
+    const int64_t b = int64_t{p.vm.temp_string(i)} * 4;
+    if (p.vm.valid_byte(b)) p.vm.memb[b] = 0;
   }
   if (first < 0) first = 0;
   for (int i = first; i < kDemoText; i++) {
     Texto& t = p.texts.texto[i];
     if (t.in_use()) paint_entry(p, t, i, s);
+  }
+}
+
+void mark_text_boxes(Player& p, bool include_256) {
+  const int last = include_256 ? kDemoText : kDemoText - 1;
+  for (int i = 0; i <= last; i++) {
+    const Texto& t = p.texts.texto[i];
+    if (t.in_use() && t.box_w != 0) volcado_parcial(p, t.box_x, t.box_y, t.box_w, t.box_h);
   }
 }
 
