@@ -63,6 +63,9 @@ void system_font(Player& p);
 // Loads a font file into the lowest free slot 1..31: the slot, or 0 after
 // an ignored error (113 no slot, 114 not found, 115 not a font, 118 memory).
 int32_t load_fnt(Player& p, std::string_view name);
+// The same over a file image already in hand (tests, fuzzing); `name` is
+// where checkpal_font reloads it from.
+int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view name);
 // Releases font n (1..31); anything else is ignored.
 void unload_fnt(Player& p, int32_t n);
 

@@ -40,15 +40,19 @@ void adapt_font_pixels(Player& p, int n, size_t end) {
   for (size_t i = kFntPixels; i < end; i++) img[i] = t[img[i]];
 }
 
+int free_font_slot(const Fonts& f) {
+  for (int n = 1; n < kFontSlots; n++) {
+    if (!f.fonts[n]) return n;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // Loads the font file `name` into the lowest free slot 1..31; the slot, or 0
 // after an ignored error.
 int32_t load_fnt(Player& p, std::string_view name) {
-  Fonts& f = p.fonts;
-  int slot = 1;
-  while (slot < kFontSlots && f.fonts[slot]) slot++;
-  if (slot == kFontSlots) {
+  if (free_font_slot(p.fonts) < 0) {
     e(p, 113);
     return 0;
   }
@@ -60,6 +64,16 @@ int32_t load_fnt(Player& p, std::string_view name) {
     }
   } catch (const std::bad_alloc&) {
     e(p, 118);
+    return 0;
+  }
+  return load_fnt_image(p, std::move(bytes), name);
+}
+
+int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view name) {
+  Fonts& f = p.fonts;
+  const int slot = free_font_slot(f);
+  if (slot < 0) {
+    e(p, 113);
     return 0;
   }
   // A file too short to hold the character table is no font either.
