@@ -126,6 +126,13 @@ void line(const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const int64_t s = static_cast<int64_t>((wide{2} * m * (k0 - 1) + M - 1) / (wide{2} * M));
   int64_t e = static_cast<int64_t>(wide{2} * m * k0 - M - wide{2} * M * s);
   int64_t a = a0 + smaj * (k0 - 1), b = b0 + smin * s;
+  if (pen.line_fx > 15) return;
+  // The major coordinate stays inside the window; only the minor one is tested.
+  const int64_t mlo = major_x ? pen.clipy0 : pen.clipx0, mhi = major_x ? pen.clipy1 : pen.clipx1;
+  const int64_t step_a = major_x ? 1 : pen.pitch, step_b = major_x ? pen.pitch : 1;
+  uint8_t* const base = pen.dst;
+  const uint8_t c = static_cast<uint8_t>(pen.color);
+  const bool opaque = solid(pen);
   for (int64_t k = k0; k <= k1; k++) {
     a += smaj;
     if (e > 0) {
@@ -134,11 +141,9 @@ void line(const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     } else {
       e += 2 * m;
     }
-    if (major_x) {
-      line_pixel(pen, a, b);
-    } else {
-      line_pixel(pen, b, a);
-    }
+    if (b < mlo || b >= mhi) continue;
+    uint8_t* d = base + a * step_a + b * step_b;
+    *d = opaque ? c : blend(pen.ghost, pen.line_fx, *d, c);
   }
 }
 
