@@ -28,8 +28,8 @@ uint32_t fnt_palette_crc(const uint8_t* pal) {
 }
 
 // Limits on a character's rows and first row: far beyond any real font,
-// small enough that sums of them never overflow.
-constexpr int32_t kMaxGlyphRows = 65535;
+// small enough that a line of text stays a sane graphic.
+constexpr int32_t kMaxGlyphRows = 4096;
 
 }  // namespace
 
@@ -82,11 +82,10 @@ void adopt_font_image(Fonts& f, int n) {
   for (int c = 0; c < 256; c++) {
     const uint8_t* rec = img.data() + kFntCharTable + kFntRecordBytes * c;
     Glyph g{get32(rec) & 0xFF, get32(rec + 4), get32(rec + 8), get32(rec + 12)};
-    bool sound = g.height >= 0 && g.height <= kMaxGlyphRows && g.top >= 0 && g.top <= kMaxGlyphRows;
-    if (sound && g.width > 0) {
-      sound = g.offset >= 0 &&
-              static_cast<uint64_t>(g.offset) + static_cast<uint64_t>(g.width) * g.height <= length;
-    }
+    // A character of width 0 is absent whatever its other fields say.
+    const bool sound = g.width > 0 && g.height >= 0 && g.height <= kMaxGlyphRows && g.top >= 0 &&
+                       g.top <= kMaxGlyphRows && g.offset >= 0 &&
+                       static_cast<uint64_t>(g.offset) + static_cast<uint64_t>(g.width) * g.height <= length;
     if (!sound) g = Glyph{};
     f.glyphs[n][c] = g;
     if (g.width > 0) {
