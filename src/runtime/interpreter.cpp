@@ -132,7 +132,8 @@ Yield do_return(Player& p, bool with_value, int32_t v) {
   return Yield::leave;
 }
 
-template <bool Trace>
+// Checked runs trace instructions and count the instruction budget.
+template <bool Checked>
 void run(Player& p) {
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
@@ -140,8 +141,15 @@ void run(Player& p) {
   int32_t* const pila = vm.pila;
   const uint32_t mem_words = vm.mem_words;
   const uint64_t mem_bytes = vm.mem_bytes;
-  // Fetches of an instruction and its (at most four) operands stay inside.
-  const uint32_t code_limit = mem_words - 8;
+  // Code runs only at addresses inside mem: every transfer of control is
+  // checked; straight-line fetches that run past the end meet the sentinel
+  // jumps behind mem (Vm::allocate). Operands read past the end read them.
+  const uint32_t code_limit = mem_words;
+  // The scheduler's write barrier, kept in locals: stores into mem could
+  // otherwise alias these fields and force reloads on every store.
+  const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
+  const uint64_t* const watched = p.sched.watched.data();
+  const uint32_t block_len = static_cast<uint32_t>(vm.iloc_len);
   int32_t ip = vm.ip, sp = vm.sp, id = vm.id;
   int32_t a, b, c, v;
   int64_t bi;
@@ -159,17 +167,34 @@ void run(Player& p) {
   }
 
 #define SYNC() (vm.ip = ip, vm.sp = sp, vm.id = id)
-#define LOAD() (ip = vm.ip, sp = vm.sp, id = vm.id)
+#define LOAD()                                              \
+  do {                                                      \
+    ip = vm.ip, sp = vm.sp, id = vm.id;                     \
+    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip; \
+  } while (0)
+#define JUMP_TO(t)                                            \
+  do {                                                        \
+    ip = (t);                                                 \
+    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip; \
+  } while (0)
 #define NEXT()                                                      \
   do {                                                              \
-    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip;     \
     if (static_cast<uint32_t>(sp) > kStackLimit) goto fault_stack;  \
-    if (Trace) trace_instruction(p, ip, sp, id);                    \
+    if (Checked) {                                                  \
+      if (p.settings.trace_instructions) trace_instruction(p, ip, sp, id); \
+      if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
+    }                                                               \
     {                                                               \
       goto* labels[mem[ip++] & 255];                                \
     }                                                               \
   } while (0)
 #define OPND() (mem[ip++])
+#define BARRIER(addr)                                                                  \
+  do {                                                                                 \
+    uint32_t off_ = static_cast<uint32_t>(addr) - watch_start;                         \
+    if (off_ < watch_words && (watched[off_ >> 6] >> (off_ & 63) & 1)) [[unlikely]]    \
+      sched_touch(p, static_cast<int32_t>(static_cast<uint32_t>(addr) - off_ % block_len)); \
+  } while (0)
 #define CHECK_WORD(x)                                                                            \
   do {                                                                                           \
     if (static_cast<uint32_t>(x) >= mem_words) { fault_kind = "word"; fault_addr = (x); goto fault_mem; } \
@@ -178,7 +203,7 @@ void run(Player& p) {
   do {                              \
     CHECK_WORD(addr);               \
     mem[addr] = (value);            \
-    sched_store(p, static_cast<uint32_t>(addr)); \
+    BARRIER(addr); \
   } while (0)
 #define BYTE_INDEX(addr, index)                                                                      \
   do {                                                                                               \
@@ -198,6 +223,7 @@ void run(Player& p) {
     (out) = pila[cursor++];                                                    \
   } while (0)
 
+  if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip;
   NEXT();
 
 op_nop:
@@ -255,11 +281,11 @@ op_check_skip:
   ip++;
   NEXT();
 op_jump:
-  ip = mem[ip];
+  JUMP_TO(mem[ip]);
   NEXT();
 op_jump_false:
   a = OPND();
-  if ((pila[sp--] & 1) == 0) ip = a;
+  if ((pila[sp--] & 1) == 0) JUMP_TO(a);
   NEXT();
 op_call_builtin:
 op_call_builtin_drop: {
@@ -338,18 +364,18 @@ op_init_private: {
   SYNC();
   sched_bulk_write(p, dest, count);
   vm.inicio_privadas = static_cast<int32_t>(vm.inicio_privadas + count);
-  ip = end;
+  JUMP_TO(end);
   NEXT();
 }
 op_case_eq:
   a = OPND();
-  if (pila[sp - 1] != pila[sp]) ip = a;
+  if (pila[sp - 1] != pila[sp]) JUMP_TO(a);
   sp--;
   NEXT();
 op_case_range:
   a = OPND();
   v = pila[sp - 2];
-  if (v < pila[sp - 1] || v > pila[sp]) ip = a;
+  if (v < pila[sp - 1] || v > pila[sp]) JUMP_TO(a);
   sp -= 2;
   NEXT();
 #define INCDEC(name, delta, pre)    \
@@ -358,7 +384,7 @@ op_case_range:
   CHECK_WORD(a);                    \
   v = mem[a];                       \
   mem[a] = wrap_add(v, delta);      \
-  sched_store(p, static_cast<uint32_t>(a)); \
+  BARRIER(a); \
   pila[sp] = pre ? mem[a] : v;      \
   NEXT();
   INCDEC(pre_inc, 1, true)
@@ -373,7 +399,7 @@ op_case_range:
   CHECK_WORD(a);                   \
   c = mem[a];                      \
   mem[a] = (expr);                 \
-  sched_store(p, static_cast<uint32_t>(a)); \
+  BARRIER(a); \
   pila[--sp] = mem[a];             \
   NEXT();
   ASSIGN(add_assign, wrap_add(c, b))
@@ -394,7 +420,7 @@ op_clone:
   a = OPND();
   SYNC();
   clone_process(p, ip);
-  ip = a;
+  JUMP_TO(a);
   NEXT();
 op_push_const2:
   pila[sp + 1] = mem[ip];
@@ -488,7 +514,7 @@ op_byte_store:
   BYTE_INDEX(pila[sp - 2], pila[sp - 1]);
   v = pila[sp] & 255;
   memb[bi] = static_cast<uint8_t>(v);
-  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  BARRIER(bi >> 2);
   sp -= 2;
   pila[sp] = v;
   NEXT();
@@ -497,7 +523,7 @@ op_byte_store:
   BYTE_INDEX(pila[sp - 1], pila[sp]);                            \
   v = memb[bi];                                                  \
   memb[bi] = static_cast<uint8_t>(v + (delta));                  \
-  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  BARRIER(bi >> 2);                \
   pila[--sp] = pre ? memb[bi] : v;                               \
   NEXT();
   BYTE_STEP(byte_pre_inc, 1, true)
@@ -511,7 +537,7 @@ op_byte_store:
   c = memb[bi];                                                  \
   b = pila[sp] & 255;                                            \
   memb[bi] = static_cast<uint8_t>(expr);                         \
-  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  BARRIER(bi >> 2);                \
   sp -= 2;                                                       \
   pila[sp] = memb[bi];                                           \
   NEXT();
@@ -537,7 +563,7 @@ op_byte_param:
       v &= 255;
   }
   memb[bi] = static_cast<uint8_t>(v);
-  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  BARRIER(bi >> 2);
   NEXT();
 
   // 16-bit halves over the same storage.
@@ -550,7 +576,7 @@ op_word_store:
   HALF_INDEX(pila[sp - 2], pila[sp - 1]);
   v = pila[sp] & 0xFFFF;
   store16(memb, bi, static_cast<uint16_t>(v));
-  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  BARRIER(bi >> 1);
   sp -= 2;
   pila[sp] = v;
   NEXT();
@@ -559,7 +585,7 @@ op_word_store:
   HALF_INDEX(pila[sp - 1], pila[sp]);                            \
   v = load16(memb, bi);                                                  \
   store16(memb, bi, static_cast<uint16_t>(v + (delta)));                 \
-  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  BARRIER(bi >> 1);                \
   pila[--sp] = pre ? load16(memb, bi) : v;                               \
   NEXT();
   HALF_STEP(word_pre_inc, 1, true)
@@ -573,7 +599,7 @@ op_word_store:
   c = load16(memb, bi);                                                  \
   b = pila[sp] & 0xFFFF;                                         \
   store16(memb, bi, static_cast<uint16_t>(expr));                        \
-  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  BARRIER(bi >> 1);                \
   sp -= 2;                                                       \
   pila[sp] = load16(memb, bi);                                           \
   NEXT();
@@ -599,7 +625,7 @@ op_word_param:
       v &= 0xFFFF;
   }
   store16(memb, bi, static_cast<uint16_t>(v));
-  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  BARRIER(bi >> 1);
   NEXT();
 
   // Strings are handled out of line.
@@ -622,6 +648,9 @@ op_string_param:
   LOAD();
   NEXT();
 
+out_of_budget:
+  SYNC();
+  fatal(p, "instruction budget exhausted");
 fault_ip:
   SYNC();
   memory_fault(p, "instruction fetch", ip);
@@ -637,8 +666,10 @@ fault_mem:
 
 #undef SYNC
 #undef LOAD
+#undef JUMP_TO
 #undef NEXT
 #undef OPND
+#undef BARRIER
 #undef CHECK_WORD
 #undef STORE
 #undef BYTE_INDEX
@@ -650,7 +681,7 @@ fault_mem:
 }  // namespace
 
 void nucleo_exec(Player& p) {
-  if (p.settings.trace_instructions)
+  if (p.settings.trace_instructions || p.vm.budget >= 0)
     run<true>(p);
   else
     run<false>(p);

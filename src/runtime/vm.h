@@ -19,6 +19,9 @@ inline constexpr int kStackGuard = 32;
 inline constexpr int kStackLimit = kStackRoom - 8;  // `sp` above this is an overflow
 inline constexpr int kProcessCallDepth = 2048;      // call_process refuses beyond this
 
+// Words past the end of mem that stop code running off its end.
+inline constexpr uint32_t kSentinelWords = 16;
+
 // Words reserved after the file-name area for the program's memory blocks.
 inline constexpr uint32_t kBlockAreaWords = 16u << 20;  // 64 MB of address space, touched lazily
 
@@ -45,6 +48,7 @@ struct Vm {
   int nstring = 0;
   int32_t nullstring[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
+  int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
 
   Vm() = default;
   Vm(const Vm&) = delete;

@@ -1,0 +1,161 @@
+// Turns a program image back into source that assembles to the same file.
+// Code is found by following control flow from the main program's start and
+// from every process that code calls or clones; all other words come out as
+// data. The output uses the .raw form so that every word is reproduced as it is.
+#include <set>
+#include <sstream>
+
+#include "assembler.h"
+
+namespace ornasm {
+namespace {
+
+bool transfers(int code) {
+  return code == opc::jump || code == opc::jump_false || code == opc::call_process || code == opc::clone ||
+         code == opc::case_eq || code == opc::case_range;
+}
+
+bool ends_flow(int code) { return code == opc::jump || code == opc::return_ || code == opc::return_value; }
+
+std::string hex(uint32_t v) {
+  std::ostringstream s;
+  s << "0x" << std::hex << v;
+  return s.str();
+}
+
+struct Decoder {
+  const std::vector<int32_t>& mem;
+  std::vector<uint8_t> start, covered;  // instruction starts, words belonging to instructions
+  std::set<size_t> labels, entries;
+
+  explicit Decoder(const std::vector<int32_t>& m) : mem(m), start(m.size(), 0), covered(m.size(), 0) {}
+
+  // Size in words of a decodable instruction at a, or 0.
+  size_t size_at(size_t a) const {
+    uint32_t w = static_cast<uint32_t>(mem[a]);
+    if (w > 0xFF) return 0;  // upper bits set: kept as data so it reads back the same
+    const OpInfo* op = find_op(static_cast<int>(w));
+    if (!op) return 0;
+    size_t n = 1 + static_cast<size_t>(op->operands);
+    if (a + n > mem.size()) return 0;
+    if (op->code == opc::init_private) {
+      int64_t e = mem[a + 1];
+      if (e < static_cast<int64_t>(a + 2) || e > static_cast<int64_t>(mem.size())) return 0;
+      n = static_cast<size_t>(e) - a;
+    }
+    return n;
+  }
+
+  void walk(size_t from) {
+    std::vector<size_t> work{from};
+    while (!work.empty()) {
+      size_t a = work.back();
+      work.pop_back();
+      while (a >= 9 && a < mem.size() && !start[a]) {
+        size_t n = size_at(a);
+        if (n == 0) break;
+        bool clash = false;
+        for (size_t k = a; k < a + n; ++k) clash = clash || covered[k];
+        if (clash) break;
+        start[a] = 1;
+        for (size_t k = a; k < a + n; ++k) covered[k] = 1;
+        int code = mem[a];
+        if (transfers(code)) {
+          int64_t t = mem[a + 1];
+          if (t >= 9 && t < static_cast<int64_t>(mem.size())) {
+            labels.insert(static_cast<size_t>(t));
+            if (code == opc::call_process) entries.insert(static_cast<size_t>(t));
+            work.push_back(static_cast<size_t>(t));
+          }
+        }
+        if (ends_flow(code)) break;
+        a += n;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string disassemble(const Image& image) {
+  const auto& mem = image.mem;
+  Decoder d(mem);
+  size_t start_ip = static_cast<uint32_t>(image.header[1]);
+  if (start_ip >= 9 && start_ip < mem.size()) d.labels.insert(start_ip), d.walk(start_ip);
+
+  std::ostringstream out;
+  out << "; disassembled by ornasm -d\n.raw\n";
+  if (image.stub_selector != 0x6A) out << ".stub_selector " << hex(image.stub_selector) << "\n";
+  static const char* const header_names[10] = {"image flags", "start_ip", "local_template", "max_processes", "unused",
+                                               "private_len", "public_len", "unused", "image_len", "packed_len"};
+  for (int i = 0; i < 10; ++i)
+    out << ".header " << i << " = " << image.header[i] << "    ; " << header_names[i] << "\n";
+  out << ".org 9\n";
+
+  auto label = [](size_t a) {
+    std::string s(1, 'L');
+    s += std::to_string(a);
+    return s;
+  };
+  size_t template_at = static_cast<uint32_t>(image.header[2]);
+  auto note = [&](size_t a) -> std::string {
+    if (a == 9) return "reserved globals";
+    if (a == 1597) return "program globals";
+    if (a == template_at) return "local template";
+    if (a == start_ip) return "main program";
+    if (d.entries.count(a)) return "process";
+    return "";
+  };
+
+  size_t a = 9;
+  while (a < mem.size()) {
+    std::string n = note(a);
+    if (!n.empty()) out << "; " << n << "\n";
+    if (d.labels.count(a) && d.start[a]) out << label(a) << ":\n";
+    if (d.start[a]) {
+      size_t size = d.size_at(a);
+      const OpInfo* op = find_op(mem[a]);
+      out << "    " << op->name;
+      if (op->code == opc::init_private) {
+        for (size_t k = a + 2; k < a + size; ++k) out << (k == a + 2 ? " " : ", ") << mem[k];
+      } else {
+        for (int k = 1; k <= op->operands; ++k) {
+          int32_t v = mem[a + k];
+          out << (k == 1 ? " " : ", ");
+          if (k == 1 && transfers(op->code) && v >= 9 && static_cast<size_t>(v) < mem.size() && d.start[v] && d.labels.count(v))
+            out << label(static_cast<size_t>(v));
+          else if (k == 1 && (op->code == opc::call_builtin || op->code == opc::call_builtin_drop) && find_builtin(v))
+            out << find_builtin(v)->name;
+          else
+            out << v;
+        }
+      }
+      out << "\n";
+      a += size;
+      continue;
+    }
+    // A run of data words, up to the next instruction or note.
+    size_t end = a + 1;
+    while (end < mem.size() && !d.start[end] && note(end).empty()) ++end;
+    while (a < end) {
+      if (mem[a] == 0) {
+        size_t z = a;
+        while (z < end && mem[z] == 0) ++z;
+        if (z - a >= 3) {
+          out << "    .zero " << (z - a) << "\n";
+          a = z;
+          continue;
+        }
+      }
+      out << "    .word ";
+      for (int k = 0; k < 8 && a < end; ++k, ++a) {
+        if (k > 0 && mem[a] == 0 && a + 2 < end && mem[a + 1] == 0 && mem[a + 2] == 0) break;
+        out << (k ? ", " : "") << mem[a];
+      }
+      out << "\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace ornasm

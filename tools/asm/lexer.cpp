@@ -1,0 +1,131 @@
+#include "lexer.h"
+
+#include <cctype>
+
+namespace ornasm {
+namespace {
+
+// '@' starts block-local labels; names with '$' are kept for the assembler's own labels.
+bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@'; }
+bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Reads one character of a quoted literal, handling the usual escapes.
+int read_char(std::string_view s, size_t& i) {
+  char c = s[i++];
+  if (c != '\\') return static_cast<unsigned char>(c);
+  if (i >= s.size()) throw SourceError{"unfinished escape sequence"};
+  char e = s[i++];
+  switch (e) {
+    case 'n': return '\n';
+    case 't': return '\t';
+    case 'r': return '\r';
+    case '0': return 0;
+    case '\\': return '\\';
+    case '\'': return '\'';
+    case '"': return '"';
+    case 'x': {
+      int v = 0, digits = 0;
+      while (i < s.size() && digits < 2 && std::isxdigit(static_cast<unsigned char>(s[i]))) {
+        char h = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i++])));
+        v = v * 16 + (h <= '9' ? h - '0' : h - 'a' + 10);
+        ++digits;
+      }
+      if (digits == 0) throw SourceError{"\\x needs hexadecimal digits"};
+      return v;
+    }
+    default: throw SourceError{std::string("unknown escape sequence \\") + e};
+  }
+}
+
+int64_t read_number(std::string_view s, size_t& i) {
+  int base = 10;
+  if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) base = 16, i += 2;
+  else if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'b' || s[i + 1] == 'B')) base = 2, i += 2;
+  uint64_t v = 0;
+  int digits = 0;
+  while (i < s.size()) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    int d;
+    if (c == '_') { ++i; continue; }
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
+    else break;
+    if (d >= base) throw SourceError{"bad digit in number"};
+    v = v * base + d;
+    if (v > 0xFFFFFFFFFull * 16) throw SourceError{"number too large"};
+    ++i, ++digits;
+  }
+  if (digits == 0) throw SourceError{"number without digits"};
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::string_view)) {
+  static const char* const puncts[] = {"<<=", ">>=", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
+                                       "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "(", ")",
+                                       "[", "]", ",", "=", "+", "-", "*", "/", "%", "&", "|",
+                                       "^", "~", "!", "<", ">", ":", "."};
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == ';') break;
+    if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+    Token t;
+    t.column = static_cast<int>(i) + 1;
+    if (ident_start(c)) {
+      size_t b = i;
+      while (i < s.size() && ident_char(s[i])) ++i;
+      // A built-in named "a/b": take the slash and the second half only if
+      // the whole is such a name, so that "a/b" stays a division otherwise.
+      if (i + 1 < s.size() && s[i] == '/' && ident_start(s[i + 1]) && is_slash_name) {
+        size_t j = i + 1;
+        while (j < s.size() && ident_char(s[j])) ++j;
+        if (is_slash_name(s.substr(b, j - b))) i = j;
+      }
+      t.kind = Tok::ident;
+      t.text = std::string(s.substr(b, i - b));
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      t.kind = Tok::number;
+      t.value = read_number(s, i);
+      if (i < s.size() && ident_char(s[i])) throw SourceError{"bad character after number"};
+    } else if (c == '\'') {
+      ++i;
+      if (i >= s.size()) throw SourceError{"unfinished character literal"};
+      t.kind = Tok::number;
+      t.value = read_char(s, i);
+      if (i >= s.size() || s[i] != '\'') throw SourceError{"character literal needs a closing '"};
+      ++i;
+    } else if (c == '"') {
+      ++i;
+      t.kind = Tok::string;
+      while (true) {
+        if (i >= s.size()) throw SourceError{"unfinished string literal"};
+        if (s[i] == '"') { ++i; break; }
+        t.text.push_back(static_cast<char>(read_char(s, i)));
+      }
+    } else {
+      bool found = false;
+      for (const char* p : puncts) {
+        std::string_view ps(p);
+        if (s.substr(i, ps.size()) == ps) {
+          t.kind = Tok::punct;
+          t.text = std::string(ps);
+          i += ps.size();
+          found = true;
+          break;
+        }
+      }
+      if (!found) throw SourceError{std::string("unexpected character '") + c + "'"};
+    }
+    out.push_back(std::move(t));
+  }
+  Token e;
+  e.kind = Tok::end;
+  e.column = static_cast<int>(s.size()) + 1;
+  out.push_back(e);
+  return out;
+}
+
+}  // namespace ornasm

@@ -1,0 +1,95 @@
+// ornasm SOURCE.s -o IMAGE    assemble a program image
+// ornasm -d IMAGE [-o FILE]   disassemble an image into source
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ornasm.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: ornasm SOURCE.s -o IMAGE\n"
+               "       ornasm -d IMAGE [-o SOURCE.s]\n";
+  return 2;
+}
+
+bool write_file(const std::string& path, const void* data, size_t size) {
+  // Written to a temporary name first so that a failed run leaves no half image.
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  bool disassemble = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-d") disassemble = true;
+    else if (a == "-o" && i + 1 < argc) output = argv[++i];
+    else if (a == "-h" || a == "--help") return usage(), 0;
+    else if (!a.empty() && a[0] == '-') return usage();
+    else if (input.empty()) input = a;
+    else return usage();
+  }
+  if (input.empty() || (!disassemble && output.empty())) return usage();
+
+  if (disassemble) {
+    std::string bytes;
+    if (!ornasm::read_whole_file(input, bytes)) {
+      std::cerr << "ornasm: cannot read " << input << "\n";
+      return 1;
+    }
+    ornasm::Image image;
+    std::string err;
+    if (!ornasm::parse_image_file(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, err)) {
+      std::cerr << "ornasm: " << input << ": " << err << "\n";
+      return 1;
+    }
+    std::string text = ornasm::disassemble(image);
+    if (output.empty()) {
+      std::cout << text;
+      return std::cout ? 0 : 1;
+    }
+    if (!write_file(output, text.data(), text.size())) {
+      std::cerr << "ornasm: cannot write " << output << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  std::string source;
+  if (!ornasm::read_whole_file(input, source)) {
+    std::cerr << "ornasm: cannot read " << input << "\n";
+    return 1;
+  }
+  ornasm::AssemblyResult r = ornasm::assemble(source, input);
+  if (!r.ok()) {
+    for (const auto& d : r.errors) std::cerr << d.text() << "\n";
+    return 1;
+  }
+  std::vector<uint8_t> bytes = ornasm::image_file_bytes(r.image);
+  if (!write_file(output, bytes.data(), bytes.size())) {
+    std::cerr << "ornasm: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}

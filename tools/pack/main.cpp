@@ -1,0 +1,29 @@
+// ornpack COMMAND ARGS: tools that package ornqx games.
+#include <cstring>
+#include <iostream>
+
+#include "commands.h"
+
+namespace {
+
+const ornpack::Command commands[] = {
+    {"exe", "--player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT", ornpack::pack_exe},
+};
+
+int usage() {
+  std::cerr << "usage:\n";
+  for (const auto& c : commands) std::cerr << "  ornpack " << c.name << " " << c.usage << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string name = argv[1];
+  if (name == "-h" || name == "--help") return usage(), 0;
+  for (const auto& c : commands)
+    if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  std::cerr << "ornpack: unknown command '" << name << "'\n";
+  return usage();
+}
