@@ -100,8 +100,9 @@ int32_t load_fpg(Player& p, std::string_view name) {
   int slot = choose_slot(p);
   if (slot < 0) return 0;
   std::vector<uint8_t> image;
-  if (!read_whole_resource(p, name, 105, image)) {
+  if (int error = read_whole_resource(p, name, 105, image)) {
     release_slot(p, slot);
+    e(p, error);
     return 0;
   }
   return install_fpg(p, slot, std::move(image));

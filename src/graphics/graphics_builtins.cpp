@@ -40,19 +40,10 @@ void load_pal(Player& p) {
   ret(p, 1, ornqx::load_pal(p, name_arg(p, 1, 0, scratch)));
 }
 
-// force_pal (0) ends the forced palette; force_pal (name) loads a palette
-// and remaps every later graphic and font to it.
 void force_pal(Player& p) {
-  int32_t v = arg(p, 1, 0);
-  p.palette.adaptar_paleta = false;
-  if (v == 0) {
-    ret(p, 1, 0);
-    return;
-  }
   char scratch[2];
-  int32_t ok = ornqx::load_pal(p, text_arg(p, v, scratch));
-  if (ok == 1) p.palette.adaptar_paleta = true;
-  ret(p, 1, ok == 1 ? 1 : 0);
+  int32_t v = arg(p, 1, 0);
+  ret(p, 1, ornqx::force_pal(p, v == 0, text_arg(p, v, scratch)));
 }
 
 }  // namespace ornqx::builtin

@@ -102,7 +102,10 @@ int32_t load_map_image(Player& p, std::vector<uint8_t>&& image) {
 
 int32_t load_map(Player& p, std::string_view name) {
   std::vector<uint8_t> image;
-  if (!read_whole_resource(p, name, 143, image)) return 0;
+  if (int error = read_whole_resource(p, name, 143, image)) {
+    e(p, error);
+    return 0;
+  }
   return load_map_image(p, std::move(image));
 }
 

@@ -9,9 +9,6 @@ namespace ornqx {
 
 struct Player;
 
-// Checksum of 768 palette bytes: c = (c + b) * 2 over every byte, wrapping.
-uint32_t palette_checksum(const uint8_t* pal);
-
 // A file palette copied with every component limited to 0..63, so that a
 // lying file can never put values outside the 6-bit range into the tables
 // built from the screen palette.

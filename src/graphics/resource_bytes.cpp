@@ -9,22 +9,17 @@
 
 namespace ornqx {
 
-bool read_whole_resource(Player& p, std::string_view name, int not_found_error,
-                         std::vector<uint8_t>& out) {
+int read_whole_resource(Player& p, std::string_view name, int not_found_error,
+                        std::vector<uint8_t>& out) {
   out.clear();
   bool found;
   try {
     found = read_resource(p, std::string(name).c_str(), out);
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(out);
-    e(p, 100);
-    return false;
+    return 100;
   }
-  if (!found) {
-    e(p, not_found_error);
-    return false;
-  }
-  return true;
+  return found ? 0 : not_found_error;
 }
 
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {

@@ -9,9 +9,10 @@ namespace ornqx {
 
 struct Player;
 
-// False after the error was raised (and ignored).
-bool read_whole_resource(Player& p, std::string_view name, int not_found_error,
-                         std::vector<uint8_t>& out);
+// 0, or the error to raise: `not_found_error`, or 100 when the bytes cannot
+// be held. The caller raises it once it has undone its own preparations.
+int read_whole_resource(Player& p, std::string_view name, int not_found_error,
+                        std::vector<uint8_t>& out);
 
 // True when the image starts with the 7-byte signature `tag` 0x1A 0x0D 0x0A 0x00.
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]);

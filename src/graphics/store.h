@@ -103,6 +103,9 @@ void unload_runtime_graphic(Player& p, int32_t code);
 int32_t load_fpg(Player& p, std::string_view name);
 int32_t load_map(Player& p, std::string_view name);
 int32_t load_pal(Player& p, std::string_view name);
+// Ends a forced palette (`off`), or loads one from `name` and remaps every
+// later graphic and font to it. 1 when a palette was forced.
+int32_t force_pal(Player& p, bool off, std::string_view name);
 void unload_fpg(Player& p, int32_t file);
 int32_t new_map(Player& p, int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t colour);
 
@@ -110,5 +113,9 @@ int32_t new_map(Player& p, int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t
 int32_t load_fpg_image(Player& p, std::vector<uint8_t>&& image);
 int32_t load_map_image(Player& p, std::vector<uint8_t>&& image);
 int32_t load_pal_image(Player& p, std::vector<uint8_t>& image);
+// The palette a palette, graphic, font or PCX file carries (0..255 per
+// component as stored, PCX components already shifted to 6 bits); false
+// when the file is none of these or too short to hold it.
+bool palette_of_file(const std::vector<uint8_t>& image, uint8_t (&out)[768]);
 
 }  // namespace ornqx

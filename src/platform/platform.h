@@ -15,7 +15,7 @@ struct Settings;
 
 enum class EventKind : uint8_t {
   none,
-  key_down,      // key = SDL key code, scancode = SDL scancode, repeat flag
+  key_down,      // key = SDL key code, scancode = SDL scancode, repeat flag, mods
   key_up,
   text,          // text = one byte of typed text
   mouse_move,    // x, y in game pixels
@@ -34,11 +34,11 @@ struct InputEvent {
   int32_t key = 0;       // SDL_Keycode for key events
   int32_t scancode = 0;  // SDL_Scancode for key events
   bool repeat = false;
+  uint32_t mods = 0;     // SDL modifier bits (KMOD_*) for key events
   uint8_t text = 0;
   int32_t x = 0, y = 0;  // pointer position in game pixels
   int32_t which = 0;     // axis, button or hat number
   int32_t value = 0;
-  uint16_t mod = 0;      // modifier bits (SDL_Keymod) for key events
 };
 
 // The picture on screen: palette indices and the palette (6-bit components)

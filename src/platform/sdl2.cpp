@@ -77,6 +77,10 @@ class Sdl2Platform final : public Platform {
       if (!is_fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
         SDL_SetWindowMinimumSize(window_, 1, 1);  // so that a smaller mode can shrink the window
         SDL_SetWindowSize(window_, ww, wh);
+        // Centred again, as every mode opens, so that a larger mode stays on
+        // the desktop.
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
       }
     }
     SDL_SetWindowMinimumSize(window_, w, aspect_ ? std::max(1, w * 3 / 4) : h);
@@ -184,7 +188,8 @@ class Sdl2Platform final : public Platform {
   int default_scale(int w, int h) { return fit_scale(w, h, 3); }
   int fit_scale(int w, int h, int scale) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(scale, 1);
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::max(scale, 1);
     const bool aspect = wants_four_by_three(w, h);
     while (scale > 1) {
       const int ww = w * scale, wh = aspect ? ww * 3 / 4 : h * scale;

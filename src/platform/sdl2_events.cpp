@@ -16,7 +16,7 @@ bool translate_sdl_event(const SDL_Event& e, const PointerMap& map, InputEvent& 
       out.key = e.key.keysym.sym;
       out.scancode = e.key.keysym.scancode;
       out.repeat = e.key.repeat != 0;
-      out.mod = e.key.keysym.mod;
+      out.mods = e.key.keysym.mod;
       return true;
     case SDL_TEXTINPUT: {
       // Only single 7-bit characters are typed text for the program.

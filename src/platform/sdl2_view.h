@@ -28,8 +28,8 @@ struct PointerMap {
   void to_window(int gx, int gy, int& wx, int& wy) const {
     const double px = view.x + (gx + 0.5) * view.w / game_w;
     const double py = view.y + (gy + 0.5) * view.h / game_h;
-    wx = static_cast<int>(px / out_per_window_x);
-    wy = static_cast<int>(py / out_per_window_y);
+    wx = static_cast<int>(std::lround(px / out_per_window_x));
+    wy = static_cast<int>(std::lround(py / out_per_window_y));
   }
 };
 

@@ -34,11 +34,13 @@ struct Paint {
   int32_t mouse_box[4] = {};
   // Screen processes of the frame as (depth key << 32 | block), kept between
   // frames so that the ordering does not allocate.
-  std::vector<uint64_t> order;
+  std::vector<uint64_t> order, order_scratch;
+  std::vector<uint8_t> scratch;  // copy of a graphic drawn into itself
 };
 
-// The painting passes of the frame (after the background restore): resets
-// the painted marks, then paints the deepest remaining item until none is left.
+// The painting passes of the frame (after the background restore and the
+// clearing of every block's `executed` and `box_x1`): resets the layers'
+// painted marks, then paints the deepest remaining item until none is left.
 void paint_passes(Player& p);
 // Demo mode: the notice (text entry 256), above everything.
 void paint_demo_notice(Player& p);
@@ -55,6 +57,10 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh);
 
+// The pixels to draw graphic g from into the destination: its own, or a
+// copy when they overlap the destination.
+const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
+                             int32_t dh);
 // The graphic record of (file, code), or null, without raising an error.
 const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code);
 

@@ -28,6 +28,21 @@ void for_each_block(Player& p, F&& f) {
   }
 }
 
+// Stable sort on the depth half of the keys, byte by byte from the lowest
+// (blocks were added in ascending order, so ties stay lowest block first).
+// Bytes that every key shares are skipped: depths usually span a small range.
+void sort_by_depth(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  scratch.resize(keys.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    uint32_t count[257] = {};
+    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+    if (count[((keys.empty() ? 0 : keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;
+    for (int i = 0; i < 256; ++i) count[i + 1] += count[i];
+    for (uint64_t k : keys) scratch[count[(k >> shift) & 0xFF]++] = k;
+    keys.swap(scratch);
+  }
+}
+
 // Screen processes to paint, deepest first and, at equal depth, lowest
 // block first: exactly the order in which repeated selection of the
 // strictly deepest would take them. A process at the most negative depth
@@ -43,7 +58,7 @@ void order_processes(Player& p) {
     const uint32_t depth_key = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - b[slot::z]);
     order.push_back(uint64_t{depth_key} << 32 | static_cast<uint32_t>(block));
   });
-  std::sort(order.begin(), order.end());
+  sort_by_depth(order, p.paint.order_scratch);
 }
 
 int32_t depth_of(uint64_t key) {
@@ -77,32 +92,37 @@ void paint_mouse(Player& p) {
 void paint_passes(Player& p) {
   Paint& pt = p.paint;
   int32_t* mem = p.vm.mem;
-  for_each_block(p, [](int32_t* b, int32_t) {
-    b[slot::executed] = 0;
-    b[slot::box_x1] = -1;
-  });
+  // The frame has already cleared every block's executed mark and box.
   std::fill(std::begin(pt.m7_painted), std::end(pt.m7_painted), false);
   std::fill(std::begin(pt.scroll_painted), std::end(pt.scroll_painted), false);
   pt.texts_done = pt.drawings_done = pt.mouse_painted = pt.mouse_box_set = false;
 
   order_processes(p);
-  size_t next = 0;
+  // Painting never starts or stops a window: which ones are active is read
+  // once per frame.
+  int active_m7[kWindows], active_scroll[kWindows];
+  int n_m7 = 0, n_scroll = 0;
   int32_t x, y, w, h;
+  for (int n = 0; n < kWindows; ++n) {
+    if (m7_window_rect(p, n, x, y, w, h)) active_m7[n_m7++] = n;
+    if (scroll_window_rect(p, n, x, y, w, h)) active_scroll[n_scroll++] = n;
+  }
+  size_t next = 0;
   for (;;) {
     Layer winner = Layer::none;
     int window = 0;
     pt.max = std::numeric_limits<int32_t>::min();
     if (next < pt.order.size()) pt.max = depth_of(pt.order[next]), winner = Layer::process;
     // Each later step wins ties against the earlier ones.
-    for (int n = 0; n < kWindows; ++n) {
+    for (int i = 0; i < n_m7; ++i) {
+      const int n = active_m7[i];
       const int32_t depth = mem[global::m7 + n * global::m7_entry_words];
-      if (!pt.m7_painted[n] && m7_window_rect(p, n, x, y, w, h) && depth >= pt.max)
-        pt.max = depth, winner = Layer::mode7, window = n;
+      if (!pt.m7_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::mode7, window = n;
     }
-    for (int n = 0; n < kWindows; ++n) {
+    for (int i = 0; i < n_scroll; ++i) {
+      const int n = active_scroll[i];
       const int32_t depth = mem[global::scroll + n * global::scroll_entry_words];
-      if (!pt.scroll_painted[n] && scroll_window_rect(p, n, x, y, w, h) && depth >= pt.max)
-        pt.max = depth, winner = Layer::scroll, window = n;
+      if (!pt.scroll_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::scroll, window = n;
     }
     if (!pt.texts_done && mem[global::text_depth] >= pt.max)
       pt.max = mem[global::text_depth], winner = Layer::texts;

@@ -34,12 +34,11 @@ bool clip_empty(const Raster& r) { return r.clipx0 >= r.clipx1 || r.clipy0 >= r.
 // Draws graphic `g` with its centre at (x, y) into r's surface and clip
 // window, choosing the routine: rotated (when `rotate` and angle != 0),
 // scaled (size != 100) or unscaled. Leaves the box in x0s..y1s.
-void draw_graphic(Raster& r, const uint8_t* g, int32_t x, int32_t y, int32_t angle, bool rotate,
-                  int32_t size, int32_t flags) {
+void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x, int32_t y,
+                  int32_t angle, bool rotate, int32_t size, int32_t flags) {
   const int32_t w = grec::width(g), h = grec::height(g);
   int32_t cx, cy;
   grec::centre(g, cx, cy);
-  const uint8_t* pixels = grec::pixels(g);
   if (rotate && angle != 0) return sp_rotado(r, pixels, x, y, w, h, cx, cy, angle, size, flags);
   if (size != 100) return sp_escalado(r, pixels, x, y, w, h, cx, cy, size, flags);
   const int64_t ax = (flags & raster_flag::mirror_x) ? int64_t{w} - 1 - cx : cx;
@@ -84,6 +83,19 @@ bool pick_from_angle_table(Player& p, int32_t* b, int32_t table) {
 
 }  // namespace
 
+const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
+                             int32_t dh) {
+  const uint8_t* pixels = grec::pixels(g);
+  const size_t n = static_cast<size_t>(grec::width(g)) * static_cast<size_t>(grec::height(g));
+  const auto src0 = reinterpret_cast<uintptr_t>(pixels), dst0 = reinterpret_cast<uintptr_t>(destination);
+  const uintptr_t dst1 = dst0 + static_cast<size_t>(dw) * static_cast<size_t>(dh);
+  if (src0 >= dst1 || src0 + n <= dst0) return pixels;
+  // A graphic drawn into itself is read from a copy, so that every pixel
+  // comes from the picture as it was before the call.
+  p.paint.scratch.assign(pixels, pixels + n);
+  return p.paint.scratch.data();
+}
+
 const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code) {
   if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return nullptr;
   if (code <= 0 || code >= code_bound(file)) return nullptr;
@@ -126,8 +138,8 @@ void pinta_sprite(Player& p) {
   const int32_t resolution = b[slot::resolution];
   if (resolution > 0) x /= resolution, y /= resolution;
   if (in_scroll) x = x - sv.plane_x + sv.x, y = y - sv.plane_y + sv.y;
-  draw_graphic(r, g, saturate(x), saturate(y), b[slot::angle], table <= 0, b[slot::size],
-               b[slot::flags]);
+  draw_graphic(r, g, grec::pixels(g), saturate(x), saturate(y), b[slot::angle], table <= 0,
+               b[slot::size], b[slot::flags]);
   save_region(p);
 }
 
@@ -172,7 +184,7 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
     r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
     return e(p, 121);
   }
-  draw_graphic(r, g, x, y, angle, true, size, flags);
+  draw_graphic(r, g, source_pixels(p, g, destination, dw, dh), x, y, angle, true, size, flags);
   r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
 }
 

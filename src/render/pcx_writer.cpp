@@ -18,14 +18,13 @@ int encode_PCX(const uint8_t* pixels, int width, int height, const uint8_t* pale
   // The header keeps sizes in 16-bit fields.
   if (width < 1 || height < 1 || width > 65535 || height > 65535) return kPcxWriteFailed;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // Worst case: every pixel becomes a pair (0xC1, v).
+  const size_t worst = 128 + 2 * count + 1 + 768;
   try {
-    // Worst case: every pixel becomes a pair (0xC1, v).
-    out.clear();
-    out.reserve(128 + 2 * count + 1 + 768);
+    out.assign(worst, 0);
   } catch (const std::bad_alloc&) {
     return kPcxNoBuffer;
   }
-  out.resize(128, 0);
   uint8_t* h = out.data();
   h[0] = 10;  // manufacturer
   h[1] = 5;   // version
@@ -40,6 +39,7 @@ int encode_PCX(const uint8_t* pixels, int width, int height, const uint8_t* pale
   put16(h + 70, width);
   put16(h + 72, height);
 
+  uint8_t* o = h + 128;
   for (int y = 0; y < height; y++) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * width;
     int x = 0;
@@ -48,16 +48,17 @@ int encode_PCX(const uint8_t* pixels, int width, int height, const uint8_t* pale
       int n = 1;
       while (n < 63 && x + n < width && row[x + n] == v) n++;  // runs never cross rows
       if (n == 1 && v < 64) {
-        out.push_back(v);
+        *o++ = v;
       } else {
-        out.push_back(static_cast<uint8_t>(0xC0 + n));
-        out.push_back(v);
+        *o++ = static_cast<uint8_t>(0xC0 + n);
+        *o++ = v;
       }
       x += n;
     }
   }
-  out.push_back(12);
-  for (int i = 0; i < 768; i++) out.push_back(static_cast<uint8_t>((paleta6[i] & 63) * 4));
+  *o++ = 12;
+  for (int i = 0; i < 768; i++) *o++ = static_cast<uint8_t>((paleta6[i] & 63) * 4);
+  out.resize(static_cast<size_t>(o - h));
   return kPcxOk;
 }
 

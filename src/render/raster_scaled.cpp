@@ -2,6 +2,7 @@
 // percentage so that its centre point lands on (x, y), stepped in 8.8 fixed
 // point.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "render/raster.h"
@@ -38,7 +39,17 @@ void draw_scaled(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t wid
       if constexpr (Ghost) {
         for (int32_t k = 0; k < n; ++k) out[k] = translucent(src[columns[k]], out[k], ghost);
       } else {
-        for (int32_t k = 0; k < n; ++k) out[k] = opaque(src[columns[k]], out[k]);
+        // Gathered eight at a time and merged as one word.
+        int32_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+          uint64_t s8 = 0;
+          for (int j = 7; j >= 0; --j) s8 = s8 << 8 | src[columns[k + j]];
+          uint64_t d8;
+          std::memcpy(&d8, out + k, 8);
+          d8 = opaque8(s8, d8);
+          std::memcpy(out + k, &d8, 8);
+        }
+        for (; k < n; ++k) out[k] = opaque(src[columns[k]], out[k]);
       }
     }
   }

@@ -86,7 +86,9 @@ bool capture_wanted(const Player& p, uint64_t frame) {
 }
 
 void capture_frame(Player& p, const uint8_t* buffer) {
-  const uint64_t frame = p.timing.frames;
+  // The frame being dumped: frames counts those completed before it, and the
+  // first frame of the run is number 1.
+  const uint64_t frame = p.timing.frames + 1;
   if (!capture_wanted(p, frame)) return;
   Screen& s = p.screen;
   if (!s.capture_dir_made) s.capture_dir_made = make_dir(p.settings.capture_dir.c_str());

@@ -75,13 +75,13 @@ void draw_splash(uint32_t* out) {
     put(out, x, y, rgb(200, 200, 230));
   }
   // The sun: a disc above the horizon, its lower half cut by widening bands.
-  const int cx = W / 2, cy = kHorizon - 8, radius = 44;
+  const int cx = W / 2, cy = kHorizon - 2, radius = 34;
   for (int y = cy - radius; y < kHorizon; y++)
     for (int x = cx - radius; x <= cx + radius; x++) {
       const int dx = x - cx, dy = y - cy;
       if (dx * dx + dy * dy > radius * radius) continue;
-      if (y > cy - 10) {
-        const int band = (y - (cy - 10)) / 6, phase = (y - (cy - 10)) % 6;
+      if (y > cy - 24) {
+        const int band = (y - (cy - 24)) / 6, phase = (y - (cy - 24)) % 6;
         if (phase < 1 + band / 2) continue;
       }
       const int t = y - (cy - radius);
@@ -99,10 +99,11 @@ void draw_splash(uint32_t* out) {
       const uint32_t line = rgb(lerp(255, 60, std::min(t, 20), 20), lerp(120, 230, std::min(t, 20), 20), 255);
       for (int x = 0; x < W; x++) out[y * W + x] = line;
     }
-    // Lines that run to the vanishing point at the horizon's centre.
+    // Lines that run to the vanishing point at the horizon's centre, drawn
+    // without gaps where they are nearly flat.
     for (int k = -12; k <= 12; k++) {
-      const int x = cx + k * 28 * (t + 1) / n;
-      put(out, x, y, rgb(90, 230, 255));
+      const int xa = cx + k * 28 * t / n, xb = cx + k * 28 * (t + 1) / n;
+      for (int x = std::min(xa, xb); x <= std::max(xa, xb); x++) put(out, x, y, rgb(90, 230, 255));
     }
   }
   // The name, with a dark shadow, shaded from gold to white.
@@ -112,7 +113,9 @@ void draw_splash(uint32_t* out) {
   write_text(out, name, tx, ty, cell, [](int row) { return rgb(255, lerp(255, 180, row, 49), lerp(230, 40, row, 49)); });
   const char* version = "3.01";
   const int vcell = 2, vw = text_width(version, vcell);
-  write_text(out, version, (W - vw) / 2, ty + 7 * cell + 8, vcell, [](int) { return rgb(255, 250, 240); });
+  const int vx = (W - vw) / 2, vy = ty + 7 * cell + 5;
+  write_text(out, version, vx + 1, vy + 1, vcell, [](int) { return rgb(30, 10, 40); });
+  write_text(out, version, vx, vy, vcell, [](int) { return rgb(255, 250, 240); });
 }
 
 }  // namespace ornqx

@@ -1,4 +1,5 @@
 // MAP, FPG and PAL file images, written and read back.
+#include <algorithm>
 #include <cstring>
 
 #include "mkres.h"
@@ -10,18 +11,22 @@ namespace {
 constexpr uint8_t kTail[4] = {0x1A, 0x0D, 0x0A, 0x00};
 
 void put_bytes(std::vector<uint8_t>& out, const void* p, size_t n) {
-  auto b = static_cast<const uint8_t*>(p);
-  out.insert(out.end(), b, b + n);
+  if (n == 0) return;
+  size_t at = out.size();
+  out.resize(at + n);
+  std::memcpy(out.data() + at, p, n);
 }
 void put32(std::vector<uint8_t>& out, int32_t v) { put_bytes(out, &v, 4); }
 void put16(std::vector<uint8_t>& out, uint16_t v) { put_bytes(out, &v, 2); }
 void put_text(std::vector<uint8_t>& out, const std::string& s, size_t n) {
-  for (size_t i = 0; i < n; i++) out.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+  size_t at = out.size();
+  out.resize(at + n, 0);
+  std::memcpy(out.data() + at, s.data(), std::min(n, s.size()));
 }
 void put_signature(std::vector<uint8_t>& out, const char* tag) {
   put_bytes(out, tag, 3);
   put_bytes(out, kTail, 4);
-  out.push_back(0);  // version
+  out.resize(out.size() + 1, 0);  // version
 }
 // The 576 bytes after a palette: 16 colour ranges of 36 bytes, each the
 // bytes 16, 0, 0, 0 and 32 bytes of 16 x i.
@@ -29,7 +34,7 @@ void put_ranges(std::vector<uint8_t>& out) {
   for (int i = 0; i < 16; i++) {
     const uint8_t head[4] = {16, 0, 0, 0};
     put_bytes(out, head, 4);
-    out.insert(out.end(), 32, static_cast<uint8_t>(16 * i));
+    out.resize(out.size() + 32, static_cast<uint8_t>(16 * i));
   }
 }
 bool signature_is(const std::vector<uint8_t>& b, const char* tag) {

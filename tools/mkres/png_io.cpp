@@ -174,7 +174,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes, std::string
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file.f || std::fwrite(bytes.data(), 1, bytes.size(), file.f) != bytes.size()) {
+  if (!file.f || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.f) != bytes.size())) {
     error = "cannot write " + path;
     return false;
   }
