@@ -57,15 +57,22 @@ int32_t load_fnt(Player& p, std::string_view name) {
     return 0;
   }
   std::vector<uint8_t> bytes;
+  int got;
   try {
-    if (!read_resource(p, std::string(name).c_str(), bytes)) {
-      e(p, 114);
-      return 0;
-    }
+    got = read_resource_checked(p, std::string(name).c_str(), bytes);
   } catch (const std::bad_alloc&) {
     e(p, 118);
     return 0;
   }
+  if (got == -2) {  // a packed member that does not unpack
+    e(p, 100);
+    return 0;
+  }
+  if (got < 0) {
+    e(p, 114);
+    return 0;
+  }
+  // An empty file (packed or not) fails the signature check: error 115.
   return load_fnt_image(p, std::move(bytes), name);
 }
 

@@ -3,6 +3,7 @@
 #include "texts_support.h"
 
 #include "render/texts.h"
+#include "runtime/texts_block.h"
 
 namespace ornqx::texts_test {
 namespace {
@@ -197,6 +198,13 @@ TEST_F(TextsLayer, TheDemoNoticeBlinksAtTheCentre) {
   p.timing.reloj = 0;
   pinta_textos(p, 0);
   EXPECT_EQ(ink_box()[2], -1);
+}
+
+TEST_F(TextsLayer, TheDemoNoticeTakesMessage91WhenThePlayerCarriesIt) {
+  EXPECT_EQ(demo_notice_text(p), "DEMO VERSION");
+  const std::string block = "90 \"other\" \"Register the full game\"";
+  analiza_textos(p.files.program_texts, std::vector<char>(block.begin(), block.end()));
+  EXPECT_EQ(demo_notice_text(p), "Register the full game");
 }
 
 }  // namespace
