@@ -28,12 +28,18 @@ struct Drawings {
   Drawing drawing[kDrawingSlots];
   int32_t used = 0;  // slots in use
   int32_t end = 0;   // one past the highest slot that may be in use
+  // The rectangle the layer covered when last painted (inclusive corners);
+  // painted_x1 < painted_x0 when nothing was painted.
+  int32_t painted_x0 = 0, painted_y0 = 0, painted_x1 = -1, painted_y1 = -1;
 };
 
 // Start-up: empty drawing table.
 void init_drawings(Player& p);
 // Paints every drawing into the screen buffer, in slot order.
 void pinta_drawings(Player& p);
+// Marks, with volcado_parcial, the rectangle the layer covered this frame,
+// so that the partial restore erases shapes that move or go away.
+void mark_drawing_boxes(Player& p);
 // True when any drawing slot is in use (the depth passes' gate).
 bool drawings_in_use(const Player& p);
 
