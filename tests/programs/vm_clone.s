@@ -11,12 +11,12 @@
     exit(0)
 .process worker()
     let x = 7
-    clone @parent
+    clone worker_parent
     system(200)
     system(x)
     frame
     return
-@parent:
+worker_parent:
     system(100)
     frame
 .end
