@@ -4,13 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/data/system_font.h"
 #include "graphics/fonts.h"
 #include "runtime/player.h"
 
 namespace ornqx {
-
-// The 6 x 8 bitmap of the system font, 1536 bytes, most significant bit first.
-const uint8_t* placeholder_system_font();
 
 namespace {
 
@@ -30,6 +28,15 @@ uint32_t fnt_palette_crc(const uint8_t* pal) {
 // Limits on a character's rows and first row: far beyond any real font,
 // small enough that a line of text stays a sane graphic.
 constexpr int32_t kMaxGlyphRows = 4096;
+
+// Hands the glyph pixels of font 0 to the palette, which recolours them to
+// the darkest and brightest colours of every new palette.
+template <class PaletteState>
+void register_system_font_pixels(PaletteState& pal, uint8_t* pixels) {
+  if constexpr (requires { pal.system_font_pixels; }) {
+    pal.system_font_pixels = {pixels, static_cast<size_t>(kSystemGlyphBytes)};
+  }
+}
 
 }  // namespace
 
@@ -53,7 +60,7 @@ void system_font(Player& p) {
     exer(p, 1);
   }
   uint8_t* img = f.image[0].data();
-  const uint8_t* bits = placeholder_system_font();
+  const uint8_t* bits = system_font_bitmap;
   for (int i = 0; i < kSystemGlyphBytes; i++) {
     img[kFntPixels + i] = (bits[i >> 3] >> (7 - (i & 7))) & 1;
   }
@@ -66,6 +73,7 @@ void system_font(Player& p) {
     f.glyphs[0][c] = Glyph{6, 8, 0, kFntPixels + 48 * c};
   }
   f.fonts[0] = img;
+  register_system_font_pixels(p.palette, img + kFntPixels);
   f.f_i[0] = FontInfo{};
   f.f_i[0].average_width = 6;
   f.f_i[0].space_width = 3;
