@@ -28,6 +28,7 @@ struct Drawings {
   Drawing drawing[kDrawingSlots];
   int32_t used = 0;  // slots in use
   int32_t end = 0;   // one past the highest slot that may be in use
+  int32_t first_free = 0;  // no slot below this one is free
   // The rectangle the layer covered when last painted (inclusive corners);
   // painted_x1 < painted_x0 when nothing was painted.
   int32_t painted_x0 = 0, painted_y0 = 0, painted_x1 = -1, painted_y1 = -1;

@@ -1,6 +1,8 @@
 // The drawing table: handles are 2k + 1 for slot k, always odd.
 #include "render/drawings.h"
 
+#include <algorithm>
+
 #include "runtime/builtin.h"
 
 namespace ornqx {
@@ -9,6 +11,7 @@ namespace {
 
 void take(Drawings& d, int k) {
   d.used++;
+  d.first_free = k + 1;
   if (k >= d.end) d.end = k + 1;
 }
 
@@ -16,6 +19,7 @@ void release(Drawings& d, int k) {
   if (d.drawing[k].type == shape::none) return;
   d.drawing[k] = Drawing{};
   d.used--;
+  d.first_free = std::min(d.first_free, k);
   while (d.end > 0 && d.drawing[d.end - 1].type == shape::none) d.end--;
 }
 
@@ -32,6 +36,7 @@ void init_drawings(Player& p) {
   for (Drawing& s : p.drawings.drawing) s = Drawing{};
   p.drawings.used = 0;
   p.drawings.end = 0;
+  p.drawings.first_free = 0;
 }
 
 bool drawings_in_use(const Player& p) { return p.drawings.used > 0; }
@@ -39,7 +44,7 @@ bool drawings_in_use(const Player& p) { return p.drawings.used > 0; }
 int32_t draw(Player& p, int32_t type, int32_t colour, int32_t opacity, int32_t region,
              int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   Drawings& d = p.drawings;
-  int k = 0;
+  int k = d.first_free;
   if (d.used < kDrawingSlots) {
     while (d.drawing[k].type != shape::none) k++;
   } else {
@@ -102,6 +107,7 @@ int32_t delete_draw(Player& p, int32_t handle) {
     for (int k = 0; k < d.end; k++) d.drawing[k] = Drawing{};
     d.used = 0;
     d.end = 0;
+    d.first_free = 0;
     return handle;
   }
   int k = slot_of(d, handle);
