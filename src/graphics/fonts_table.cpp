@@ -29,15 +29,6 @@ uint32_t fnt_palette_crc(const uint8_t* pal) {
 // small enough that a line of text stays a sane graphic.
 constexpr int32_t kMaxGlyphRows = 4096;
 
-// Hands the glyph pixels of font 0 to the palette, which recolours them to
-// the darkest and brightest colours of every new palette.
-template <class PaletteState>
-void register_system_font_pixels(PaletteState& pal, uint8_t* pixels) {
-  if constexpr (requires { pal.system_font_pixels; }) {
-    pal.system_font_pixels = {pixels, static_cast<size_t>(kSystemGlyphBytes)};
-  }
-}
-
 }  // namespace
 
 void init_fonts(Player& p) {
@@ -73,7 +64,9 @@ void system_font(Player& p) {
     f.glyphs[0][c] = Glyph{6, 8, 0, kFntPixels + 48 * c};
   }
   f.fonts[0] = img;
-  register_system_font_pixels(p.palette, img + kFntPixels);
+  // The palette recolours these pixels to its darkest and brightest
+  // colours whenever it changes.
+  p.palette.system_font_pixels = {img + kFntPixels, static_cast<size_t>(kSystemGlyphBytes)};
   f.f_i[0] = FontInfo{};
   f.f_i[0].average_width = 6;
   f.f_i[0].space_width = 3;
