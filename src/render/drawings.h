@@ -4,6 +4,7 @@
 // order as one layer at the depth `drawing_depth`.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace ornqx {
 
@@ -24,6 +25,15 @@ struct Drawing {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// The row profile of ellipses, cos(asin(t)) for each row record, by box
+// height: within +-2^22 the single-precision row arithmetic is exact, so
+// the profile depends on the height alone and is computed once per height.
+struct EllipseCache {
+  static constexpr int kEntries = 64;
+  int32_t height[kEntries] = {};  // 0 = entry empty
+  std::vector<double> profile[kEntries];
+};
+
 struct Drawings {
   Drawing drawing[kDrawingSlots];
   int32_t used = 0;  // slots in use
@@ -32,6 +42,7 @@ struct Drawings {
   // The rectangle the layer covered when last painted (inclusive corners);
   // painted_x1 < painted_x0 when nothing was painted.
   int32_t painted_x0 = 0, painted_y0 = 0, painted_x1 = -1, painted_y1 = -1;
+  EllipseCache ellipses;
 };
 
 // Start-up: empty drawing table.
@@ -61,6 +72,7 @@ struct Pen {
   const uint8_t* ghost = nullptr;  // 256 x 256 translucency table
   int32_t color = 0;
   int32_t line_fx = 15;
+  EllipseCache* ellipses = nullptr;  // optional: speeds up circulo
 };
 
 void line_pixel(const Pen& pen, int64_t x, int64_t y);
@@ -76,6 +88,7 @@ struct EllipseRow {
   int32_t left, right, top, bottom;
 };
 inline constexpr int kMaxEllipseRows = 1025;
-int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* rows);
+int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* rows,
+                 EllipseCache* cache = nullptr);
 
 }  // namespace ornqx

@@ -17,6 +17,7 @@ void pinta_drawings(Player& p) {
   pen.dst = s.copia.data();
   pen.pitch = s.vga_an;
   pen.ghost = p.palette.ghost;
+  pen.ellipses = &d.ellipses;
   for (int k = 0; k < d.end; k++) {
     const Drawing& dr = d.drawing[k];
     if (dr.type == shape::none) continue;

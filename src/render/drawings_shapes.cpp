@@ -165,13 +165,46 @@ void caja_rellena(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
   for (int64_t r = r0; r < r1; r++) hline(pen, x, x + w - 1, r);
 }
 
-int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* rows) {
+namespace {
+
+// The row profile: for row record i of a box `height` rows high, with
+// yc = i + 0.5 and ym the box's middle, t = 1 - yc / ym and the value
+// cos(asin(t)). Rows are taken while the previous yc was above ym.
+inline double row_profile(float yc, float fy0, float ym) {
+  const float t = std::clamp(1.0f - (yc - fy0) / (ym - fy0), -1.0f, 1.0f);
+  return std::cos(std::asin(static_cast<double>(t)));
+}
+
+const double* cached_profile(EllipseCache& cache, int64_t height) {
+  const int e = static_cast<int>(height % EllipseCache::kEntries);
+  std::vector<double>& v = cache.profile[e];
+  if (cache.height[e] != height) {
+    if (v.capacity() < static_cast<size_t>(kMaxEllipseRows)) v.reserve(kMaxEllipseRows);
+    v.clear();
+    const float ym = static_cast<float>(height) * 0.5f;
+    for (int i = 0; i < kMaxEllipseRows; i++) {
+      const float yc = static_cast<float>(i) + 0.5f;
+      v.push_back(row_profile(yc, 0.0f, ym));
+      if (!(yc < ym)) break;
+    }
+    cache.height[e] = static_cast<int32_t>(height);
+  }
+  return v.data();
+}
+
+}  // namespace
+
+int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* rows,
+                 EllipseCache* cache) {
   const int64_t height = y1 - y0 + 1;
   if (height > 1024 || height < 1) return 0;
   auto to32 = [](double v) {
     if (!(v == v)) return int32_t{0};
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
   };
+  constexpr int64_t kExact = int64_t{1} << 22;
+  const double* profile =
+      cache && y0 > -kExact && y1 < kExact ? cached_profile(*cache, height) : nullptr;
   const float rx = static_cast<float>(x1 - x0) * 0.5f;
   const float ym = static_cast<float>(y0 + 1 + y1) * 0.5f;
   const float fy0 = static_cast<float>(y0);
@@ -179,9 +212,8 @@ int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* row
   for (int i = 0; i < kMaxEllipseRows; i++) {
     // Each yc from its own row number, so that far-off rows still advance.
     const float yc = static_cast<float>(y0 + i) + 0.5f;
-    float t = 1.0f - (yc - fy0) / (ym - fy0);
-    t = std::clamp(t, -1.0f, 1.0f);
-    const int32_t X = to32(std::trunc(std::cos(std::asin(static_cast<double>(t))) * rx + static_cast<double>(x0) + rx + 0.5));
+    const double c = profile ? profile[i] : row_profile(yc, fy0, ym);
+    const int32_t X = to32(std::trunc(c * rx + static_cast<double>(x0) + rx + 0.5));
     const int32_t yr = to32(std::trunc(yc));
     if (n == 0 || yr != rows[n - 1].top) {
       rows[n++] = EllipseRow{static_cast<int32_t>(x1 - X + x0), X, yr,
@@ -206,7 +238,7 @@ int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* row
 
 void circulo(const Pen& pen, bool filled, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   EllipseRow rows[kMaxEllipseRows];
-  const int n = ellipse_rows(x0, y0, x1, y1, rows);
+  const int n = ellipse_rows(x0, y0, x1, y1, rows, pen.ellipses);
   if (n == 0) return;
   if (filled) {
     for (int i = n - 1; i >= 0; i--) {

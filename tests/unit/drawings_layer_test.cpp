@@ -214,6 +214,24 @@ TEST_F(DrawingsLayer, EllipseRowRecords) {
   }
 }
 
+TEST_F(DrawingsLayer, TheRowProfileCacheChangesNoRow) {
+  EllipseCache cache;
+  EllipseRow a[kMaxEllipseRows], b[kMaxEllipseRows];
+  std::srand(11);
+  for (int k = 0; k < 3000; k++) {
+    const int64_t w = 1 + std::rand() % 700, h = 1 + std::rand() % 1024;
+    const int64_t x0 = std::rand() % 4000 - 2000, y0 = (k % 3 ? std::rand() % 4000 : std::rand()) - 2000;
+    const int n = ellipse_rows(x0, y0, x0 + w - 1, y0 + h - 1, a);
+    ASSERT_EQ(ellipse_rows(x0, y0, x0 + w - 1, y0 + h - 1, b, &cache), n);
+    for (int i = 0; i < n; i++) {
+      ASSERT_EQ(a[i].left, b[i].left) << w << "x" << h << " at " << x0 << "," << y0 << " row " << i;
+      ASSERT_EQ(a[i].right, b[i].right);
+      ASSERT_EQ(a[i].top, b[i].top);
+      ASSERT_EQ(a[i].bottom, b[i].bottom);
+    }
+  }
+}
+
 TEST_F(DrawingsLayer, EllipsesFillTheirRowsAndOutlineTheirEdge) {
   const Pixels filled = shape_pixels(5, 10, 10, 16, 12);  // 7 x 3
   EXPECT_EQ(filled, (Pixels{{11, 10}, {12, 10}, {13, 10}, {14, 10}, {15, 10},
