@@ -1,0 +1,57 @@
+// The song table: songs decoded by the mixer from a copy of their file that
+// the table keeps for as long as the music may read it, played one at a
+// time on the mixer's music stream.
+#include "graphics/resource_bytes.h"
+#include "platform/audio.h"
+#include "runtime/errors.h"
+#include "runtime/player.h"
+#include "sound/sound.h"
+
+namespace ornqx {
+
+namespace {
+bool song_in_use(const Sound& s, int32_t n) { return n >= 0 && n < kSongs && s.cancion[n].music; }
+}  // namespace
+
+int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop) {
+  int32_t n = 0;
+  while (n < kSongs && s.cancion[n].music) n++;
+  if (n == kSongs || bytes.empty()) return -1;
+  // The bytes read for this load become the slot's own copy (moving a vector
+  // leaves its buffer in place), and the music is decoded from that copy.
+  SongSlot& slot = s.cancion[n];
+  slot.data = std::move(bytes);
+  slot.music = audio::load_music(slot.data.data(), slot.data.size());
+  if (!slot.music) {
+    slot = SongSlot{};
+    return -1;
+  }
+  slot.loop = loop;
+  return n;
+}
+
+int32_t load_song(Player& p, std::string_view name, int32_t loop) {
+  std::vector<uint8_t> bytes;
+  if (int error = read_whole_resource(p, name, 167, bytes)) {
+    e(p, error);
+    return -1;
+  }
+  return load_song_bytes(p.sound, std::move(bytes), loop);
+}
+
+void unload_song(Sound& s, int32_t n) {
+  if (!song_in_use(s, n)) return;
+  audio::free_music(s.cancion[n].music);  // stops it first: then its bytes can go
+  s.cancion[n] = SongSlot{};
+}
+
+void play_song(Sound& s, int32_t n) {
+  if (!song_in_use(s, n)) return;
+  audio::halt_music();
+  audio::play_music(s.cancion[n].music, s.cancion[n].loop != 0);
+}
+
+void stop_song() { audio::halt_music(); }
+bool song_playing() { return audio::music_playing(); }
+
+}  // namespace ornqx

@@ -1,0 +1,100 @@
+// The sound, song, CD and mixer-level built-ins: arguments limited as the
+// system does before anything else, then the workers of effects.cpp and
+// songs.cpp.
+#include <algorithm>
+
+#include "runtime/builtin.h"
+#include "runtime/layout.h"
+#include "sound/sound.h"
+
+namespace ornqx::builtin {
+
+namespace {
+int32_t volume_arg(int32_t v) { return std::clamp(v, 0, 511); }
+int32_t frequency_arg(int32_t f) { return std::max(f, 8); }
+int32_t panning_arg(int32_t v) { return std::clamp(v, 0, 255); }
+}  // namespace
+
+void load_pcm(Player& p) {
+  char scratch[2];
+  ret(p, 2, load_pcm_wav(p, text_arg(p, arg(p, 2, 0), scratch), arg(p, 2, 1)));
+}
+
+void unload_pcm(Player& p) {
+  int32_t n = arg(p, 1, 0);
+  unload_sound(p.sound, n);
+  ret(p, 1, n);
+}
+
+void sound(Player& p) {
+  ret(p, 3, play_sound(p.sound, arg(p, 3, 0), volume_arg(arg(p, 3, 1)), frequency_arg(arg(p, 3, 2))));
+}
+
+void stop_sound(Player& p) {
+  ornqx::stop_sound(p.sound, arg(p, 1, 0));
+  ret(p, 1, 0);
+}
+
+void change_sound(Player& p) {
+  int32_t c = arg(p, 3, 0);
+  ornqx::change_sound(p.sound, c, volume_arg(arg(p, 3, 1)), frequency_arg(arg(p, 3, 2)));
+  ret(p, 3, c);
+}
+
+void change_channel(Player& p) {
+  int32_t c = arg(p, 3, 0);
+  ornqx::change_channel(p.sound, c, volume_arg(arg(p, 3, 1)), panning_arg(arg(p, 3, 2)));
+  ret(p, 3, c);
+}
+
+void is_playing_sound(Player& p) { ret(p, 1, ornqx::is_playing_sound(p.sound, arg(p, 1, 0))); }
+
+// The mixer levels have no effect in this player: only the counter that
+// nothing reads would be cleared.
+void reset_sound(Player& p) { ret(p, 0, 0); }
+
+// The master, effects and CD levels of `setup` are kept within 0..15; the
+// levels themselves change nothing audible.
+void set_volume(Player& p) {
+  for (int i = 5; i <= 7; i++) {
+    int32_t& level = word(p, global::setup + i);
+    level = std::clamp(level, 0, 15);
+  }
+  ret(p, 0, 0);
+}
+
+void load_song(Player& p) {
+  char scratch[2];
+  ret(p, 2, ornqx::load_song(p, text_arg(p, arg(p, 2, 0), scratch), arg(p, 2, 1)));
+}
+
+void unload_song(Player& p) {
+  int32_t n = arg(p, 1, 0);
+  ornqx::unload_song(p.sound, n);
+  ret(p, 1, n);
+}
+
+void song(Player& p) {
+  int32_t n = arg(p, 1, 0);
+  play_song(p.sound, n);
+  ret(p, 1, n);
+}
+
+void stop_song(Player& p) {
+  ornqx::stop_song();
+  ret(p, 0, 0);
+}
+
+// The mixer reports no position inside a song.
+void set_song_pos(Player& p) { ret(p, 1, arg(p, 1, 0)); }
+void get_song_pos(Player& p) { ret(p, 0, 0); }
+void get_song_line(Player& p) { ret(p, 0, 0); }
+
+void is_playing_song(Player& p) { ret(p, 0, song_playing() ? 1 : 0); }
+
+// There is no CD-audio device.
+void play_cd(Player& p) { ret(p, 2, arg(p, 2, 0)); }
+void stop_cd(Player& p) { ret(p, 0, 0); }
+void is_playing_cd(Player& p) { ret(p, 0, 0); }
+
+}  // namespace ornqx::builtin
