@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <new>
 #include <type_traits>
 
 #include "platform/audio.h"
@@ -12,10 +13,15 @@ namespace ornqx::audio {
 
 static_assert(std::is_same_v<ChannelEffect, Mix_EffectFunc_t>, "the effect is handed to the mixer as it is");
 
+// A song and the memory stream it reads from while it plays.
+struct Music {
+  Mix_Music* music;
+  SDL_RWops* stream;
+};
+
 namespace {
 Mix_Chunk* chunk(Sample* s) { return reinterpret_cast<Mix_Chunk*>(s); }
 const Mix_Chunk* chunk(const Sample* s) { return reinterpret_cast<const Mix_Chunk*>(s); }
-Mix_Music* music(Music* m) { return reinterpret_cast<Mix_Music*>(m); }
 
 int mixer_channels() { return device_open() ? Mix_AllocateChannels(-1) : 0; }
 bool channel_or_all(int c) { return device_open() && (c == -1 || valid_channel(c)); }
@@ -25,7 +31,10 @@ Sample* load_sample(const uint8_t* bytes, size_t size) {
   if (!device_open() || size > INT32_MAX) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   if (!rw) return nullptr;
-  Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
+  // The stream is closed here: some of the mixer's failure paths forget to
+  // when asked to close it themselves.
+  Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+  SDL_RWclose(rw);
   return reinterpret_cast<Sample*>(c);
 }
 
@@ -84,15 +93,28 @@ Music* load_music(const uint8_t* bytes, size_t size) {
   if (!device_open() || size > INT32_MAX) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   if (!rw) return nullptr;
-  return reinterpret_cast<Music*>(Mix_LoadMUS_RW(rw, 1));  // the music closes the stream
+  Mix_Music* m = Mix_LoadMUS_RW(rw, 0);  // the stream is ours to close, as for samples
+  if (!m) {
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  Music* held = new (std::nothrow) Music{m, rw};
+  if (!held) {
+    Mix_FreeMusic(m);
+    SDL_RWclose(rw);
+  }
+  return held;
 }
 
 void free_music(Music* m) {
-  if (m) Mix_FreeMusic(music(m));
+  if (!m) return;
+  Mix_FreeMusic(m->music);
+  SDL_RWclose(m->stream);
+  delete m;
 }
 
 void play_music(Music* m, bool loop) {
-  if (m && device_open()) Mix_PlayMusic(music(m), loop ? -1 : 1);
+  if (m && device_open()) Mix_PlayMusic(m->music, loop ? -1 : 1);
 }
 
 void halt_music() {
