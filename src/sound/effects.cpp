@@ -18,10 +18,17 @@ bool sound_number(int32_t n) { return n >= 0 && n < kSounds; }
 bool record_number(int32_t c) { return c >= 0 && c < kSoundChannels; }
 
 audio::Sample* decode(const uint8_t* bytes, size_t size) {
-  if (audio::Sample* sample = audio::load_sample(bytes, size)) return sample;
-  // A RIFF/WAVE file the mixer refused is broken, not raw sound.
-  if (is_wav(bytes, size) || size > UINT32_MAX - 44) return nullptr;
   try {
+    if (!wav_sizes_fit(bytes, size)) {
+      // Truncated files are common; the mixer would allocate what the
+      // header claims. It gets the sizes of what is really there.
+      std::vector<uint8_t> fitted(bytes, bytes + size);
+      fit_wav_sizes(fitted);
+      return audio::load_sample(fitted.data(), fitted.size());
+    }
+    if (audio::Sample* sample = audio::load_sample(bytes, size)) return sample;
+    // A RIFF/WAVE file the mixer refused is broken, not raw sound.
+    if (is_wav(bytes, size) || size > UINT32_MAX - 44) return nullptr;
     std::vector<uint8_t> wav = wrap_pcm_as_wav(bytes, size);
     return audio::load_sample(wav.data(), wav.size());
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // Raw sound files: headerless 8-bit unsigned mono PCM at 11025 Hz, wrapped
 // in memory into the canonical WAV file the mixer decodes (no temporary
-// files).
+// files). And WAV files whose chunk sizes claim more bytes than the file
+// has, which the mixer would try to allocate in full.
 #include <cstring>
 
 #include "sound/sound.h"
@@ -15,7 +16,41 @@ void put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
   out[at] = static_cast<uint8_t>(v);
   out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
+uint32_t get32(const uint8_t* b) {
+  return b[0] | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
 }  // namespace
+
+bool fit_wav_sizes(std::vector<uint8_t>& wav) {
+  if (!is_wav(wav.data(), wav.size())) return false;
+  bool changed = false;
+  auto fit = [&](size_t at, uint64_t room) {
+    if (get32(wav.data() + at) > room) {
+      put32(wav, at, static_cast<uint32_t>(room));
+      changed = true;
+    }
+  };
+  fit(4, wav.size() - 8);
+  for (size_t at = 12; at + 8 <= wav.size();) {
+    uint64_t room = wav.size() - at - 8;
+    fit(at + 4, room);
+    uint64_t len = get32(wav.data() + at + 4);
+    at += 8 + len + (len & 1);
+  }
+  return changed;
+}
+
+bool wav_sizes_fit(const uint8_t* bytes, size_t size) {
+  if (!is_wav(bytes, size)) return true;
+  if (get32(bytes + 4) > size - 8) return false;
+  for (size_t at = 12; at + 8 <= size;) {
+    uint64_t len = get32(bytes + at + 4);
+    if (len > size - at - 8) return false;
+    at += 8 + len + (len & 1);
+  }
+  return true;
+}
 
 bool is_wav(const uint8_t* bytes, size_t size) {
   return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;

@@ -90,6 +90,11 @@ bool song_playing();
 std::vector<uint8_t> wrap_pcm_as_wav(const uint8_t* data, size_t size);
 // Bytes 0..3 are "RIFF" and 8..11 "WAVE".
 bool is_wav(const uint8_t* bytes, size_t size);
+// A WAV file's RIFF and chunk sizes all fit in its bytes (true for other files).
+bool wav_sizes_fit(const uint8_t* bytes, size_t size);
+// Lowers every size of a WAV file that claims more bytes than follow it;
+// true when one was changed.
+bool fit_wav_sizes(std::vector<uint8_t>& wav);
 
 // The speed effect's work for one buffer of `frames` stereo frames: fills
 // `out` from the record's sample at its speed (the limited speed is stored

@@ -80,6 +80,18 @@ TEST_F(SoundTest, LoadFailuresGiveMinusOne) {
   EXPECT_EQ(call(builtin::load_pcm, {str("tone.wav"), 0}), 0);
 }
 
+TEST_F(SoundTest, WavSizesBeyondTheFileAreCutToIt) {
+  std::string wav = wav_file(1000);
+  const uint32_t huge = 0xF0000000;
+  std::memcpy(&wav[40], &huge, 4);  // the data chunk claims nearly 4 GB
+  std::memcpy(&wav[4], &huge, 4);
+  int32_t n = load(wav);
+  ASSERT_EQ(n, 0);
+  uint32_t count;
+  audio::sample_values(p.sound.sonido[n].chunk, count);
+  EXPECT_EQ(count, 1000u * 2 * 2) << "22050 Hz mono: two stereo frames per frame";
+}
+
 TEST_F(SoundTest, TheTableHolds128Sounds) {
   std::string wav = wav_file(100);
   for (int i = 0; i < kSounds; i++) ASSERT_EQ(load(wav), i);
