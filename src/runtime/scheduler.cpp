@@ -43,8 +43,17 @@ void rebuild_heap(Player& p) {
   p.sched.rebuild = false;
 }
 
+// The choice by walking every block: the definition the heap must match.
+int32_t pick_by_walk(const Player& p) {
+  const Vm& vm = p.vm;
+  int32_t best = 0;
+  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+    if (eligible(p, b) && (best == 0 || vm.mem[b + slot::priority] > vm.mem[best + slot::priority])) best = b;
+  return best;
+}
+
 // The eligible block the scheduler's walk would choose, or 0.
-int32_t pick(Player& p) {
+int32_t pick_from_heap(Player& p) {
   Vm& vm = p.vm;
   auto& h = p.sched.heap;
   if (p.sched.rebuild) rebuild_heap(p);
@@ -57,6 +66,19 @@ int32_t pick(Player& p) {
       return c.block;
   }
   return 0;
+}
+
+int32_t pick(Player& p) {
+  int32_t b = pick_from_heap(p);
+  if (p.sched.check_order) [[unlikely]] {
+    if (int32_t w = pick_by_walk(p); w != b) {
+      p.sched.order_mismatches++;
+      // Go on as the walk would, so that one mismatch does not hide others.
+      if (b) sched_touch(p, b);
+      b = w;
+    }
+  }
+  return b;
 }
 
 // Upper bound of blocks in the process area, for walks that follow links a
@@ -126,8 +148,11 @@ void create_initial_processes(Player& p) {
 
 void sched_touch(Player& p, int32_t block) {
   if (!p.sched.in_phase) return;
-  if (p.vm.valid_word(static_cast<int64_t>(block) + slot::priority) && block > 0 && eligible(p, block))
-    push_candidate(p, block);
+  // Only blocks the walk visits are candidates: a signal that follows family
+  // links a program corrupted may reach an index that is not a block start.
+  const Vm& vm = p.vm;
+  if (block < vm.id_start || (block - vm.id_start) % vm.iloc_len != 0) return;
+  if (vm.valid_word(static_cast<int64_t>(block) + slot::priority) && eligible(p, block)) push_candidate(p, block);
 }
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
@@ -167,7 +192,8 @@ void call_process(Player& p, int32_t target) {
   vm.mem[c + slot::child] = b;
   vm.mem[b + slot::caller_id] = c;
   vm.mem[b + slot::parent] = c;
-  if (word(p, static_cast<int64_t>(target) + 2) == 0) vm.mem[b + slot::func_level] = vm.mem[c + slot::func_level] + 1;
+  if (word(p, static_cast<int64_t>(target) + 2) == 0)
+    vm.mem[b + slot::func_level] = static_cast<int32_t>(static_cast<uint32_t>(vm.mem[c + slot::func_level]) + 1);
   vm.ip = target;
   vm.id = b;
   sched_touch(p, b);
