@@ -1,6 +1,6 @@
 // The scheduler's choice under a storm of changes: processes that write each
-// other's status, executed and priority slots with plain stores, kill, wake
-// and create processes, and yield with every kind of FRAME. Every pick of
+// other's status, executed and priority slots with plain stores, kill, wake,
+// create and clone processes, and yield with every kind of FRAME. Every pick of
 // the heap is compared with a walk over all blocks (the definition of the
 // choice); a single difference fails the test.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 constexpr int kWorkers = 16;
 
 // One operation per worker turn: (worker index, slot or action, value, FRAME percentage).
-// Action 98 kills the worker, 99 starts a new worker with priority `value` in its place.
+// Action 97 clones the running worker, 98 kills the worker, 99 starts a new worker with priority `value` in its place.
 std::string storm_program(uint32_t seed, int ops) {
   std::mt19937 rng(seed);
   auto pick = [&](std::initializer_list<int> v) { return *(v.begin() + rng() % v.size()); };
@@ -37,8 +37,10 @@ std::string storm_program(uint32_t seed, int ops) {
       what = slot::status, value = pick({2, 2, 3, 4});
     } else if (r < 90) {
       what = slot::executed, value = pick({0, 0, 1});
-    } else if (r < 95) {
+    } else if (r < 93) {
       what = 98, value = 0;
+    } else if (r < 96) {
+      what = 97, value = 0;
     } else {
       what = 99, value = static_cast<int>(rng() % 7) - 3;
     }
@@ -69,6 +71,9 @@ std::string storm_program(uint32_t seed, int ops) {
          "            let cursor += 1\n"
          "            if s == 98\n"
          "                signal(ids[t], 0)\n"
+         "            elif s == 97\n"
+         "                clone @copied\n"
+         "@copied:\n"
          "            elif s == 99\n"
          "                let ids[t] = worker(v)\n"
          "            else\n"
