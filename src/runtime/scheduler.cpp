@@ -87,6 +87,17 @@ int64_t block_count(const Player& p) {
   return (static_cast<int64_t>(p.vm.id_end) - p.vm.id_init) / p.vm.iloc_len + 2;
 }
 
+// Frees the saved segment of block b, if it holds one.
+void release_segment(Player& p, int32_t b) {
+  Scheduler& s = p.sched;
+  int32_t& handle = p.vm.mem[b + slot::saved_stack];
+  int32_t h = handle;
+  handle = 0;
+  if (h <= 0 || static_cast<size_t>(h) >= s.stack.size() || !s.stack[h].used) return;
+  s.stack[h].used = false;
+  if (static_cast<uint32_t>(h) < s.first_free_hint) s.first_free_hint = static_cast<uint32_t>(h);
+}
+
 int32_t find_free_block(Player& p, bool shortcut) {
   Vm& vm = p.vm;
   int64_t b;
@@ -251,6 +262,9 @@ void elimina_proceso(Player& p, int32_t b) {
     if (init_child) L(init_child, slot::younger_sibling) = last;
     L(vm.id_init, slot::child) = first;
   }
+  // A process removed while it waits for a function never gets its stack
+  // back: free the segment, or the table would fill up with lost ones.
+  release_segment(p, b);
   mode8_destroy_object(p, L(b, slot::m8_object));
   while (vm.mem[vm.id_end + slot::status] == status::free && vm.id_end > vm.id_start) vm.id_end -= vm.iloc_len;
 }
@@ -290,13 +304,10 @@ void carga_pila(Player& p, int32_t b) {
     SavedSegment& seg = s.stack[h];
     std::copy(seg.words.begin(), seg.words.end(), vm.pila + seg.first);
     vm.sp = seg.last;
-    seg.used = false;
-    if (static_cast<uint32_t>(h) < s.first_free_hint) s.first_free_hint = static_cast<uint32_t>(h);
-    vm.mem[b + slot::saved_stack] = 0;
   } else {
     vm.sp = 0;
-    vm.mem[b + slot::saved_stack] = 0;
   }
+  release_segment(p, b);
 }
 
 void actualiza_pila(Player& p, int32_t b, int32_t v) {

@@ -140,5 +140,41 @@ TEST(Scheduler, TheCheckNoticesAMissedStore) {
   EXPECT_GT(p.sched.order_mismatches, 0u);
 }
 
+// A process killed while it waits for a function never takes its saved
+// stack back; its removal must free it, or a game that does this often
+// fills the table and later callers lose their stacks.
+TEST(Scheduler, RemovingAWaitingCallerFreesItsSavedStack) {
+  Player p;
+  boot_source(p, R"(
+.global victim = 0
+.global waits = 0
+.private n
+    loop
+        let victim = waiter()
+        frame
+        let waits += victim.status == 3
+        signal(victim, 100)
+        frame
+        let n += 1
+        if n == 50
+            exit(waits)
+        end
+    end
+.process waiter()
+    .private got
+    let got = 5 + forever()
+.end
+.function forever()
+    loop
+        frame
+    end
+.end
+)");
+  EXPECT_EQ(run_to_exit(p, 1000), 50);  // every victim was waiting when killed
+  int used = 0;
+  for (const SavedSegment& seg : p.sched.stack) used += seg.used;
+  EXPECT_EQ(used, 0);
+}
+
 }  // namespace
 }  // namespace ornqx
