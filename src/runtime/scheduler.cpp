@@ -304,8 +304,10 @@ void carga_pila(Player& p, int32_t b) {
     SavedSegment& seg = s.stack[h];
     std::copy(seg.words.begin(), seg.words.end(), vm.pila + seg.first);
     vm.sp = seg.last;
+    s.turn_bottom = std::min(seg.first, 1 + seg.last);
   } else {
     vm.sp = 0;
+    s.turn_bottom = 1;
   }
   release_segment(p, b);
 }
