@@ -4,6 +4,7 @@
 ; caller forgets it (caller 0) and later ends without resuming anyone.
 ; Family signals (100 + s) reach the target and all its descendants, by id
 ; or by type; a process killed and woken again in the same frame survives.
+; get_id's walk starts at the init block, whose type is 0.
 ; expect-status: 0
 ; expect-stderr: builtin system(1) -> 0
 ; expect-stderr: builtin system(1) -> 0
@@ -17,6 +18,8 @@
 ; expect-stderr: builtin system(0) -> 0
 ; expect-stderr: builtin system(113) -> 0
 ; expect-stderr: builtin system(2) -> 0
+; expect-stderr: builtin system(1) -> 0
+; expect-stderr: builtin system(1) -> 0
 ; expect-stderr: builtin system(7) -> 0
 .global a = 0
 .global b1 = 0
@@ -55,6 +58,7 @@
     frame
     system(rr.status)
     system(signal(rr, 5) == rr && rr.status == 2) ; unknown signals change nothing
+    system(get_id(0) == init)    ; the init block carries type 0
     system(7)
     exit(0)
 .process elder()
