@@ -28,7 +28,16 @@ bool eligible(const Player& p, int32_t b) {
 }
 
 void push_candidate(Player& p, int32_t b) {
-  auto& h = p.sched.heap;
+  Scheduler& s = p.sched;
+  auto& h = s.heap;
+  if (s.rebuild) return;  // the heap is made anew from the blocks before the next pick
+  // A loop that keeps storing into scheduling slots would grow the heap
+  // without end: past a few entries per block, drop it and rebuild instead.
+  if (h.size() > 4 * (static_cast<size_t>(p.vm.id_end - p.vm.id_start) / p.vm.iloc_len + 1) + 256) {
+    s.rebuild = true;
+    h.clear();
+    return;
+  }
   h.push_back({p.vm.mem[b + slot::priority], b});
   std::push_heap(h.begin(), h.end(), lower_precedence);
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr int kWorkers = 16;
 
 // One operation per worker turn: (worker index, slot or action, value, FRAME percentage).
-// Action 97 clones the running worker, 98 kills the worker, 99 starts a new worker with priority `value` in its place.
+// Action 96 stores 600 priorities in a row, 97 clones the running worker, 98 kills the worker, 99 starts a new worker with priority `value` in its place.
 std::string storm_program(uint32_t seed, int ops) {
   std::mt19937 rng(seed);
   auto pick = [&](std::initializer_list<int> v) { return *(v.begin() + rng() % v.size()); };
@@ -37,6 +37,8 @@ std::string storm_program(uint32_t seed, int ops) {
       what = slot::status, value = pick({2, 2, 3, 4});
     } else if (r < 90) {
       what = slot::executed, value = pick({0, 0, 1});
+    } else if (r < 91) {
+      what = 96, value = 0;
     } else if (r < 93) {
       what = 98, value = 0;
     } else if (r < 96) {
@@ -71,6 +73,12 @@ std::string storm_program(uint32_t seed, int ops) {
          "            let cursor += 1\n"
          "            if s == 98\n"
          "                signal(ids[t], 0)\n"
+         "            elif s == 96\n"
+         "                let a = 0\n"
+         "                while a < 600\n"
+         "                    let ids[(t + a) % " << kWorkers << "].priority = a % 7 - 3\n"
+         "                    let a += 1\n"
+         "                end\n"
          "            elif s == 97\n"
          "                clone @copied\n"
          "@copied:\n"
