@@ -1,25 +1,78 @@
 // Keyboard, mouse and joystick: the event pump fills the key table and the
-// reserved globals `ascii`, `scan_code`, `shift_state` and the mouse fields.
+// reserved globals `ascii`, `scan_code`, `shift_state` and the mouse fields;
+// the joystick is read on demand by its built-ins. Scripted input
+// (ORNQX_INPUT) is fed through the same pump.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/joystick.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 
 namespace ornqx {
 
 struct Player;
 
-struct Input {
-  float last_mouse_x = 0, last_mouse_y = 0;  // the input layer's last-known pointer position
+// One line of the input script: an event for the start of a frame.
+struct ScriptEvent {
+  int64_t frame = 0;
+  InputEvent ev;
 };
 
+// The last key pressed repeats while it is held, after a delay.
+struct KeyRepeat {
+  static constexpr uint32_t delay_ms = 250, interval_ms = 30;
+  bool active = false;
+  int32_t key = 0, scancode = 0;
+  uint8_t ascii = 0;   // what the press put in `ascii`, typed text included
+  uint32_t due = 0;    // clock of the next repeat
+};
+
+struct Input {
+  uint8_t kbdFLAGS[128] = {};             // 1 while the key of that scan code is held
+  uint8_t sdl2key[kKeyTableSize] = {};    // key code -> PC scan code
+  int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
+  uint32_t mods = 0;                      // modifier state of the last key event
+  KeyRepeat repeat;
+  std::unique_ptr<Joystick> ornjoy;
+  // Scripted input, read once at start, sorted by frame.
+  std::vector<ScriptEvent> script;
+  size_t script_next = 0;
+  uint32_t script_mods = 0;               // modifiers held by scripted keys
+};
+
+// Start-up: the translation table and the input script.
 void sdlkeyinit(Player& p);
+// Start-up: joystick 0, and `joystick_on`.
 void init_joystick(Player& p);
-// Pumps pending events (frame start, the splash, hot-key waits).
+// Pumps pending events (frame start, the splash, hot-key waits); applies
+// the script's events for the frame being started first.
 void tecla(Player& p);
+// One translated event, as the pump applies it.
+void handle_event(Player& p, const InputEvent& ev);
+// Pumps, then clamps the pointer to the screen and publishes it.
 void readmouse(Player& p);
+// Puts the pointer at (x, y): the `mouse` fields and the system pointer.
+void set_mouse(Player& p, int32_t x, int32_t y);
+// Frame end: if the program moved the pointer since readmouse, move the
+// system pointer there.
 void set_mouse(Player& p);
 // Start-up: copy the mouse x and y into the last-known position.
 void init_mouse_position(Player& p);
 // Quit requests: Ctrl+Esc held, or the quit flag (Alt+X, window closed).
 bool quit_requested(Player& p);
+// True while the key with PC scan code `key_number` (0..127) is held.
+bool key_held(const Player& p, int key_number);
+
+// The input script: parses the text of a script. A bad line is skipped and
+// reported on `errors` (with `source` and the line number; none when null).
+std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source,
+                                            std::FILE* errors = stderr);
+// Applies the script's events due by the frame being started.
+void apply_input_script(Player& p);
 
 }  // namespace ornqx

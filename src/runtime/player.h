@@ -5,6 +5,7 @@
 
 #include "anim/fli.h"
 #include "files/files.h"
+#include "files/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
@@ -13,6 +14,7 @@
 #include "platform/settings.h"
 #include "render/drawings.h"
 #include "render/mode7.h"
+#include "render/paint.h"
 #include "render/palette.h"
 #include "render/screen.h"
 #include "render/scroll.h"
@@ -38,6 +40,7 @@ struct Player {
   Errors errors;
 
   Screen screen;
+  Paint paint;
   Palette palette;
   GraphicStore graphics;
   Fonts fonts;
@@ -47,6 +50,7 @@ struct Player {
   Mode7 mode7;
   Sound sound;
   Files files;
+  Numbers numbers;
   Input input;
   Mode8 mode8;
   Fli fli;

@@ -1,0 +1,196 @@
+// The event pump: translated events become the key table, the reserved
+// globals `ascii`, `scan_code` and `shift_state`, the mouse fields and the
+// quit request. Key repeat is made here from the held key, since the
+// system's own repeat events are not used.
+#include <cstdio>
+
+#include "runtime/player.h"
+
+namespace ornqx {
+
+namespace {
+
+// `shift_state` bits.
+constexpr int32_t kRightShift = 1, kLeftShift = 2, kCtrl = 4, kAlt = 8, kNumLock = 0x20, kCapsLock = 0x40,
+                  kInsert = 0x80;
+constexpr uint8_t kScanX = 45;
+
+void checkmod(Player& p, uint32_t m) {
+  if (m == 0) return;
+  int32_t bits = 0;
+  if (m & keymod::ctrl) bits |= kCtrl;
+  if (m & keymod::rshift) bits |= kRightShift;
+  if (m & keymod::lshift) bits |= kLeftShift;
+  if (m & (keymod::lalt | keymod::ralt)) bits |= kAlt;
+  if (m & keymod::caps) bits |= kCapsLock;
+  if (m & keymod::num) bits |= kNumLock;
+  word(p, global::shift_state) |= bits;
+}
+
+int32_t shift_bit_of(int32_t key) {
+  switch (key) {
+    case keycode::insert: return kInsert;
+    case keycode::rshift: return kRightShift;
+    case keycode::lshift: return kLeftShift;
+    case keycode::rctrl:
+    case keycode::lctrl: return kCtrl;
+    case keycode::ralt:
+    case keycode::lalt: return kAlt;
+    default: return 0;
+  }
+}
+
+// Modifier and lock keys do not repeat.
+bool repeatable(int32_t key) {
+  switch (key) {
+    case keycode::lshift:
+    case keycode::rshift:
+    case keycode::lctrl:
+    case keycode::rctrl:
+    case keycode::lalt:
+    case keycode::ralt:
+    case keycode::capslock:
+    case keycode::numlock: return false;
+    default: return true;
+  }
+}
+
+uint8_t scan_code_of(const Player& p, int32_t key) {
+  int i = key_table_index(key);
+  return i < 0 ? 0 : p.input.sdl2key[i];
+}
+
+// The character code a key gives by itself, for keys that send no typed
+// text: Enter, Backspace, Tab, Escape, Delete and Ctrl+letter.
+int control_code(int32_t key, uint32_t mods) {
+  switch (key) {
+    case keycode::enter:
+    case keycode::kp_enter: return 13;
+    case keycode::backspace:
+    case keycode::tab:
+    case keycode::escape:
+    case keycode::del: return key;
+    default: break;
+  }
+  if ((mods & keymod::ctrl) && key >= keycode::a && key <= keycode::z) return key - keycode::a + 1;
+  return -1;
+}
+
+void press(Player& p, int32_t key, int32_t scancode, uint32_t mods, int ascii_override) {
+  Input& in = p.input;
+  word(p, global::shift_state) |= shift_bit_of(key);
+  uint8_t sc = scan_code_of(p, key);
+  word(p, global::scan_code) = sc;
+  int32_t& ascii = word(p, global::ascii);
+  ascii = hardware_scan_byte(key, scancode);
+  checkmod(p, mods);
+  int ctl = control_code(key, mods);
+  if (ctl >= 0) ascii = ctl;
+  if (ascii_override >= 0) ascii = ascii_override;
+  in.kbdFLAGS[sc] = 1;
+}
+
+void release(Player& p, int32_t key, uint32_t mods) {
+  word(p, global::shift_state) = 0;
+  checkmod(p, mods);
+  p.input.kbdFLAGS[scan_code_of(p, key)] = 0;
+  if (p.input.repeat.active && p.input.repeat.key == key) p.input.repeat.active = false;
+}
+
+uint32_t now_ms(Player& p) { return p.platform ? p.platform->ticks() : 0; }
+
+// One repeat of the held key when it is due.
+void key_repeat(Player& p) {
+  KeyRepeat& r = p.input.repeat;
+  if (!r.active || !p.platform) return;
+  uint32_t now = now_ms(p);
+  if (static_cast<int32_t>(now - r.due) < 0) return;
+  r.due = now + KeyRepeat::interval_ms;
+  press(p, r.key, r.scancode, p.input.mods, r.ascii);
+  if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
+}
+
+}  // namespace
+
+void sdlkeyinit(Player& p) {
+  fill_sdl2key(p.input.sdl2key);
+  p.input.repeat = KeyRepeat{};
+  p.input.script.clear();
+  p.input.script_next = 0;
+  if (!p.settings.input_script.empty()) {
+    std::string text;
+    if (FILE* f = std::fopen(p.settings.input_script.c_str(), "rb")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+      p.input.script = parse_input_script(text, p.settings.input_script);
+    } else {
+      std::fprintf(stderr, "ornqx: cannot read the input script %s\n", p.settings.input_script.c_str());
+    }
+  }
+}
+
+void handle_event(Player& p, const InputEvent& ev) {
+  Input& in = p.input;
+  switch (ev.kind) {
+    case EventKind::quit:
+      p.start.alt_x = true;
+      break;
+    case EventKind::key_down:
+      in.mods = ev.mods;
+      if (ev.repeat) break;  // repeats are made by key_repeat
+      press(p, ev.key, ev.scancode, ev.mods, -1);
+      if (repeatable(ev.key)) {
+        in.repeat.active = true;
+        in.repeat.key = ev.key;
+        in.repeat.scancode = ev.scancode;
+        in.repeat.ascii = static_cast<uint8_t>(word(p, global::ascii));
+        in.repeat.due = now_ms(p) + KeyRepeat::delay_ms;
+      }
+      break;
+    case EventKind::key_up:
+      in.mods = ev.mods;
+      release(p, ev.key, ev.mods);
+      break;
+    case EventKind::text:
+      if (ev.text < 128) {
+        word(p, global::ascii) = ev.text;
+        if (in.repeat.active) in.repeat.ascii = ev.text;
+      }
+      break;
+    case EventKind::mouse_move:
+      word(p, global::mouse + global::mouse_field::x) = ev.x;
+      word(p, global::mouse + global::mouse_field::y) = ev.y;
+      break;
+    case EventKind::button_down:
+    case EventKind::button_up: {
+      int field = ev.which == 1 ? global::mouse_field::left
+                  : ev.which == 2 ? global::mouse_field::middle
+                  : ev.which == 3 ? global::mouse_field::right
+                                  : -1;
+      if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
+      break;
+    }
+    default:
+      break;  // joystick state is read on demand; other events change nothing here
+  }
+  if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
+}
+
+void tecla(Player& p) {
+  apply_input_script(p);
+  if (p.platform) {
+    InputEvent ev;
+    while (p.platform->poll_event(ev)) handle_event(p, ev);
+  }
+  key_repeat(p);
+}
+
+bool key_held(const Player& p, int key_number) {
+  return key_number >= 0 && key_number < 128 && p.input.kbdFLAGS[key_number] != 0;
+}
+
+bool quit_requested(Player& p) { return p.start.alt_x || (key_held(p, 1) && key_held(p, 29)); }
+
+}  // namespace ornqx
