@@ -10,6 +10,7 @@
 #include "files/archive.h"
 #include "files/names.h"
 #include "files/packfile.h"
+#include "files/safe_write.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -83,6 +84,16 @@ FILE* open_save_file(Player& p, const char* name_in) {
     }
   }
   return nullptr;
+}
+
+bool save_resource(Player& p, const char* name, const void* bytes, size_t n) {
+  p.files.full.clear();
+  if (!name || !*name) return false;
+  packfile_del(p, name);
+  std::string path = save_path(p, name);
+  if (path.empty() || !replace_file(path, bytes, n)) return false;
+  p.files.full = path;
+  return true;
 }
 
 int read_resource_checked(Player& p, const char* name, std::vector<unsigned char>& out) {
