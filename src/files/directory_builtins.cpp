@@ -32,7 +32,7 @@ void put_string(Player& p, int64_t w, std::string_view s, size_t room) {
 namespace builtin {
 
 void get_dirinfo(Player& p) {
-  std::string mask = text_string(p, arg(p, 2, 0));
+  std::string mask = host_path(p, arg(p, 2, 0));
   int32_t type = arg(p, 2, 1);
   const int64_t info = global::dirinfo;
   for (int k = 1; k <= 1025; ++k) word(p, info + k) = 0;
@@ -59,7 +59,7 @@ void get_dirinfo(Player& p) {
 }
 
 void get_fileinfo(Player& p) {
-  std::string name = text_string(p, arg(p, 1, 0));
+  std::string given = text_string(p, arg(p, 1, 0)), name = slashes(given);
   std::vector<FoundEntry> found = name.empty() ? std::vector<FoundEntry>{} : file_search(name, 0x16);
   if (found.empty()) {
     ret(p, 1, 0);
@@ -68,7 +68,7 @@ void get_fileinfo(Player& p) {
   const FoundEntry& f = found.front();
   const int64_t info = global::fileinfo;
   NameParts parts = split_name(name);
-  put_string(p, info + 1, upper(name), 256);
+  put_string(p, info + 1, upper(given), 256);
   word(p, info + 65) = 3;  // no drive letters here: report drive C, as getdrive does
   put_string(p, info + 67, parts.dir, 260);
   put_string(p, info + 132, parts.name, 16);
@@ -88,7 +88,7 @@ void get_fileinfo(Player& p) {
 }
 
 void chdir(Player& p) {
-  std::string path = text_string(p, arg(p, 1, 0));
+  std::string path = host_path(p, arg(p, 1, 0));
   ret(p, 1, !path.empty() && ::chdir(path.c_str()) == 0 ? 1 : 0);
 }
 
@@ -100,10 +100,10 @@ void mkdir(Player& p) {
     while (p.vm.valid_byte(end) && p.vm.memb[end]) ++end;
     if (end > b && (p.vm.memb[end - 1] == '/' || p.vm.memb[end - 1] == '\\')) p.vm.memb[end - 1] = 0;
   }
-  std::string path = text_string(p, v);
+  std::string path = host_path(p, v);
   while (!path.empty() && path.back() == '/') path.pop_back();
   for (size_t k = 1; k < path.size(); ++k) {
-    if (path[k] != '/' && path[k] != '\\') continue;
+    if (path[k] != '/') continue;
     if (path[k - 1] == ':') continue;  // a drive, not a directory
     ::mkdir(path.substr(0, k).c_str(), 0777);
   }
@@ -112,7 +112,7 @@ void mkdir(Player& p) {
 }
 
 void remove(Player& p) {
-  std::string mask = text_string(p, arg(p, 1, 0));
+  std::string mask = host_path(p, arg(p, 1, 0));
   if (!mask.empty()) {
     std::string dir = split_name(mask).dir;
     for (const FoundEntry& f : file_search(mask, 6)) ::unlink((dir + f.name).c_str());

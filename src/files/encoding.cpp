@@ -27,8 +27,8 @@ bool starts_with(const std::vector<uint8_t>& b, const uint8_t (&sig)[8]) {
 }
 
 void scramble(ByteGenerator& g, uint8_t* bytes, size_t n, uint32_t seed, std::string_view key) {
-  g.seed(seed, key);
-  g.scramble(bytes, n);
+  init_rnd_coder(g, seed, key);
+  for (size_t k = 0; k < n; ++k) bytes[k] ^= rndb(g);
 }
 
 // One file: the run-time error it meets, or 0.
@@ -125,21 +125,21 @@ void encode(Player& p) {
 }
 
 void encode_file(Player& p) {
-  int32_t r = for_matching_files(p, text_string(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), encode_file_step);
+  int32_t r = for_matching_files(p, host_path(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), encode_file_step);
   ret(p, 2, r);
 }
 
 void decode_file(Player& p) {
-  int32_t r = for_matching_files(p, text_string(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), decode_file_step);
+  int32_t r = for_matching_files(p, host_path(p, arg(p, 2, 0)), text_string(p, arg(p, 2, 1)), decode_file_step);
   ret(p, 2, r);
 }
 
 void compress_file(Player& p) {
-  ret(p, 1, for_matching_files(p, text_string(p, arg(p, 1, 0)), {}, compress_step));
+  ret(p, 1, for_matching_files(p, host_path(p, arg(p, 1, 0)), {}, compress_step));
 }
 
 void uncompress_file(Player& p) {
-  ret(p, 1, for_matching_files(p, text_string(p, arg(p, 1, 0)), {}, uncompress_step));
+  ret(p, 1, for_matching_files(p, host_path(p, arg(p, 1, 0)), {}, uncompress_step));
 }
 
 }  // namespace builtin

@@ -50,7 +50,7 @@ bool host_mode(std::string_view mode, std::string& out, bool& writes) {
 namespace builtin {
 
 void fopen(Player& p) {
-  std::string name = text_string(p, arg(p, 2, 0));
+  std::string name = host_path(p, arg(p, 2, 0));
   std::string mode;
   bool writes = false;
   if (!host_mode(text_string(p, arg(p, 2, 1)), mode, writes)) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/byte_generator.h"
+#include "files/byte_generator.h"
 #include "runtime/texts_block.h"
 
 namespace ornqx {

@@ -37,6 +37,10 @@ std::vector<std::string> archive_member_names(const std::string& name);
 void slashes_in_program_string(Player& p, int32_t text);
 // A text argument as a std::string.
 std::string text_string(const Player& p, int32_t text);
+// A path a program gives, for the host: programs were written for a system
+// whose directory separator is the backslash, so it separates here too (the
+// program's own string is left alone).
+inline std::string host_path(const Player& p, int32_t text) { return slashes(text_string(p, text)); }
 
 // Directory search. Attributes: 0x10 directory, 0x20 plain file.
 inline constexpr uint8_t kAttrDirectory = 0x10, kAttrFile = 0x20;

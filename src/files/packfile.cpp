@@ -106,13 +106,18 @@ int read_packfile(Player& p, const std::string& name_in) {
   if (entry.packed_len <= 0 || entry.offset < 0) return -2;
   FILE* file = std::fopen(f.packfile.c_str(), "rb");
   if (!file) return -1;
+  // A stream that would run past the end of the pack is damage: it is
+  // refused before any memory is taken for it.
   std::vector<unsigned char> stream;
   bool ok = false;
-  try {
-    stream.resize(static_cast<size_t>(entry.packed_len));
-    ok = std::fseek(file, entry.offset, SEEK_SET) == 0 &&
-         std::fread(stream.data(), 1, stream.size(), file) == stream.size();
-  } catch (const std::bad_alloc&) {
+  off_t size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
+  if (size >= 0 && static_cast<int64_t>(entry.offset) + entry.packed_len <= size) {
+    try {
+      stream.resize(static_cast<size_t>(entry.packed_len));
+      ok = fseeko(file, entry.offset, SEEK_SET) == 0 &&
+           std::fread(stream.data(), 1, stream.size(), file) == stream.size();
+    } catch (const std::bad_alloc&) {
+    }
   }
   std::fclose(file);
   if (!ok) return -2;

@@ -1,8 +1,8 @@
 // The headless backend: no window and no SDL video. Pictures are kept in
-// memory (and written as captures when asked); input comes only from the
-// input script.
+// memory (captures are written by the dump); input comes only from the
+// input script, which the input layer applies itself.
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -16,22 +16,33 @@ class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(const Settings& s) : clock_(s.virtual_clock) {}
 
-  bool open_screen(int w, int h, bool) override {
-    w_ = w;
-    h_ = h;
+  bool open_screen(int w, int h, bool fullscreen) override {
+    if (w < 1 || h < 1) return false;
+    picture_.w = w;
+    picture_.h = h;
+    picture_.pixels.assign(static_cast<size_t>(w) * h, 0);
+    fullscreen_ = fullscreen;
     open_ = true;
     return true;
   }
   bool has_screen() const override { return open_; }
   void present(const uint8_t* pixels, int w, int h, const uint8_t* palette6) override {
-    last_.assign(pixels, pixels + static_cast<size_t>(w) * h);
-    std::memcpy(palette_, palette6, 768);
+    if (!open_ || w != picture_.w || h != picture_.h) return;
+    std::memcpy(picture_.pixels.data(), pixels, picture_.pixels.size());
+    std::memcpy(picture_.palette6, palette6, 768);
   }
-  void set_palette(const uint8_t* palette6) override { std::memcpy(palette_, palette6, 768); }
+  void set_palette(const uint8_t* palette6) override { std::memcpy(picture_.palette6, palette6, 768); }
+  void present_rgb(const uint32_t*, int, int) override {}
+  const Picture& last_picture() const override { return picture_; }
   bool poll_event(InputEvent&) override { return false; }
   void set_title(const char*) override {}
-  bool is_fullscreen() const override { return false; }
-  bool toggle_fullscreen() override { return true; }
+  // Full screen is only remembered: there is nothing to show it on.
+  bool is_fullscreen() const override { return fullscreen_; }
+  bool toggle_fullscreen() override {
+    if (!open_) return false;
+    fullscreen_ = !fullscreen_;
+    return true;
+  }
   void warp_mouse(int, int) override {}
   void show_cursor(bool) override {}
   bool headless() const override { return true; }
@@ -41,9 +52,8 @@ class HeadlessPlatform final : public Platform {
  private:
   Clock clock_;
   bool open_ = false;
-  int w_ = 0, h_ = 0;
-  std::vector<uint8_t> last_;
-  uint8_t palette_[768] = {};
+  bool fullscreen_ = false;
+  Picture picture_;
 };
 
 }  // namespace
@@ -52,7 +62,9 @@ std::unique_ptr<Platform> make_headless_platform(const Settings& s) { return std
 
 std::unique_ptr<Platform> make_platform(const Settings& s) {
   if (s.headless) return make_headless_platform(s);
-  return make_sdl2_platform(s);
+  if (auto sdl = make_sdl2_platform(s)) return sdl;
+  std::fprintf(stderr, "ornqx: no window can be opened; running without one\n");
+  return make_headless_platform(s);
 }
 
 }  // namespace ornqx

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ornqx {
 
@@ -40,6 +41,15 @@ struct InputEvent {
   int32_t value = 0;
 };
 
+// The picture on screen: palette indices and the palette (6-bit components)
+// it was shown with. The 8-bit picture is the truth for captures and
+// recordings, whatever the window does with it.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t palette6[768] = {};
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -52,6 +62,11 @@ class Platform {
   virtual void present(const uint8_t* pixels, int w, int h, const uint8_t* palette6) = 0;
   // The palette changed: show the last picture again with it at once.
   virtual void set_palette(const uint8_t* palette6) = 0;
+  // Shows a true-colour picture (0xRRGGBB per pixel, row pitch w) at the
+  // screen's top-left corner: the start-up splash.
+  virtual void present_rgb(const uint32_t* rgb, int w, int h) = 0;
+  // The picture presented last.
+  virtual const Picture& last_picture() const = 0;
   virtual bool poll_event(InputEvent& ev) = 0;
   virtual void set_title(const char* title) = 0;
   virtual bool is_fullscreen() const = 0;
@@ -67,9 +82,19 @@ class Platform {
 };
 
 // Picks the backend from the settings (ORNQX_VIDEO) and the clock
-// (ORNQX_CLOCK).
+// (ORNQX_CLOCK). When no window can be had at all, says so on standard error
+// and runs headless.
 std::unique_ptr<Platform> make_platform(const Settings& s);
 std::unique_ptr<Platform> make_headless_platform(const Settings& s);
+// Null when SDL video cannot start.
 std::unique_ptr<Platform> make_sdl2_platform(const Settings& s);
+
+// Picture files written from what is on screen (platform/picture_files.cpp).
+// An 8-bit indexed PNG holding the palette indices, its palette the 6-bit
+// components times 4. False with `error` set when it could not be written.
+bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
+                       std::string& error);
+// An 8-bit BMP of the picture with its palette (components times 4).
+bool write_picture_bmp(const char* path, const Picture& picture, std::string& error);
 
 }  // namespace ornqx

@@ -1,108 +1,153 @@
 // The SDL2 backend: a resizable window showing the 8-bit picture through a
-// 256-entry ARGB table and a streaming texture, scaled by whole factors.
+// 256-entry ARGB table and one streaming texture. Square pixels are scaled
+// by the largest whole factor that fits, letterboxed and centred; with
+// ORNQX_ASPECT the classic low-resolution modes are shown at 4:3 ("sharp
+// bilinear": scaled up by whole factors first, then smoothed into the 4:3
+// rectangle). The view and the pointer mapping are computed here rather
+// than through a renderer logical size, so that both ways of showing share
+// one mapping of pointer coordinates.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "platform/argb.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/sdl2_events.h"
+#include "platform/sdl2_view.h"
 #include "platform/settings.h"
 
 namespace ornqx {
 
 namespace {
 
+constexpr const char* kTitle = "ORNQX 3.01";
+
 class Sdl2Platform final : public Platform {
  public:
-  explicit Sdl2Platform(const Settings& s) : settings_(s), clock_(s.virtual_clock) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-      std::fprintf(stderr, "ornqx: cannot start video: %s\n", SDL_GetError());
-  }
+  Sdl2Platform(const Settings& s) : settings_(s), clock_(s.virtual_clock) {}
   ~Sdl2Platform() override {
+    if (target_) SDL_DestroyTexture(target_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
-  bool open_screen(int w, int h, bool fullscreen) override {
-    int scale = settings_.scale > 0 ? settings_.scale : default_scale(w, h);
-    if (!window_) {
-      Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      window_ = SDL_CreateWindow("ORNQX 3.01", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,
-                                 flags);
-      if (!window_) return false;
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-      if (!renderer_) return false;
-    } else {
-      SDL_SetWindowSize(window_, w * scale, h * scale);
+  bool start() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "ornqx: cannot start video: %s\n", SDL_GetError());
+      return false;
     }
+    return true;
+  }
+
+  bool open_screen(int w, int h, bool fullscreen) override {
+    if (w < 1 || h < 1) return false;
+    const bool first = window_ == nullptr;
+    // Later modes keep the scale the window has now (the user may have
+    // resized it), within the desktop.
+    int scale = first ? (settings_.scale > 0 ? settings_.scale : default_scale(w, h)) : current_scale();
+    if (!first) scale = fit_scale(w, h, scale);
+    aspect_ = wants_four_by_three(w, h);
+    int ww, wh;
+    window_size(w, h, scale, ww, wh);
+    if (first) {
+      const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+      window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                 flags | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+      if (!window_ && fullscreen)  // full screen refused: a window instead
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+      if (!window_) {
+        std::fprintf(stderr, "ornqx: cannot open the window: %s\n", SDL_GetError());
+        return false;
+      }
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (!renderer_) {
+        std::fprintf(stderr, "ornqx: cannot draw in the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+      }
+    } else {
+      if (fullscreen != is_fullscreen()) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!is_fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+        SDL_SetWindowMinimumSize(window_, 1, 1);  // so that a smaller mode can shrink the window
+        SDL_SetWindowSize(window_, ww, wh);
+        // Centred again, as every mode opens, so that a larger mode stays on
+        // the desktop.
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+      }
+    }
+    SDL_SetWindowMinimumSize(window_, w, aspect_ ? std::max(1, w * 3 / 4) : h);
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    SDL_RenderSetLogicalSize(renderer_, w, h);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    SDL_SetWindowMinimumSize(window_, w, h);
-    w_ = w;
-    h_ = h;
-    last_.assign(static_cast<size_t>(w) * h, 0);
-    return texture_ != nullptr;
+    if (!texture_) {
+      std::fprintf(stderr, "ornqx: cannot make a %d x %d picture: %s\n", w, h, SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureScaleMode(texture_, aspect_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    picture_.w = w;
+    picture_.h = h;
+    picture_.pixels.assign(static_cast<size_t>(w) * h, 0);
+    upload_picture();
+    render();
+    return true;
   }
-  bool has_screen() const override { return window_ != nullptr; }
+  bool has_screen() const override { return window_ != nullptr && texture_ != nullptr; }
 
   void present(const uint8_t* pixels, int w, int h, const uint8_t* palette6) override {
-    if (w != w_ || h != h_) return;
-    std::memcpy(last_.data(), pixels, last_.size());
-    build_table(palette6);
-    show();
+    if (!has_screen() || w != picture_.w || h != picture_.h) return;
+    std::memcpy(picture_.pixels.data(), pixels, picture_.pixels.size());
+    if (std::memcmp(picture_.palette6, palette6, 768) != 0) {
+      std::memcpy(picture_.palette6, palette6, 768);
+      build_argb_table(palette6, table_);
+    }
+    upload_picture();
+    render();
   }
   void set_palette(const uint8_t* palette6) override {
-    build_table(palette6);
-    if (window_ && !last_.empty()) show();
+    std::memcpy(picture_.palette6, palette6, 768);
+    build_argb_table(palette6, table_);
+    if (!has_screen()) return;
+    upload_picture();
+    render();
   }
+  void present_rgb(const uint32_t* rgb, int w, int h) override {
+    if (!has_screen()) return;
+    void* out;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &out, &pitch) != 0) return;
+    const int rows = std::min(h, picture_.h), cols = std::min(w, picture_.w);
+    for (int y = 0; y < picture_.h; y++) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+      int x = 0;
+      if (y < rows)
+        for (; x < cols; x++) row[x] = 0xFF000000u | (rgb[static_cast<size_t>(y) * w + x] & 0xFFFFFFu);
+      for (; x < picture_.w; x++) row[x] = 0xFF000000u;
+    }
+    SDL_UnlockTexture(texture_);
+    render();
+  }
+  const Picture& last_picture() const override { return picture_; }
+
   bool poll_event(InputEvent& ev) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      ev = InputEvent{};
-      switch (e.type) {
-        case SDL_QUIT:
-          ev.kind = EventKind::quit;
-          return true;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-          ev.kind = e.type == SDL_KEYDOWN ? EventKind::key_down : EventKind::key_up;
-          ev.key = e.key.keysym.sym;
-          ev.scancode = e.key.keysym.scancode;
-          ev.repeat = e.key.repeat != 0;
-          ev.mods = e.key.keysym.mod;
-          return true;
-        case SDL_TEXTINPUT:
-          if (static_cast<unsigned char>(e.text.text[0]) < 128 && e.text.text[0] && !e.text.text[1]) {
-            ev.kind = EventKind::text;
-            ev.text = static_cast<uint8_t>(e.text.text[0]);
-            return true;
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          ev.kind = EventKind::mouse_move;
-          ev.x = clampi(e.motion.x, 0, w_ - 1);
-          ev.y = clampi(e.motion.y, 0, h_ - 1);
-          return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::button_down : EventKind::button_up;
-          ev.which = e.button.button;
-          return true;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            if (!last_.empty()) show();
-          }
-          break;
-        default:
-          break;
+      if (e.type == SDL_WINDOWEVENT) {
+        // A resized, uncovered or restored window shows the picture again.
+        const auto w = e.window.event;
+        if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_RESTORED)
+          render();
+        continue;
       }
+      if (translate_sdl_event(e, map_, ev)) return true;
     }
     return false;
   }
@@ -110,16 +155,19 @@ class Sdl2Platform final : public Platform {
     if (window_) SDL_SetWindowTitle(window_, title);
   }
   bool is_fullscreen() const override {
-    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+    // FULLSCREEN_DESKTOP includes the FULLSCREEN bit; test both.
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
   }
   bool toggle_fullscreen() override {
     if (!window_) return false;
-    return SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    const bool ok = SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    render();
+    return ok;
   }
   void warp_mouse(int x, int y) override {
     if (!window_) return;
-    int wx = x, wy = y;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    int wx, wy;
+    map_.to_window(x, y, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
   void show_cursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
@@ -128,35 +176,87 @@ class Sdl2Platform final : public Platform {
   void sleep(uint32_t ms) override { clock_.sleep(ms); }
 
  private:
-  static int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-  static int default_scale(int w, int h) {
-    SDL_DisplayMode dm;
-    int scale = 3;
-    if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
-      while (scale > 1 && (w * scale > dm.w * 9 / 10 || h * scale > dm.h * 9 / 10)) scale--;
-    }
-    return scale;
+  // The classic low-resolution modes (up to 400 x 400) were shown on 4:3
+  // monitors whatever their pixel count; larger modes keep square pixels.
+  bool wants_four_by_three(int w, int h) const { return settings_.aspect && w <= 400 && h <= 400 && w * 3 != h * 4; }
+
+  void window_size(int w, int h, int scale, int& ww, int& wh) const {
+    ww = w * scale;
+    wh = aspect_ ? w * scale * 3 / 4 : h * scale;
   }
-  void build_table(const uint8_t* palette6) {
-    for (int i = 0; i < 256; i++) {
-      uint32_t r = palette6[i * 3] & 63, g = palette6[i * 3 + 1] & 63, b = palette6[i * 3 + 2] & 63;
-      table_[i] = 0xFF000000u | (r << 18 | (r >> 4) << 16) | (g << 10 | (g >> 4) << 8) | (b << 2 | b >> 4);
+  // Default factor: 3 where it fits the desktop, less where it does not.
+  int default_scale(int w, int h) { return fit_scale(w, h, 3); }
+  int fit_scale(int w, int h, int scale) {
+    SDL_Rect usable;
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::max(scale, 1);
+    const bool aspect = wants_four_by_three(w, h);
+    while (scale > 1) {
+      const int ww = w * scale, wh = aspect ? ww * 3 / 4 : h * scale;
+      if (ww <= usable.w && wh <= usable.h) break;
+      scale--;
     }
+    return std::max(scale, 1);
   }
-  void show() {
+  int current_scale() const {
+    if (picture_.w < 1) return 1;
+    return std::max(1, (map_.view.w + picture_.w / 2) / picture_.w);
+  }
+
+  void upload_picture() {
     if (!texture_) return;
     void* out;
     int pitch;
     if (SDL_LockTexture(texture_, nullptr, &out, &pitch) != 0) return;
-    for (int y = 0; y < h_; y++) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
-      const uint8_t* src = last_.data() + static_cast<size_t>(y) * w_;
-      for (int x = 0; x < w_; x++) row[x] = table_[src[x]];
-    }
+    indexed_to_argb(picture_.pixels.data(), static_cast<size_t>(picture_.w), static_cast<uint32_t*>(out),
+                    static_cast<size_t>(pitch), picture_.w, picture_.h, table_);
     SDL_UnlockTexture(texture_);
+  }
+
+  void update_view() {
+    int ow = 0, oh = 0, winw = 0, winh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &winw, &winh);
+    map_.game_w = picture_.w;
+    map_.game_h = picture_.h;
+    map_.view = compute_view(picture_.w, picture_.h, ow, oh, aspect_);
+    map_.out_per_window_x = winw > 0 ? static_cast<float>(ow) / winw : 1.0f;
+    map_.out_per_window_y = winh > 0 ? static_cast<float>(oh) / winh : 1.0f;
+  }
+
+  // The whole-factor enlargement that the 4:3 view is smoothed from; made
+  // again only when the view size changes.
+  SDL_Texture* aspect_target() {
+    if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+    const int kx = std::max(1, (map_.view.w + picture_.w - 1) / picture_.w);
+    const int ky = std::max(1, (map_.view.h + picture_.h - 1) / picture_.h);
+    if (target_ && target_kx_ == kx && target_ky_ == ky) return target_;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, picture_.w * kx,
+                                picture_.h * ky);
+    if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    target_kx_ = kx;
+    target_ky_ = ky;
+    return target_;
+  }
+
+  void render() {
+    if (!has_screen()) return;
+    update_view();
+    const SDL_Rect dst{map_.view.x, map_.view.y, map_.view.w, map_.view.h};
+    SDL_Texture* source = texture_;
+    if (aspect_) {
+      if (SDL_Texture* t = aspect_target()) {
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        source = t;
+      }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, source, nullptr, &dst);
     SDL_RenderPresent(renderer_);
   }
 
@@ -164,14 +264,21 @@ class Sdl2Platform final : public Platform {
   Clock clock_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int w_ = 0, h_ = 0;
-  std::vector<uint8_t> last_;
+  SDL_Texture* texture_ = nullptr;  // the picture, game size
+  SDL_Texture* target_ = nullptr;   // its whole-factor enlargement (4:3 view)
+  int target_kx_ = 0, target_ky_ = 0;
+  bool aspect_ = false;
+  PointerMap map_;
+  Picture picture_;
   uint32_t table_[256] = {};
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> make_sdl2_platform(const Settings& s) { return std::make_unique<Sdl2Platform>(s); }
+std::unique_ptr<Platform> make_sdl2_platform(const Settings& s) {
+  auto platform = std::make_unique<Sdl2Platform>(s);
+  if (!platform->start()) return nullptr;
+  return platform;
+}
 
 }  // namespace ornqx

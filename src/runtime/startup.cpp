@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "files/lookup.h"
+#include "files/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
@@ -47,15 +48,15 @@ void inicializacion(Player& p) {
   // 5. the memory-block table starts empty (Files).
   alloc_colour_tables(p);                  // 6-7. translucency and distance tables
   create_initial_processes(p);             // 8. init and main
-  // 9. the 32 regions cover the screen (set when the buffers are made).
+  init_regions(p);                         // 9. the 32 regions cover the screen
   init_graphic_store(p);                   // 10. file table, file 0's 2000 codes
   init_fonts(p);                           // 11. fonts, texts, drawings, video modes
   init_texts(p);
   init_drawings(p);
   std::memset(mem + global::video_modes, 0, 96 * 4);
   system_font(p);                          // 12.
-  // 13. the random seed (numbers).
-  // 14. the video mode list (screen).
+  init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // 13. the random seed
+  detectar_vesa(p);                        // 14. the video mode list
   svmode(p);                               // 15. the window, and the splash
   init_mouse_position(p);                  // 16.
   init_palette(p);                         // 17. black palette and DAC, fade levels
@@ -82,7 +83,7 @@ void inicializacion(Player& p) {
   init_sin_cos(p);                         // 22.
   // 23. the default palette (palette).
   busca_packfile(p);                       // 24.
-  // 25. the dirty-span table (screen).
+  init_volcado(p.screen);                  // 25. the dirty-span table
   p.timing.activar_paleta = 0;             // 26.
   init_open_files(p);                      // 27.
   init_sound(p);                           // 28. sounds, songs, audio device

@@ -9,12 +9,10 @@
 
 namespace ornqx {
 
-void init_rnd_coder(ByteGenerator& g, uint32_t seed, std::string_view key) { g.seed(seed, key); }
-
 void coder(uint8_t* buffer, size_t length, std::string_view key) {
   ByteGenerator g;
   init_rnd_coder(g, static_cast<uint32_t>(length), key);
-  g.scramble(buffer, length);
+  for (size_t k = 0; k < length; ++k) buffer[k] ^= rndb(g);
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/byte_generator.h"
+#include "files/byte_generator.h"
 
 namespace ornqx {
 
@@ -36,9 +36,8 @@ void analiza_textos(ProgramTexts& t, std::vector<char> block);
 const char* program_text(const ProgramTexts& t, int n);
 
 // XORs `length` bytes with the keyed stream seeded by (length, key); applying
-// it twice gives the bytes back.
+// it twice gives the bytes back. The generator (`init_rnd_coder`, `rndb`) is
+// in files/byte_generator.h.
 void coder(uint8_t* buffer, size_t length, std::string_view key);
-void init_rnd_coder(ByteGenerator& g, uint32_t seed, std::string_view key);
-inline uint8_t rndb(ByteGenerator& g) { return g.next(); }
 
 }  // namespace ornqx

@@ -48,6 +48,7 @@ struct Vm {
   int nstring = 0;
   int32_t nullstring[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
+  int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
 
   Vm() = default;
   Vm(const Vm&) = delete;
@@ -62,8 +63,10 @@ struct Vm {
   bool valid_byte(int64_t b) const { return static_cast<uint64_t>(b) < mem_bytes; }
 
   int32_t temp_string(int i) const { return imem_max + 1 + after_capacity::temp_string_words * i; }
-  // Upper bound (exclusive) of values taken as string addresses.
-  int32_t string_limit() const { return imem_max + after_capacity::arguments; }
+  // Upper bound (exclusive) of values taken as string addresses. The
+  // program's argument strings lie just past the temporaries; the bound
+  // includes them, or `argv` would hold addresses no string operation reads.
+  int32_t string_limit() const { return imem_max + after_capacity::arguments + after_capacity::argument_words; }
   bool is_string_address(int32_t v) const { return v >= 256 && v < string_limit(); }
 };
 

@@ -33,6 +33,8 @@ TEST_F(FilesBuiltins, OpenTriesTheFormsOfTheName) {
   write_file(dir / "dat/score.dat", "x");
   EXPECT_EQ(open("score.dat", "r"), 1);
   EXPECT_EQ(trace, "Trying score.dat,rb\nTrying dat/score.dat,rb\nFound it dat/score.dat\n");
+  EXPECT_EQ(open("dat\\score.dat", "r"), 3);  // a backslash separates directories too
+  EXPECT_EQ(trace, "Trying dat/score.dat,rb\nFound it dat/score.dat\n");
   EXPECT_EQ(open("missing", "r"), 0);
   EXPECT_EQ(trace.find("Found it"), std::string::npos);
 }
@@ -183,6 +185,8 @@ TEST_F(FilesBuiltins, MakingChangingAndRemovingDirectories) {
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
   EXPECT_EQ(mem_string(path), "a/b/c");
   EXPECT_EQ(call(builtin::mkdir, {path}), 0);  // already there: no error
+  EXPECT_EQ(call(builtin::mkdir, {str("x\\y\\z\\")}), 0);
+  EXPECT_TRUE(fs::is_directory(dir / "x/y/z"));
   EXPECT_EQ(call(builtin::chdir, {str("a/b")}), 1);
   EXPECT_EQ(fs::current_path(), dir / "a/b");
   EXPECT_EQ(call(builtin::chdir, {str("nowhere")}), 0);

@@ -1,6 +1,8 @@
 // Memory blocks, keyed scrambling of memory and files, and file compression.
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <random>
 
 #include "files_support.h"
@@ -163,6 +165,26 @@ TEST_F(FilesMemory, DamagedCompressedFilesAreLeftAsTheyWere) {
     EXPECT_EQ(read_file(dir / "bad.dat"), c);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(FilesMemory, AFailedRewriteLeavesTheFileAsItWas) {
+  // Writes beyond 1000 bytes fail (even for the superuser), as on a full disk.
+  const std::string plain = random_bytes(3000, 3);
+  write_file(dir / "save.dat", plain);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int err = error_of(builtin::encode_file, {str("save.dat"), str("key")});
+  int32_t result = ignoring(105, builtin::encode_file, {str("save.dat"), str("key")});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(err, 105);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(read_file(dir / "save.dat"), plain);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);  // no partial file left
 }
 
 }  // namespace

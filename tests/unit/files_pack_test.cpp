@@ -50,7 +50,7 @@ class FilesPack : public FilesTest {
   }
   std::string packed(const char* name) {
     int n = read_packfile(p, name);
-    if (n < 0) return "<" + std::to_string(n) + ">";
+    if (n < 0) return n == -1 ? "<-1>" : "<-2>";
     return std::string(p.files.packptr.begin(), p.files.packptr.end());
   }
 };

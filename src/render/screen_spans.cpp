@@ -1,0 +1,119 @@
+// The dirty-span table: every row keeps at most two spans of pixels that
+// painters covered, so that the next frame restores (and the partial dump
+// marks) exactly those parts. Merging keeps the table at a fixed size
+// whatever the number of painted boxes.
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/player.h"
+
+namespace ornqx {
+
+namespace {
+
+// [a0, a1) and [b0, b1) overlap or meet end to start.
+inline bool touches(int a0, int a1, int b0, int b1) { return !(a1 < b0) && !(b1 < a0); }
+
+inline void join(int16_t& start, int16_t& len, int a, int b) {
+  int lo = std::min<int>(start, a), hi = std::max<int>(start + len, b);
+  start = static_cast<int16_t>(lo);
+  len = static_cast<int16_t>(hi - lo);
+}
+
+// Merges [a, b) into one row. The first span always lies left of the second.
+void merge_into_row(ScanRow& row, int a, int b) {
+  if (row.f_len == 0) {
+    row.f_start = static_cast<int16_t>(a);
+    row.f_len = static_cast<int16_t>(b - a);
+    return;
+  }
+  const int f = row.f_start, f_end = row.f_start + row.f_len;
+  if (row.s_len == 0) {
+    if (touches(f, f_end, a, b)) {
+      join(row.f_start, row.f_len, a, b);
+    } else if (f >= a) {  // the new interval lies left of the first span
+      row.s_start = row.f_start;
+      row.s_len = row.f_len;
+      row.f_start = static_cast<int16_t>(a);
+      row.f_len = static_cast<int16_t>(b - a);
+    } else {
+      row.s_start = static_cast<int16_t>(a);
+      row.s_len = static_cast<int16_t>(b - a);
+    }
+    return;
+  }
+  const int s = row.s_start, s_end = row.s_start + row.s_len;
+  if (touches(f, f_end, a, b)) {
+    join(row.f_start, row.f_len, a, b);
+    if (b >= s) {  // the grown first span reaches the second: one span
+      join(row.f_start, row.f_len, s, s_end);
+      row.s_start = 0;
+      row.s_len = 0;
+    }
+    return;
+  }
+  if (touches(s, s_end, a, b)) {
+    join(row.s_start, row.s_len, a, b);
+    return;
+  }
+  const int gap_f = a > f_end ? a - f_end : f - b;
+  const int gap_s = b < s ? s - b : a - s_end;
+  if (gap_f <= gap_s)
+    join(row.f_start, row.f_len, a, b);
+  else
+    join(row.s_start, row.s_len, a, b);
+}
+
+}  // namespace
+
+void volcado_parcial(Screen& sc, int x, int y, int w, int h) {
+  // The copy to the window is always whole: a whole-screen mark adds nothing.
+  if (x == 0 && y == 0 && w == sc.vga_an && h == sc.vga_al) return;
+  if (h < 1 || w < 1 || x >= sc.vga_an || y >= sc.vga_al) return;
+  // 64-bit so that boxes far off screen cannot overflow while clipping.
+  int64_t x0 = x, y0 = y, ww = w, hh = h;
+  if (x0 < 0) ww += x0, x0 = 0;
+  if (y0 < 0) hh += y0, y0 = 0;
+  if (x0 + ww > sc.vga_an) ww = sc.vga_an - x0;
+  if (y0 + hh > sc.vga_al) hh = sc.vga_al - y0;
+  if (ww < 1 || hh < 1) return;
+  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, static_cast<int64_t>(sc.scan.size())));
+  const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
+  // Rows of a box often have the same spans as the row above (the same boxes
+  // cross them): the merge then gives the same result, copied as one word.
+  static_assert(sizeof(ScanRow) == sizeof(uint64_t));
+  uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
+  for (int r = static_cast<int>(y0); r < rows; r++) {
+    ScanRow& row = sc.scan[r];
+    uint64_t before;
+    std::memcpy(&before, &row, sizeof before);
+    if (before == before_prev) {
+      std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
+      continue;
+    }
+    merge_into_row(row, a, b);
+    before_prev = before;
+    std::memcpy(&after_prev, &row, sizeof after_prev);
+  }
+}
+
+void volcado_parcial(Player& p, int x, int y, int w, int h) { volcado_parcial(p.screen, x, y, w, h); }
+
+void init_volcado(Screen& sc) { std::fill(sc.scan.begin(), sc.scan.end(), ScanRow{}); }
+
+void restore(const Screen& sc, uint8_t* destination, const uint8_t* source) {
+  const int rows = std::min<int>(sc.vga_al, static_cast<int>(sc.scan.size()));
+  const size_t pitch = static_cast<size_t>(sc.vga_an);
+  for (int r = 0; r < rows; r++) {
+    const ScanRow& row = sc.scan[r];
+    const size_t base = static_cast<size_t>(r) * pitch;
+    // Spans are clipped when marked; the bound check keeps a table left over
+    // from another screen size harmless.
+    if (row.f_len > 0 && row.f_start >= 0 && row.f_start + row.f_len <= sc.vga_an)
+      std::memcpy(destination + base + row.f_start, source + base + row.f_start, static_cast<size_t>(row.f_len));
+    if (row.s_len > 0 && row.s_start >= 0 && row.s_start + row.s_len <= sc.vga_an)
+      std::memcpy(destination + base + row.s_start, source + base + row.s_start, static_cast<size_t>(row.s_len));
+  }
+}
+
+}  // namespace ornqx

@@ -1,0 +1,145 @@
+// The dirty-span table: how marks merge into at most two spans per row, how
+// they are clipped, and what the partial restore copies.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "render/screen.h"
+
+namespace ornqx {
+namespace {
+
+struct Mark {
+  int x, y, w, h;
+};
+struct Spans {
+  int f0, f1, s0, s1;  // [f0, f1) and [s0, s1); equal ends = empty
+};
+
+Screen make_screen(int w, int h) {
+  Screen s;
+  s.vga_an = w;
+  s.vga_al = h;
+  s.scan.assign(static_cast<size_t>(std::max(kMinScanRows, h)), ScanRow{});
+  return s;
+}
+
+Spans row_spans(const Screen& s, int y) {
+  const ScanRow& r = s.scan[y];
+  return {r.f_start, r.f_start + r.f_len, r.s_start, r.s_start + r.s_len};
+}
+
+struct MergeCase {
+  const char* what;
+  std::vector<int> intervals;  // pairs [a, b) marked in order on row 5
+  Spans expected;
+};
+
+TEST(ScreenSpans, MergeRules) {
+  const MergeCase cases[] = {
+      {"meeting end to start", {10, 20, 20, 30}, {10, 30, 0, 0}},
+      {"overlapping", {10, 20, 15, 25}, {10, 25, 0, 0}},
+      {"apart gives two spans", {10, 20, 40, 50}, {10, 20, 40, 50}},
+      {"new one left of the first moves it second", {40, 50, 10, 20}, {10, 20, 40, 50}},
+      {"third joins the nearer (first, gap 5 < 10)", {10, 20, 40, 50, 25, 30}, {10, 30, 40, 50}},
+      {"third joins the nearer (second, gap 4 < 13)", {10, 20, 40, 50, 33, 36}, {10, 20, 33, 50}},
+      {"equal gaps go to the first", {10, 20, 40, 50, 25, 35}, {10, 35, 40, 50}},
+      {"bridging both makes one span", {10, 20, 40, 50, 15, 45}, {10, 50, 0, 0}},
+      {"first grown to meet the second absorbs it", {10, 20, 40, 50, 20, 40}, {10, 50, 0, 0}},
+      {"touching the second grows it", {10, 20, 40, 50, 50, 60}, {10, 20, 40, 60}},
+      {"right of both joins the second", {10, 20, 40, 50, 70, 80}, {10, 20, 40, 80}},
+      {"left of both joins the first", {30, 40, 60, 70, 0, 10}, {0, 40, 60, 70}},
+      {"inside the first changes nothing", {10, 40, 60, 70, 15, 20}, {10, 40, 60, 70}},
+  };
+  for (const MergeCase& c : cases) {
+    Screen s = make_screen(320, 200);
+    for (size_t i = 0; i + 1 < c.intervals.size(); i += 2)
+      volcado_parcial(s, c.intervals[i], 5, c.intervals[i + 1] - c.intervals[i], 1);
+    const Spans got = row_spans(s, 5);
+    const Spans& want = c.expected;
+    EXPECT_EQ(got.f0, want.f0) << c.what;
+    EXPECT_EQ(got.f1, want.f1) << c.what;
+    EXPECT_EQ(got.s1 - got.s0, want.s1 - want.s0) << c.what;
+    if (want.s1 > want.s0) {
+      EXPECT_EQ(got.s0, want.s0) << c.what;
+    }
+    // Neighbouring rows are untouched.
+    EXPECT_EQ(s.scan[4].f_len, 0) << c.what;
+    EXPECT_EQ(s.scan[6].f_len, 0) << c.what;
+  }
+}
+
+TEST(ScreenSpans, ClippingAndMarksThatAddNothing) {
+  struct ClipCase {
+    const char* what;
+    Mark mark;
+    int first_row, last_row;  // rows expected marked (inclusive); last < first = none
+    int a, b;                 // the span on those rows
+  };
+  const ClipCase cases[] = {
+      {"whole screen marks nothing", {0, 0, 320, 200}, 0, -1, 0, 0},
+      {"off the left and top is clipped", {-5, -5, 20, 20}, 0, 14, 0, 15},
+      {"off the right and bottom is clipped", {315, 195, 20, 20}, 195, 199, 315, 320},
+      {"right of the screen marks nothing", {320, 0, 10, 10}, 0, -1, 0, 0},
+      {"below the screen marks nothing", {0, 200, 10, 10}, 0, -1, 0, 0},
+      {"above the screen marks nothing", {0, -20, 10, 10}, 0, -1, 0, 0},
+      {"zero width marks nothing", {5, 5, 0, 10}, 0, -1, 0, 0},
+      {"negative height marks nothing", {5, 5, 10, -3}, 0, -1, 0, 0},
+      {"huge box far away cannot overflow", {-2000000000, -2000000000, 2100000000, 2000000010}, 0, 9, 0, 320},
+      {"a box wider than the screen covers the row", {-10, 3, 400, 1}, 3, 3, 0, 320},
+  };
+  for (const ClipCase& c : cases) {
+    Screen s = make_screen(320, 200);
+    volcado_parcial(s, c.mark.x, c.mark.y, c.mark.w, c.mark.h);
+    for (int y = 0; y < 200; y++) {
+      const bool marked = y >= c.first_row && y <= c.last_row;
+      const Spans got = row_spans(s, y);
+      if (marked) {
+        EXPECT_EQ(got.f0, c.a) << c.what << " row " << y;
+        EXPECT_EQ(got.f1, c.b) << c.what << " row " << y;
+      } else {
+        ASSERT_EQ(got.f1 - got.f0, 0) << c.what << " row " << y;
+      }
+      ASSERT_EQ(got.s1 - got.s0, 0) << c.what << " row " << y;
+    }
+  }
+}
+
+TEST(ScreenSpans, TallScreenRowsBeyond512AreMarkedAndRestored) {
+  Screen s = make_screen(64, 700);
+  ASSERT_GE(s.scan.size(), 700u);
+  volcado_parcial(s, 8, 690, 4, 10);
+  std::vector<uint8_t> bg(64 * 700), work(64 * 700, 0);
+  std::iota(bg.begin(), bg.end(), 1);
+  restore(s, work.data(), bg.data());
+  for (int y = 0; y < 700; y++)
+    for (int x = 0; x < 64; x++) {
+      const bool in = y >= 690 && x >= 8 && x < 12;
+      ASSERT_EQ(work[y * 64 + x], in ? bg[y * 64 + x] : 0) << x << "," << y;
+    }
+}
+
+TEST(ScreenSpans, RestoreCopiesExactlyTheMarkedSpansAndClearEmptiesTheTable) {
+  Screen s = make_screen(40, 10);
+  volcado_parcial(s, 2, 1, 3, 2);    // rows 1-2: [2, 5)
+  volcado_parcial(s, 30, 2, 5, 3);   // rows 2-4: [30, 35) (second span on row 2)
+  volcado_parcial(s, 36, 2, 2, 1);   // row 2: joins the second span -> [30, 38)
+  std::vector<uint8_t> bg(40 * 10), work(40 * 10, 0);
+  for (size_t i = 0; i < bg.size(); i++) bg[i] = static_cast<uint8_t>(1 + i % 250);
+  restore(s, work.data(), bg.data());
+  auto in = [](int x, int y) {
+    return ((y == 1 || y == 2) && x >= 2 && x < 5) || (y == 2 && x >= 30 && x < 38) ||
+           ((y == 3 || y == 4) && x >= 30 && x < 35);
+  };
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 40; x++) ASSERT_EQ(work[y * 40 + x], in(x, y) ? bg[y * 40 + x] : 0) << x << "," << y;
+
+  init_volcado(s);
+  std::vector<uint8_t> again(40 * 10, 0);
+  restore(s, again.data(), bg.data());
+  EXPECT_EQ(again, std::vector<uint8_t>(40 * 10, 0));
+}
+
+}  // namespace
+}  // namespace ornqx
