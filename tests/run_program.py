@@ -35,6 +35,8 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("source")
     a = ap.parse_args()
+    a.player, a.asm, a.tools_dir, a.work, a.source = (os.path.abspath(x) for x in
+                                                     (a.player, a.asm, a.tools_dir, a.work, a.source))
 
     meta = {"args": [], "env": [], "setup": [], "run": None, "status": 26,
             "stdout": [], "stderr": [], "reject": [], "check": []}

@@ -20,6 +20,9 @@ struct Settings {
   bool fullscreen = false;       // ORNQX_FULLSCREEN=1
   bool aspect = false;           // ORNQX_ASPECT=1
   bool splash = true;            // ORNQX_SPLASH=0 skips it
+  // Set by fuzz targets: built-ins that write, remove or change files and
+  // directories of the host stop the player instead.
+  bool sandboxed = false;
 
   static Settings from_environment();
 };

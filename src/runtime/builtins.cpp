@@ -3,6 +3,7 @@
 #include "runtime/builtin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/errors.h"
 #include "runtime/player.h"
@@ -35,6 +36,16 @@ void trace_call(Player& p, const BuiltinInfo& b, int32_t first_arg_index, const 
     std::fprintf(stderr, ")\n");
 }
 
+// Built-ins with effects on the host's files, refused when sandboxed.
+bool touches_host_files(const char* name) {
+  static const char* const kNames[] = {"save", "fopen", "fwrite", "chdir", "mkdir", "remove", "setdrive",
+                                       "encode_file", "decode_file", "compress_file", "uncompress_file",
+                                       "save_map", "save_pcx"};
+  for (const char* n : kNames)
+    if (std::strcmp(n, name) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 const BuiltinInfo& builtin_info(int number) { return kTable[number]; }
@@ -45,6 +56,7 @@ void call_builtin(Player& p, int k) {
   p.errors.v_function = k;
   if (k >= kBuiltinCount) return;  // numbers above the table do nothing
   const BuiltinInfo& b = kTable[k];
+  if (p.settings.sandboxed && touches_host_files(b.name)) fatal(p, "built-in refused in the sandbox");
   if (vm.sp - b.args < 0) fatal(p, "evaluation stack underflow in a built-in call");
   if (b.args == 0 && vm.sp >= kStackLimit) stack_fault(p, "evaluation stack overflow");
   int32_t first = vm.sp - b.args + 1;

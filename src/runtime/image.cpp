@@ -58,7 +58,6 @@ std::string own_executable(const char* argv0) {
 
 void load_program(Player& p) {
   Startup& st = p.start;
-  Vm& vm = p.vm;
   const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
   const int extra_args = static_cast<int>(st.args.size()) - 1;
 
@@ -95,6 +94,7 @@ void load_program(Player& p) {
   // Step 9: where the image starts; the archive follows it.
   int64_t size = file_size(f.get());
   int64_t offset = 0;
+  if (size < 0) refuse(p, "cannot read the program image " + path);
   if (packaged) {
     offset = size - (int64_t{st.exec_size} + st.zip_size) - 10;
     if (offset < 0) refuse(p, "the package trailer of " + path + " names more bytes than the file has");
@@ -104,19 +104,30 @@ void load_program(Player& p) {
     }
   }
 
+  std::vector<unsigned char> bytes;
+  {
+    unsigned char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+  }
+  f.reset();
+  load_image_bytes(p, bytes.data(), bytes.size(), static_cast<size_t>(offset), path);
+}
+
+void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, size_t offset, const std::string& path) {
+  Startup& st = p.start;
+  Vm& vm = p.vm;
+  const int extra_args = static_cast<int>(st.args.size()) - 1;
   // Steps 10-11: stub selector and header.
-  unsigned char selector = 0;
-  if (std::fseek(f.get(), static_cast<long>(offset + 2), SEEK_SET) != 0 || std::fread(&selector, 1, 1, f.get()) != 1)
-    refuse(p, "the program image " + path + " is truncated (no stub)");
+  if (offset + 3 > file_size) refuse(p, "the program image " + path + " is truncated (no stub)");
+  unsigned char selector = file[offset + 2];
   int64_t stub = selector == 0x6A ? 602 : selector == 0x90 ? 11984 : -1;
   if (stub < 0) {
     char b[16];
     std::snprintf(b, sizeof b, "0x%02X", selector);
     refuse(p, "the program image " + path + " has an unknown stub (selector " + b + ")");
   }
-  unsigned char hb[40];
-  if (std::fseek(f.get(), static_cast<long>(offset + stub), SEEK_SET) != 0 || std::fread(hb, 1, 40, f.get()) != 40)
-    refuse(p, "the program image " + path + " is truncated (no header)");
+  if (offset + stub + 40 > file_size) refuse(p, "the program image " + path + " is truncated (no header)");
+  const unsigned char* hb = file + offset + stub;
   int32_t h[10];
   for (int i = 0; i < 10; i++) h[i] = static_cast<int32_t>(le32(hb + 4 * i));
 
@@ -145,19 +156,15 @@ void load_program(Player& p) {
   // Step 14: header words, then the inflated image from word 9 on.
   std::memcpy(vm.header, h, sizeof h);
   std::memcpy(vm.mem, h, sizeof h);
-  std::vector<unsigned char> packed;
-  {
-    unsigned char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) packed.insert(packed.end(), buf, buf + n);
-  }
-  f.reset();
+  const unsigned char* packed = file + offset + stub + 40;
+  size_t packed_size = file_size - (offset + stub + 40);
   uint64_t room = (static_cast<uint64_t>(capacity) - 9) * 4;
   if (static_cast<uint64_t>(h[header::packed_len]) > room)
     refuse(p, "the program image " + path + " needs more memory than its header reserves");
   z_stream z{};
   if (inflateInit(&z) != Z_OK) exer(p, 1);
-  z.next_in = packed.data();
-  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_in = const_cast<unsigned char*>(packed);
+  z.avail_in = static_cast<uInt>(packed_size);
   z.next_out = vm.memb + 36;
   z.avail_out = static_cast<uInt>(h[header::packed_len]);
   int zr = inflate(&z, Z_FINISH);

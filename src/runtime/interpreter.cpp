@@ -132,7 +132,8 @@ Yield do_return(Player& p, bool with_value, int32_t v) {
   return Yield::leave;
 }
 
-template <bool Trace>
+// Checked runs trace instructions and count the instruction budget.
+template <bool Checked>
 void run(Player& p) {
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
@@ -140,9 +141,17 @@ void run(Player& p) {
   int32_t* const pila = vm.pila;
   const uint32_t mem_words = vm.mem_words;
   const uint64_t mem_bytes = vm.mem_bytes;
-  // Fetches of an instruction and its (at most four) operands stay inside.
-  const uint32_t code_limit = mem_words - 8;
-  int32_t ip = vm.ip, sp = vm.sp, id = vm.id;
+  // Code runs only at addresses inside mem: every transfer of control is
+  // checked; straight-line fetches that run past the end meet the sentinel
+  // jumps behind mem (Vm::allocate). Operands read past the end read them.
+  const uint32_t code_limit = mem_words;
+  // The scheduler's write barrier, kept in locals: stores into mem could
+  // otherwise alias these fields and force reloads on every store.
+  const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
+  const uint64_t* const watched = p.sched.watched.data();
+  const uint32_t block_len = static_cast<uint32_t>(vm.iloc_len);
+  // Kept 64 bits wide so that indexing needs no sign extension.
+  int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
   int32_t a, b, c, v;
   int64_t bi;
   const char* fault_kind = "word";
@@ -158,18 +167,35 @@ void run(Player& p) {
     labels_ready = true;
   }
 
-#define SYNC() (vm.ip = ip, vm.sp = sp, vm.id = id)
-#define LOAD() (ip = vm.ip, sp = vm.sp, id = vm.id)
+#define SYNC() (vm.ip = static_cast<int32_t>(ip), vm.sp = static_cast<int32_t>(sp), vm.id = static_cast<int32_t>(id))
+#define LOAD()                                              \
+  do {                                                      \
+    ip = vm.ip, sp = vm.sp, id = vm.id;                     \
+    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
+  } while (0)
+#define JUMP_TO(t)                                            \
+  do {                                                        \
+    ip = (t);                                                 \
+    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
+  } while (0)
 #define NEXT()                                                      \
   do {                                                              \
-    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip;     \
-    if (static_cast<uint32_t>(sp) > kStackLimit) goto fault_stack;  \
-    if (Trace) trace_instruction(p, ip, sp, id);                    \
+    if (static_cast<uint64_t>(sp) > kStackLimit) goto fault_stack;  \
+    if (Checked) {                                                  \
+      if (p.settings.trace_instructions) trace_instruction(p, static_cast<int32_t>(ip), static_cast<int32_t>(sp), static_cast<int32_t>(id)); \
+      if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
+    }                                                               \
     {                                                               \
       goto* labels[mem[ip++] & 255];                                \
     }                                                               \
   } while (0)
 #define OPND() (mem[ip++])
+#define BARRIER(addr)                                                                  \
+  do {                                                                                 \
+    uint32_t off_ = static_cast<uint32_t>(addr) - watch_start;                         \
+    if (off_ < watch_words && (watched[off_ >> 6] >> (off_ & 63) & 1)) [[unlikely]]    \
+      sched_touch(p, static_cast<int32_t>(static_cast<uint32_t>(addr) - off_ % block_len)); \
+  } while (0)
 #define CHECK_WORD(x)                                                                            \
   do {                                                                                           \
     if (static_cast<uint32_t>(x) >= mem_words) { fault_kind = "word"; fault_addr = (x); goto fault_mem; } \
@@ -178,7 +204,7 @@ void run(Player& p) {
   do {                              \
     CHECK_WORD(addr);               \
     mem[addr] = (value);            \
-    sched_store(p, static_cast<uint32_t>(addr)); \
+    BARRIER(addr); \
   } while (0)
 #define BYTE_INDEX(addr, index)                                                                      \
   do {                                                                                               \
@@ -198,6 +224,7 @@ void run(Player& p) {
     (out) = pila[cursor++];                                                    \
   } while (0)
 
+  if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip;
   NEXT();
 
 op_nop:
@@ -220,12 +247,28 @@ op_store:
   BINARY(bit_or, a | b)
   BINARY(bit_xor, a ^ b)
   BINARY(bit_and, a & b)
-  BINARY(cmp_eq, a == b)
-  BINARY(cmp_ne, a != b)
-  BINARY(cmp_gt, a > b)
-  BINARY(cmp_lt, a < b)
-  BINARY(cmp_le, a <= b)
-  BINARY(cmp_ge, a >= b)
+  // A comparison followed by jump_false (the shape of every loop and if)
+  // branches at once, saving one dispatch; the result is the same.
+#define COMPARE(name, expr)                   \
+  op_##name:                                  \
+  a = pila[sp - 1];                           \
+  b = pila[sp];                               \
+  if ((mem[ip] & 255) == 24) {                \
+    c = mem[ip + 1];                          \
+    sp -= 2;                                  \
+    ip += 2;                                  \
+    if (!(expr)) JUMP_TO(c);                  \
+    NEXT();                                   \
+  }                                           \
+  pila[--sp] = (expr);                        \
+  NEXT();
+  COMPARE(cmp_eq, a == b)
+  COMPARE(cmp_ne, a != b)
+  COMPARE(cmp_gt, a > b)
+  COMPARE(cmp_lt, a < b)
+  COMPARE(cmp_le, a <= b)
+  COMPARE(cmp_ge, a >= b)
+#undef COMPARE
   BINARY(add_values, wrap_add(a, b))
   BINARY(subtract, wrap_sub(a, b))
   BINARY(mul, wrap_mul(a, b))
@@ -246,20 +289,20 @@ op_bit_not:
   pila[sp] = ~pila[sp];
   NEXT();
 op_add_id:
-  pila[sp] = wrap_add(pila[sp], id);
+  pila[sp] = wrap_add(pila[sp], static_cast<int32_t>(id));
   NEXT();
 op_push_id:
-  pila[++sp] = id;
+  pila[++sp] = static_cast<int32_t>(id);
   NEXT();
 op_check_skip:
   ip++;
   NEXT();
 op_jump:
-  ip = mem[ip];
+  JUMP_TO(mem[ip]);
   NEXT();
 op_jump_false:
   a = OPND();
-  if ((pila[sp--] & 1) == 0) ip = a;
+  if ((pila[sp--] & 1) == 0) JUMP_TO(a);
   NEXT();
 op_call_builtin:
 op_call_builtin_drop: {
@@ -305,7 +348,7 @@ op_frame_n: {
     LOCAL(slot::executed) = 1;
   }
   SYNC();
-  sched_touch(p, id);
+  sched_touch(p, static_cast<int32_t>(id));
   if (do_frame(p, true) == Yield::leave) return;
   LOAD();
   NEXT();
@@ -313,7 +356,7 @@ op_frame_n: {
 op_param_count:
   a = OPND();
   LOCAL(slot::param_count) = a;
-  LOCAL(slot::param_next) = wrap_add(wrap_sub(sp, a), 1);
+  LOCAL(slot::param_next) = wrap_add(wrap_sub(static_cast<int32_t>(sp), a), 1);
   NEXT();
 op_param_to_address:
   a = pila[sp--];
@@ -338,18 +381,18 @@ op_init_private: {
   SYNC();
   sched_bulk_write(p, dest, count);
   vm.inicio_privadas = static_cast<int32_t>(vm.inicio_privadas + count);
-  ip = end;
+  JUMP_TO(end);
   NEXT();
 }
 op_case_eq:
   a = OPND();
-  if (pila[sp - 1] != pila[sp]) ip = a;
+  if (pila[sp - 1] != pila[sp]) JUMP_TO(a);
   sp--;
   NEXT();
 op_case_range:
   a = OPND();
   v = pila[sp - 2];
-  if (v < pila[sp - 1] || v > pila[sp]) ip = a;
+  if (v < pila[sp - 1] || v > pila[sp]) JUMP_TO(a);
   sp -= 2;
   NEXT();
 #define INCDEC(name, delta, pre)    \
@@ -358,7 +401,7 @@ op_case_range:
   CHECK_WORD(a);                    \
   v = mem[a];                       \
   mem[a] = wrap_add(v, delta);      \
-  sched_store(p, static_cast<uint32_t>(a)); \
+  BARRIER(a); \
   pila[sp] = pre ? mem[a] : v;      \
   NEXT();
   INCDEC(pre_inc, 1, true)
@@ -373,7 +416,7 @@ op_case_range:
   CHECK_WORD(a);                   \
   c = mem[a];                      \
   mem[a] = (expr);                 \
-  sched_store(p, static_cast<uint32_t>(a)); \
+  BARRIER(a); \
   pila[--sp] = mem[a];             \
   NEXT();
   ASSIGN(add_assign, wrap_add(c, b))
@@ -393,8 +436,8 @@ op_skip_private:
 op_clone:
   a = OPND();
   SYNC();
-  clone_process(p, ip);
-  ip = a;
+  clone_process(p, static_cast<int32_t>(ip));
+  JUMP_TO(a);
   NEXT();
 op_push_const2:
   pila[sp + 1] = mem[ip];
@@ -424,7 +467,7 @@ op_store_pop:
   sp -= 2;
   NEXT();
 op_local_address:
-  pila[++sp] = wrap_add(id, OPND());
+  pila[++sp] = wrap_add(static_cast<int32_t>(id), OPND());
   NEXT();
 op_load_global:
   a = OPND();
@@ -432,17 +475,17 @@ op_load_global:
   pila[++sp] = mem[a];
   NEXT();
 op_load_local_at:
-  a = wrap_add(id, pila[sp]);
+  a = wrap_add(static_cast<int32_t>(id), pila[sp]);
   CHECK_WORD(a);
   pila[sp] = mem[a];
   NEXT();
 op_load_local:
-  a = wrap_add(id, OPND());
+  a = wrap_add(static_cast<int32_t>(id), OPND());
   CHECK_WORD(a);
   pila[++sp] = mem[a];
   NEXT();
 op_param_to_local:
-  a = wrap_add(id, OPND());
+  a = wrap_add(static_cast<int32_t>(id), OPND());
   NEXT_PARAM(v);
   STORE(a, v);
   NEXT();
@@ -488,7 +531,7 @@ op_byte_store:
   BYTE_INDEX(pila[sp - 2], pila[sp - 1]);
   v = pila[sp] & 255;
   memb[bi] = static_cast<uint8_t>(v);
-  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  BARRIER(bi >> 2);
   sp -= 2;
   pila[sp] = v;
   NEXT();
@@ -497,7 +540,7 @@ op_byte_store:
   BYTE_INDEX(pila[sp - 1], pila[sp]);                            \
   v = memb[bi];                                                  \
   memb[bi] = static_cast<uint8_t>(v + (delta));                  \
-  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  BARRIER(bi >> 2);                \
   pila[--sp] = pre ? memb[bi] : v;                               \
   NEXT();
   BYTE_STEP(byte_pre_inc, 1, true)
@@ -511,7 +554,7 @@ op_byte_store:
   c = memb[bi];                                                  \
   b = pila[sp] & 255;                                            \
   memb[bi] = static_cast<uint8_t>(expr);                         \
-  sched_store(p, static_cast<uint32_t>(bi >> 2));                \
+  BARRIER(bi >> 2);                \
   sp -= 2;                                                       \
   pila[sp] = memb[bi];                                           \
   NEXT();
@@ -537,7 +580,7 @@ op_byte_param:
       v &= 255;
   }
   memb[bi] = static_cast<uint8_t>(v);
-  sched_store(p, static_cast<uint32_t>(bi >> 2));
+  BARRIER(bi >> 2);
   NEXT();
 
   // 16-bit halves over the same storage.
@@ -550,7 +593,7 @@ op_word_store:
   HALF_INDEX(pila[sp - 2], pila[sp - 1]);
   v = pila[sp] & 0xFFFF;
   store16(memb, bi, static_cast<uint16_t>(v));
-  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  BARRIER(bi >> 1);
   sp -= 2;
   pila[sp] = v;
   NEXT();
@@ -559,7 +602,7 @@ op_word_store:
   HALF_INDEX(pila[sp - 1], pila[sp]);                            \
   v = load16(memb, bi);                                                  \
   store16(memb, bi, static_cast<uint16_t>(v + (delta)));                 \
-  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  BARRIER(bi >> 1);                \
   pila[--sp] = pre ? load16(memb, bi) : v;                               \
   NEXT();
   HALF_STEP(word_pre_inc, 1, true)
@@ -573,7 +616,7 @@ op_word_store:
   c = load16(memb, bi);                                                  \
   b = pila[sp] & 0xFFFF;                                         \
   store16(memb, bi, static_cast<uint16_t>(expr));                        \
-  sched_store(p, static_cast<uint32_t>(bi >> 1));                \
+  BARRIER(bi >> 1);                \
   sp -= 2;                                                       \
   pila[sp] = load16(memb, bi);                                           \
   NEXT();
@@ -599,7 +642,7 @@ op_word_param:
       v &= 0xFFFF;
   }
   store16(memb, bi, static_cast<uint16_t>(v));
-  sched_store(p, static_cast<uint32_t>(bi >> 1));
+  BARRIER(bi >> 1);
   NEXT();
 
   // Strings are handled out of line.
@@ -622,6 +665,9 @@ op_string_param:
   LOAD();
   NEXT();
 
+out_of_budget:
+  SYNC();
+  fatal(p, "instruction budget exhausted");
 fault_ip:
   SYNC();
   memory_fault(p, "instruction fetch", ip);
@@ -637,8 +683,10 @@ fault_mem:
 
 #undef SYNC
 #undef LOAD
+#undef JUMP_TO
 #undef NEXT
 #undef OPND
+#undef BARRIER
 #undef CHECK_WORD
 #undef STORE
 #undef BYTE_INDEX
@@ -650,7 +698,7 @@ fault_mem:
 }  // namespace
 
 void nucleo_exec(Player& p) {
-  if (p.settings.trace_instructions)
+  if (p.settings.trace_instructions || p.vm.budget >= 0)
     run<true>(p);
   else
     run<false>(p);

@@ -26,6 +26,9 @@ int player_main(Player& p, int argc, char** argv);
 
 // Pieces of the start-up, also used by tests.
 void load_program(Player& p);   // steps that find and load the image into mem
+// The image part of those steps, from the bytes of the file holding it
+// (the image starts at `offset`); `path` names the file in messages.
+void load_image_bytes(Player& p, const unsigned char* file, size_t size, size_t offset, const std::string& path);
 void inicializacion(Player& p);
 void interprete(Player& p);
 void finalizacion(Player& p);

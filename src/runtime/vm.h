@@ -19,6 +19,9 @@ inline constexpr int kStackGuard = 32;
 inline constexpr int kStackLimit = kStackRoom - 8;  // `sp` above this is an overflow
 inline constexpr int kProcessCallDepth = 2048;      // call_process refuses beyond this
 
+// Words past the end of mem that stop code running off its end.
+inline constexpr uint32_t kSentinelWords = 16;
+
 // Words reserved after the file-name area for the program's memory blocks.
 inline constexpr uint32_t kBlockAreaWords = 16u << 20;  // 64 MB of address space, touched lazily
 
@@ -45,6 +48,7 @@ struct Vm {
   int nstring = 0;
   int32_t nullstring[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
+  int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
 
   Vm() = default;
   Vm(const Vm&) = delete;
@@ -59,8 +63,10 @@ struct Vm {
   bool valid_byte(int64_t b) const { return static_cast<uint64_t>(b) < mem_bytes; }
 
   int32_t temp_string(int i) const { return imem_max + 1 + after_capacity::temp_string_words * i; }
-  // Upper bound (exclusive) of values taken as string addresses.
-  int32_t string_limit() const { return imem_max + after_capacity::arguments; }
+  // Upper bound (exclusive) of values taken as string addresses. The
+  // program's argument strings lie just past the temporaries; the bound
+  // includes them, or `argv` would hold addresses no string operation reads.
+  int32_t string_limit() const { return imem_max + after_capacity::arguments + after_capacity::argument_words; }
   bool is_string_address(int32_t v) const { return v >= 256 && v < string_limit(); }
 };
 

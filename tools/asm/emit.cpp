@@ -32,6 +32,13 @@ int64_t Assembler::element_offset(const Expr& index, int count, int stride, int 
 static int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 std::optional<int64_t> Assembler::eval(const Expr& e, int block) {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) {
+      if (++d > 1000) throw SourceError{"constants nested too deeply"};
+    }
+    ~Depth() { --d; }
+  } guard(eval_depth_);
   switch (e.kind) {
     case Expr::number: return e.value;
     case Expr::string: {
@@ -179,6 +186,7 @@ void Assembler::emit_value(const ExprPtr& e, int block) {
 }
 
 void Assembler::emit_op(int code, std::vector<ExprPtr> operands, int block) {
+  last_push_count_ = 0;
   emit_word(code);
   for (const auto& o : operands) emit_value(o, block);
   last_op_ = code;
@@ -190,6 +198,7 @@ void Assembler::define_label_here(const std::string& name, int block) {
   s->value = static_cast<int64_t>(cursor_);
   s->resolved = true;
   label_at_end_ = true;
+  last_push_count_ = 0;
 }
 
 int32_t Assembler::string_address(const std::string& text) {
@@ -319,6 +328,7 @@ void Assembler::emit_instruction(Stmt& s, int b) {
       emit_op(op->code, {make_number(bi->number)}, b);
       return;
     }
+    if (!lookup(r.peek().text, b)) throw SourceError{"unknown built-in '" + r.peek().text + "'"};
   }
   operands = r.expression_list();
   r.expect_end();
@@ -367,6 +377,7 @@ void Assembler::emit_data(Stmt& s, int b) {
     cursor_ = static_cast<size_t>(at);
   }
   label_at_end_ = false;
+  last_push_count_ = 0;
 }
 
 AssemblyResult assemble(const std::string& source, const std::string& file_name, const FileReader& reader) {

@@ -62,7 +62,8 @@ void Assembler::read_source(const std::string& text, const std::string& file_nam
     here_ = loc;
     // An include is handled here, where the file and depth are known.
     auto first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line.compare(first, 8, ".include") == 0) {
+    if (first != std::string::npos && line.compare(first, 8, ".include") == 0 &&
+        (line.size() == first + 8 || line[first + 8] == ' ' || line[first + 8] == '\t' || line[first + 8] == '"')) {
       try {
         TokenReader r(tokenize(std::string_view(line).substr(first + 8), nullptr));
         if (r.peek().kind != Tok::string) throw SourceError{".include needs a file name in quotes"};
@@ -142,26 +143,33 @@ void Assembler::scan_line(const std::string& line, const Loc& loc) {
   blk.stmts.push_back({Stmt::instruction, head, r, loc});
 }
 
-VarDecl Assembler::parse_var(TokenReader& r, bool is_string, const Loc& loc) {
-  VarDecl d;
-  d.loc = loc;
-  d.is_string = is_string;
-  d.name = r.expect_ident("a variable name");
-  if (r.accept("[")) {
-    d.has_size = true;
-    if (!r.is_punct("]")) d.size = r.expression();
-    r.expect("]");
+// NAME [ '[' SIZE? ']' ] [= v, v ...], or several names without values: a, b[4], c.
+std::vector<VarDecl> Assembler::parse_vars(TokenReader& r, bool is_string, const Loc& loc) {
+  std::vector<VarDecl> out;
+  while (true) {
+    VarDecl d;
+    d.loc = loc;
+    d.is_string = is_string;
+    d.name = r.expect_ident("a variable name");
+    if (r.accept("[")) {
+      d.has_size = true;
+      if (!r.is_punct("]")) d.size = r.expression();
+      r.expect("]");
+    }
+    bool more = false;
+    if (r.accept("=")) d.values = r.expression_list();
+    else more = r.accept(",");
+    if (!more) r.expect_end();
+    if (is_string && d.values.size() > 1) throw SourceError{"a string variable takes one text"};
+    if (is_string && !d.values.empty() && d.values[0]->kind != Expr::string)
+      throw SourceError{"a string variable's start value must be a text in quotes"};
+    if (!is_string && !d.has_size && d.values.size() > 1)
+      throw SourceError{"'" + d.name + "' has several values: declare it as an array, " + d.name + "[]"};
+    if (d.has_size && !d.size && d.values.empty() && !is_string)
+      throw SourceError{"'" + d.name + "[]' needs a size or start values"};
+    out.push_back(std::move(d));
+    if (!more) return out;
   }
-  if (r.accept("=")) d.values = r.expression_list();
-  r.expect_end();
-  if (is_string && d.values.size() > 1) throw SourceError{"a string variable takes one text"};
-  if (is_string && !d.values.empty() && d.values[0]->kind != Expr::string)
-    throw SourceError{"a string variable's start value must be a text in quotes"};
-  if (!is_string && !d.has_size && d.values.size() > 1)
-    throw SourceError{"'" + d.name + "' has several values: declare it as an array, " + d.name + "[]"};
-  if (d.has_size && !d.size && d.values.empty() && !is_string)
-    throw SourceError{"'" + d.name + "[]' needs a size or start values"};
-  return d;
 }
 
 void Assembler::open_block(TokenReader& r, bool is_function, const Loc& loc) {
@@ -242,27 +250,30 @@ void Assembler::directive(const std::string& name, TokenReader& r, const Loc& lo
   } else if (name == "global" || name == "string") {
     if (current_block_ != 0) throw SourceError{"globals are declared outside processes"};
     if (raw_) throw SourceError{"globals are not available in a .raw image; use .org and .word"};
-    VarDecl d = parse_var(r, name == "string", loc);
-    Symbol s;
-    s.kind = Symbol::global;
-    s.is_string = d.is_string;
-    define(d.name, s, -1);
-    globals_.push_back(std::move(d));
+    for (auto& d : parse_vars(r, name == "string", loc)) {
+      Symbol s;
+      s.kind = Symbol::global;
+      s.is_string = d.is_string;
+      define(d.name, s, -1);
+      globals_.push_back(std::move(d));
+    }
   } else if (name == "local") {
     if (current_block_ != 0) throw SourceError{"public locals are declared outside processes (.private declares a process's own)"};
     if (raw_) throw SourceError{"locals are not available in a .raw image"};
-    VarDecl d = parse_var(r, false, loc);
-    Symbol s;
-    s.kind = Symbol::local;
-    define(d.name, s, -1);
-    public_locals_.push_back(std::move(d));
+    for (auto& d : parse_vars(r, false, loc)) {
+      Symbol s;
+      s.kind = Symbol::local;
+      define(d.name, s, -1);
+      public_locals_.push_back(std::move(d));
+    }
   } else if (name == "private") {
     if (raw_) throw SourceError{"privates are not available in a .raw image"};
-    VarDecl d = parse_var(r, false, loc);
-    Symbol s;
-    s.kind = Symbol::local;
-    define(d.name, s, current_block_);
-    blocks_[current_block_].privates.push_back(std::move(d));
+    for (auto& d : parse_vars(r, false, loc)) {
+      Symbol s;
+      s.kind = Symbol::local;
+      define(d.name, s, current_block_);
+      blocks_[current_block_].privates.push_back(std::move(d));
+    }
   } else if (name == "set") {
     SetDirective s;
     s.address = r.expression();

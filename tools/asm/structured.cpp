@@ -51,6 +51,21 @@ std::string Assembler::new_label() {
   return name;
 }
 
+// Pushes a constant; up to four pushes in a row become one push_const2/3/4.
+void Assembler::gen_push(const ExprPtr& e, int b) {
+  static const int wider[] = {0, opc::push_const2, opc::push_const3, opc::push_const4};
+  if (last_push_count_ > 0 && last_push_count_ < 4 && cursor_ == last_push_ + 1 + last_push_count_) {
+    set_word(last_push_, wider[last_push_count_]);
+    emit_value(e, b);
+    last_op_ = wider[last_push_count_];
+    ++last_push_count_;
+    return;
+  }
+  emit_op(opc::push_const, {e}, b);
+  last_push_ = cursor_ - 2;
+  last_push_count_ = 1;
+}
+
 bool Assembler::is_static(const Expr& e, int b) const {
   switch (e.kind) {
     case Expr::number:
@@ -84,6 +99,21 @@ bool Assembler::is_static(const Expr& e, int b) const {
   }
 }
 
+// PROCESS.slot: a local of another process, whose id is the value before the dot
+// (`son.x`, `ids[i].graph`); gives the slot, or -1 when `field` is not such an access.
+int64_t Assembler::foreign_slot(const Expr& field, int b) const {
+  if (field.kind != Expr::field) return -1;
+  const Expr* root = field.args[0].get();
+  while (root->kind == Expr::index) root = root->args[0].get();
+  if (root->kind == Expr::name) {
+    const Symbol* s = lookup(root->text, b);
+    if (s && (s->kind == Symbol::reserved || s->kind == Symbol::process)) return -1;
+  }
+  const Symbol* slot = lookup(field.text, -1);
+  if (!slot || slot->kind != Symbol::local) throw SourceError{"'" + field.text + "' is not a local of every process"};
+  return slot->value;
+}
+
 // Offset of a field inside one entry of a reserved structure: NAME[i].FIELD.
 int64_t Assembler::field_offset(const Expr& field, int b) {
   const Expr& idx = *field.args[0];
@@ -109,8 +139,13 @@ void Assembler::gen_address(const ExprPtr& ep, int b) {
     const Symbol* s = lookup(e.text, b);
     if (!s) throw SourceError{"undefined name '" + e.text + "'"};
     if (s->kind == Symbol::local) return emit_op(opc::local_address, {ep}, b);
-    if (s->kind == Symbol::global || s->kind == Symbol::reserved) return emit_op(opc::push_const, {ep}, b);
+    if (s->kind == Symbol::global || s->kind == Symbol::reserved) return gen_push(ep, b);
     fail();
+  }
+  if (int64_t slot = foreign_slot(e, b); slot >= 0) {
+    gen_value(e.args[0], b);
+    if (slot != 0) emit_op(opc::add_const, {number(slot)}, b);
+    return;
   }
   if (e.kind == Expr::index || e.kind == Expr::field) {
     const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
@@ -122,11 +157,13 @@ void Assembler::gen_address(const ExprPtr& ep, int b) {
     if (s->kind != Symbol::local && s->kind != Symbol::global && s->kind != Symbol::reserved) fail();
     if (!dynamic) {
       eval(e, b);  // checks the index and the field now
-      return emit_op(s->kind == Symbol::local ? opc::local_address : opc::push_const, {ep}, b);
+      if (s->kind == Symbol::local) return emit_op(opc::local_address, {ep}, b);
+      return gen_push(ep, b);
     }
     if (s->kind == Symbol::local && e.kind == Expr::field) fail();
     int stride = s->kind == Symbol::reserved ? s->reserved_info->stride : 1;
-    emit_op(s->kind == Symbol::local ? opc::local_address : opc::push_const, {idx_expr->args[0]}, b);
+    if (s->kind == Symbol::local) emit_op(opc::local_address, {idx_expr->args[0]}, b);
+    else gen_push(idx_expr->args[0], b);
     gen_value(idx_expr->args[1], b);
     if (stride == 1) emit_op(opc::add_values, {}, b);
     else emit_op(opc::add_scaled, {number(stride)}, b);
@@ -141,7 +178,7 @@ void Assembler::gen_address(const ExprPtr& ep, int b) {
 
 void Assembler::gen_value(const ExprPtr& ep, int b) {
   const Expr& e = *ep;
-  if (is_static(e, b)) return emit_op(opc::push_const, {ep}, b);
+  if (is_static(e, b)) return gen_push(ep, b);
   switch (e.kind) {
     case Expr::name: {
       const Symbol* s = lookup(e.text, b);
@@ -150,11 +187,15 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
         throw SourceError{"undefined name '" + e.text + "'"};
       }
       if (s->kind == Symbol::local) return emit_op(opc::load_local, {ep}, b);
-      if (s->is_string) return emit_op(opc::push_const, {ep}, b);  // a text is passed by its address
+      if (s->is_string) return gen_push(ep, b);  // a text is passed by its address
       return emit_op(opc::load_global, {ep}, b);
     }
     case Expr::index:
     case Expr::field: {
+      if (int64_t slot = foreign_slot(e, b); slot >= 0) {
+        gen_value(e.args[0], b);
+        return emit_op(opc::load_field, {number(slot)}, b);
+      }
       const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
       bool dynamic = idx_expr->kind == Expr::index && !is_static(*idx_expr->args[1], b);
       const Expr* base = idx_expr->kind == Expr::index ? idx_expr->args[0].get() : idx_expr;
@@ -164,12 +205,12 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
         return emit_op(s->kind == Symbol::local ? opc::load_local : opc::load_global, {ep}, b);
       }
       if (s && s->kind == Symbol::global && e.kind == Expr::index) {
-        emit_op(opc::push_const, {idx_expr->args[0]}, b);
+        gen_push(idx_expr->args[0], b);
         gen_value(idx_expr->args[1], b);
         return emit_op(opc::load_indexed, {}, b);
       }
       if (s && s->kind == Symbol::local && e.kind == Expr::index) {
-        emit_op(opc::push_const, {idx_expr->args[0]}, b);
+        gen_push(idx_expr->args[0], b);
         gen_value(idx_expr->args[1], b);
         emit_op(opc::add_values, {}, b);
         return emit_op(opc::load_local_at, {}, b);
@@ -177,7 +218,7 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
       if (s && s->kind == Symbol::reserved && e.kind == Expr::field) {
         // An entry chosen at run time, then the field inside it.
         int stride = s->reserved_info->stride;
-        emit_op(opc::push_const, {idx_expr->args[0]}, b);
+        gen_push(idx_expr->args[0], b);
         gen_value(idx_expr->args[1], b);
         if (stride == 1) emit_op(opc::add_values, {}, b);
         else emit_op(opc::add_scaled, {number(stride)}, b);
@@ -190,7 +231,7 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
       gen_value(e.args[0], b);
       if (e.text == "-") return emit_op(opc::neg, {}, b);
       if (e.text == "~") return emit_op(opc::bit_not, {}, b);
-      emit_op(opc::push_const, {number(0)}, b);
+      gen_push(number(0), b);
       return emit_op(opc::cmp_eq, {}, b);
     case Expr::address_of: return gen_address(e.args[0], b);
     case Expr::call: return gen_call(e, b, true);
@@ -201,10 +242,10 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
       if (op == "&&" || op == "||") {
         // Both sides are evaluated; each counts as true when not 0.
         gen_value(l, b);
-        emit_op(opc::push_const, {number(0)}, b);
+        gen_push(number(0), b);
         emit_op(opc::cmp_ne, {}, b);
         gen_value(r, b);
-        emit_op(opc::push_const, {number(0)}, b);
+        gen_push(number(0), b);
         emit_op(opc::cmp_ne, {}, b);
         return emit_op(op == "&&" ? opc::bit_and : opc::bit_or, {}, b);
       }
@@ -261,7 +302,7 @@ void Assembler::gen_call(const Expr& call, int b, bool keep_value) {
 void Assembler::gen_assign(const ExprPtr& target, const std::string& op, const ExprPtr& value, int b) {
   if (is_stringish(*target, b) && target->kind == Expr::name) {
     if (op != "=" && op != "+=") throw SourceError{"a text variable takes only = and +="};
-    emit_op(opc::push_const, {target}, b);
+    gen_push(target, b);
     gen_value(value, b);
     emit_op(op == "=" ? opc::string_assign : opc::string_append, {}, b);
     return emit_op(opc::pop, {}, b);

@@ -31,7 +31,8 @@ consteval int opcode(std::string_view name) {
 
 // The instructions the assembler itself emits.
 namespace opc {
-inline constexpr int push_const = opcode("push_const"), jump = opcode("jump"), jump_false = opcode("jump_false"),
+inline constexpr int push_const = opcode("push_const"), push_const2 = opcode("push_const2"),
+                     push_const3 = opcode("push_const3"), push_const4 = opcode("push_const4"), jump = opcode("jump"), jump_false = opcode("jump_false"),
                      call_builtin = opcode("call_builtin"), call_builtin_drop = opcode("call_builtin_drop"),
                      call_process = opcode("call_process"), return_ = opcode("return"),
                      return_value = opcode("return_value"), pop = opcode("pop"), frame_n = opcode("frame_n"),
@@ -94,5 +95,8 @@ struct ReservedGlobal {
 };
 const ReservedGlobal* find_reserved_global(std::string_view name);
 const std::vector<ReservedGlobal>& reserved_globals();
+// The name that gives a reserved global's address ("mouse.y", "scroll[1].camera",
+// "timer[3]", "fps"), or empty.
+std::string reserved_global_name(int64_t address);
 
 }  // namespace ornasm

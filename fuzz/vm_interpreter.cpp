@@ -1,0 +1,40 @@
+// The interpreter on arbitrary code: the input's words become the main
+// process's code (and the rest of the image); the program runs a few frames
+// under an instruction budget. Faults and run-time errors end it with
+// status 26; nothing may touch memory outside mem.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../tests/unit/fixture.h"
+#include "runtime/exit.h"
+#include "runtime/frame.h"
+#include "runtime/player.h"
+#include "runtime/startup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  ornqx::testing::ImageSpec spec;
+  spec.code.assign(size / 4, 0);
+  std::memcpy(spec.code.data(), data, spec.code.size() * 4);
+  spec.max_processes = 64;
+  std::vector<uint8_t> image = ornqx::testing::make_image(spec);
+  ornqx::Player p;
+  setenv("ORNQX_VIDEO", "headless", 1);
+  p.settings = ornqx::Settings::from_environment();
+  p.settings.trace_builtins = false;
+  p.settings.sandboxed = true;
+  p.start.args = {"ornqx", "fuzz.img"};
+  try {
+    ornqx::load_image_bytes(p, image.data(), image.size(), 0, "fuzz.img");
+    p.platform = ornqx::make_platform(p.settings);
+    ornqx::inicializacion(p);
+    for (int frame = 0; frame < 4 && p.vm.procesos > 0; frame++) {
+      p.vm.budget = 20000;
+      ornqx::mainloop(p);
+    }
+  } catch (const ornqx::PlayerExit&) {
+  }
+  return 0;
+}

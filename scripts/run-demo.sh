@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the player and runs the bundled demo program in a window.
+# Extra arguments are passed to the player after the image.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target ornqx demo_image
+exec ./build/release/ornqx build/release/examples/demo.img "$@"
