@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Real keyboard and mouse events through an SDL2 window under Xvfb, sent
+with xdotool: Shift+A held (with the typed capital and the player's own
+key repeat), Enter, Ctrl+C, the keypad 8 (no scan code), a click at a
+window point (mapped to game pixels at the window's scale of 3), and Alt+X,
+which ends the run. Skips (exit 0 with a message) where Xvfb or xdotool
+is absent."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+# Prints "scan_code, ascii, shift_state" for every frame with a key press,
+# the pointer when the left button is first seen held, and 77777 if the
+# run was not ended by Alt+X in time.
+PROGRAM = """
+.global n = 0
+.global clicked = 0
+    loop
+        if scan_code != 0 || ascii != 0
+            system(scan_code * 1000000 + ascii * 1000 + shift_state)
+        end
+        if mouse.left && !clicked
+            let clicked = 1
+            system(-(mouse.x * 1000 + mouse.y))
+        end
+        let n += 1
+        if n == 600
+            system(77777)
+        end
+        frame
+    end
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--player", required=True)
+    ap.add_argument("--tools-dir", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is not installed; real input events are not tested")
+            return 0
+    if os.path.isdir(a.work):
+        shutil.rmtree(a.work)
+    os.makedirs(a.work)
+    src = os.path.join(a.work, "keys.s")
+    with open(src, "w") as f:
+        f.write(PROGRAM)
+    image = os.path.join(a.work, "keys.img")
+    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = ":" + os.read(read_fd, 32).decode().strip()
+    os.close(read_fd)
+    env = dict(os.environ)
+    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_INPUT"):
+        env.pop(k, None)
+    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
+                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins", "ORNQX_MAX_FRAMES": "900"})
+    failures = []
+    proc = None
+    try:
+        proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+        def xdo(*args):
+            subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, timeout=20)
+
+        # The search can fail while windows are being made: ask again.
+        wid = None
+        deadline = time.time() + 30
+        while not wid and time.time() < deadline and proc.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
+                                   text=True, timeout=20)
+            wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+            if not wid:
+                time.sleep(0.2)
+        if not wid:
+            raise RuntimeError("the player's window did not appear")
+        xdo("windowfocus", "--sync", wid)
+        time.sleep(0.5)
+        xdo("keydown", "shift", "keydown", "a")
+        time.sleep(0.6)  # long enough for repeats
+        xdo("keyup", "a", "keyup", "shift")
+        time.sleep(0.2)
+        for key in ("Return", "ctrl+c", "KP_8"):
+            xdo("key", "--delay", "150", key)
+            time.sleep(0.2)
+        xdo("mousemove", "--window", wid, "301", "151")
+        time.sleep(0.2)
+        xdo("mousedown", "1")
+        time.sleep(0.3)
+        xdo("mouseup", "1")
+        time.sleep(0.2)
+        xdo("keydown", "alt", "keydown", "x")
+        time.sleep(0.3)
+        xdo("keyup", "x", "keyup", "alt")
+        try:
+            _, err = proc.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            _, err = proc.communicate()
+            failures.append("the player did not end after Alt+X")
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+    values = []
+    for line in err.splitlines():
+        if line.startswith("builtin system(") and " -> " in line:
+            values.append(int(line[len("builtin system("):line.index(")")]))
+    presses = [v for v in values if v > 0 and v != 77777]
+    shift_a = 30 * 1000000 + 65 * 1000 + 2
+    if presses.count(shift_a) < 2:
+        failures.append(f"Shift+A held: expected the press and repeats of {shift_a}, got {presses[:12]}")
+    # NumLock may be on in the X server: its bit (0x20) is allowed in
+    # shift_state, and the keypad 8 then types "8" instead of giving its
+    # hardware code 72.
+    def seen(scan, asciis, shift):
+        return any(v // 1000000 == scan and v // 1000 % 1000 in asciis and v % 1000 & ~0x20 == shift for v in presses)
+    for what, scan, asciis, shift in (("Enter", 28, (13,), 0), ("Ctrl+C", 46, (3,), 4), ("keypad 8", 0, (72, 56), 0),
+                                      ("Alt+X", 45, (45, 120), 8)):
+        if not seen(scan, asciis, shift):
+            failures.append(f"{what}: expected scan code {scan}, ascii {asciis}, shift {shift}; got {presses}")
+    clicks = [-v for v in values if v < 0]
+    if clicks != [100 * 1000 + 50]:
+        failures.append(f"click at window (301, 151): expected game pixel (100, 50), got {clicks}")
+    if 77777 in values:
+        failures.append("Alt+X did not end the run")
+    if proc.returncode != 26:
+        failures.append(f"exit status {proc.returncode}, expected 26")
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{5 - min(len(failures), 5)} passed, {min(len(failures), 5)} failed")
+    if failures:
+        print("--- stderr (last lines) ---\n" + "\n".join(err.splitlines()[-30:]))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
