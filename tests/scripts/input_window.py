@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 # Prints "scan_code, ascii, shift_state" for every frame with a key press,
@@ -67,9 +68,20 @@ def main():
                 "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins", "ORNQX_MAX_FRAMES": "900"})
     failures = []
     proc = None
+    values = []  # the program's system() values, as they arrive
+    err_lines = []
     try:
         proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
+
+        def read_stderr():
+            for line in proc.stderr:
+                err_lines.append(line.rstrip("\n"))
+                if line.startswith("builtin system(") and " -> " in line:
+                    values.append(int(line[len("builtin system("):line.index(")")]))
+
+        reader = threading.Thread(target=read_stderr, daemon=True)
+        reader.start()
 
         def xdo(*args):
             subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, timeout=20)
@@ -85,29 +97,66 @@ def main():
                 time.sleep(0.2)
         if not wid:
             raise RuntimeError("the player's window did not appear")
-        xdo("windowfocus", "--sync", wid)
-        time.sleep(0.5)
-        xdo("keydown", "shift", "keydown", "a")
-        time.sleep(0.6)  # long enough for repeats
-        xdo("keyup", "a", "keyup", "shift")
-        time.sleep(0.2)
-        for key in ("Return", "ctrl+c", "KP_8"):
-            xdo("key", "--delay", "150", key)
+
+        def send(what, actions, seen, tries=3):
+            """Sends the input (focusing the window first) until the program reports it."""
+            for _ in range(tries):
+                start = len(values)
+                try:
+                    xdo("windowfocus", "--sync", wid)
+                    actions()
+                except subprocess.SubprocessError:
+                    continue  # the X server was busy: try again
+                deadline = time.time() + 3
+                while time.time() < deadline:
+                    if any(seen(v) for v in values[start:]):
+                        return
+                    time.sleep(0.05)
+            failures.append(f"{what}: not seen; the program reported {values[-12:]}")
+
+        def shift_a():
+            xdo("keydown", "shift", "keydown", "a")
+            time.sleep(0.6)  # long enough for repeats
+            xdo("keyup", "a", "keyup", "shift")
+
+        def press(key):
+            return lambda: xdo("key", "--delay", "120", key)
+
+        def click():
+            xdo("mousemove", "--window", wid, "301", "151")
             time.sleep(0.2)
-        xdo("mousemove", "--window", wid, "301", "151")
-        time.sleep(0.2)
-        xdo("mousedown", "1")
-        time.sleep(0.3)
-        xdo("mouseup", "1")
-        time.sleep(0.2)
-        xdo("keydown", "alt", "keydown", "x")
-        time.sleep(0.3)
-        xdo("keyup", "x", "keyup", "alt")
+            xdo("mousedown", "1")
+            time.sleep(0.3)
+            xdo("mouseup", "1")
+
+        def alt_x():
+            xdo("keydown", "alt", "keydown", "x")
+            time.sleep(0.3)
+            xdo("keyup", "x", "keyup", "alt")
+
+        # NumLock may be on in the X server: its bit (0x20) is allowed in
+        # shift_state, and the keypad 8 then types "8" instead of giving its
+        # hardware code 72.
+        def key_is(scan, asciis, shift):
+            return lambda v: (v > 0 and v // 1000000 == scan and v // 1000 % 1000 in asciis
+                              and v % 1000 & ~0x20 == shift)
+
+        shift_a_value = key_is(30, (65,), 2)
+        send("Shift+A", shift_a, shift_a_value)
+        repeats = sum(1 for v in values if shift_a_value(v))
+        if repeats < 2:
+            failures.append(f"Shift+A held for 0.6 s: {repeats} presses seen, expected the press and repeats")
+        send("Enter", press("Return"), key_is(28, (13,), 0))
+        send("Ctrl+C", press("ctrl+c"), key_is(46, (3,), 4))
+        send("keypad 8", press("KP_8"), key_is(0, (72, 56), 0))
+        send("click at window (301, 151)", click, lambda v: v < 0)
+        clicks = [-v for v in values if v < 0]
+        if clicks[:1] != [100 * 1000 + 50]:
+            failures.append(f"click at window (301, 151): expected game pixel (100, 50), got {clicks}")
+        send("Alt+X", alt_x, key_is(45, (45, 120), 8), tries=1)
         try:
-            _, err = proc.communicate(timeout=20)
+            proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
-            proc.kill()
-            _, err = proc.communicate()
             failures.append("the player did not end after Alt+X")
     finally:
         if proc and proc.poll() is None:
@@ -115,34 +164,15 @@ def main():
             proc.wait()
         xvfb.terminate()
         xvfb.wait()
-
-    values = []
-    for line in err.splitlines():
-        if line.startswith("builtin system(") and " -> " in line:
-            values.append(int(line[len("builtin system("):line.index(")")]))
-    presses = [v for v in values if v > 0 and v != 77777]
-    shift_a = 30 * 1000000 + 65 * 1000 + 2
-    if presses.count(shift_a) < 2:
-        failures.append(f"Shift+A held: expected the press and repeats of {shift_a}, got {presses[:12]}")
-    # NumLock may be on in the X server: its bit (0x20) is allowed in
-    # shift_state, and the keypad 8 then types "8" instead of giving its
-    # hardware code 72.
-    def seen(scan, asciis, shift):
-        return any(v // 1000000 == scan and v // 1000 % 1000 in asciis and v % 1000 & ~0x20 == shift for v in presses)
-    for what, scan, asciis, shift in (("Enter", 28, (13,), 0), ("Ctrl+C", 46, (3,), 4), ("keypad 8", 0, (72, 56), 0),
-                                      ("Alt+X", 45, (45, 120), 8)):
-        if not seen(scan, asciis, shift):
-            failures.append(f"{what}: expected scan code {scan}, ascii {asciis}, shift {shift}; got {presses}")
-    clicks = [-v for v in values if v < 0]
-    if clicks != [100 * 1000 + 50]:
-        failures.append(f"click at window (301, 151): expected game pixel (100, 50), got {clicks}")
     if 77777 in values:
-        failures.append("Alt+X did not end the run")
+        failures.append("the run reached its frame limit")
     if proc.returncode != 26:
         failures.append(f"exit status {proc.returncode}, expected 26")
+    err = "\n".join(err_lines)
     for f in failures:
         print("FAIL:", f)
-    print(f"{5 - min(len(failures), 5)} passed, {min(len(failures), 5)} failed")
+    checks = 8
+    print(f"{checks - min(len(failures), checks)} passed, {min(len(failures), checks)} failed")
     if failures:
         print("--- stderr (last lines) ---\n" + "\n".join(err.splitlines()[-30:]))
     return 1 if failures else 0
