@@ -76,7 +76,7 @@ constexpr Meaning kMeanings[] = {
     {167, "song file not found"},
     {169, "too many files open"},
     {170, "bad file handle"},
-    {171, "bad sort arguments"},
+    {171, "value outside -1000..1000 for asin or acos"},
     {172, "too many drawings"},
     {173, "bad drawing kind"},
     {174, "bad opacity"},

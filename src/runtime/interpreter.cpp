@@ -150,7 +150,8 @@ void run(Player& p) {
   const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
   const uint64_t* const watched = p.sched.watched.data();
   const uint32_t block_len = static_cast<uint32_t>(vm.iloc_len);
-  int32_t ip = vm.ip, sp = vm.sp, id = vm.id;
+  // Kept 64 bits wide so that indexing needs no sign extension.
+  int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
   int32_t a, b, c, v;
   int64_t bi;
   const char* fault_kind = "word";
@@ -166,22 +167,22 @@ void run(Player& p) {
     labels_ready = true;
   }
 
-#define SYNC() (vm.ip = ip, vm.sp = sp, vm.id = id)
+#define SYNC() (vm.ip = static_cast<int32_t>(ip), vm.sp = static_cast<int32_t>(sp), vm.id = static_cast<int32_t>(id))
 #define LOAD()                                              \
   do {                                                      \
     ip = vm.ip, sp = vm.sp, id = vm.id;                     \
-    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip; \
+    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
   } while (0)
 #define JUMP_TO(t)                                            \
   do {                                                        \
     ip = (t);                                                 \
-    if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip; \
+    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
   } while (0)
 #define NEXT()                                                      \
   do {                                                              \
-    if (static_cast<uint32_t>(sp) > kStackLimit) goto fault_stack;  \
+    if (static_cast<uint64_t>(sp) > kStackLimit) goto fault_stack;  \
     if (Checked) {                                                  \
-      if (p.settings.trace_instructions) trace_instruction(p, ip, sp, id); \
+      if (p.settings.trace_instructions) trace_instruction(p, static_cast<int32_t>(ip), static_cast<int32_t>(sp), static_cast<int32_t>(id)); \
       if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
     }                                                               \
     {                                                               \
@@ -223,7 +224,7 @@ void run(Player& p) {
     (out) = pila[cursor++];                                                    \
   } while (0)
 
-  if (static_cast<uint32_t>(ip) >= code_limit) goto fault_ip;
+  if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip;
   NEXT();
 
 op_nop:
@@ -246,12 +247,28 @@ op_store:
   BINARY(bit_or, a | b)
   BINARY(bit_xor, a ^ b)
   BINARY(bit_and, a & b)
-  BINARY(cmp_eq, a == b)
-  BINARY(cmp_ne, a != b)
-  BINARY(cmp_gt, a > b)
-  BINARY(cmp_lt, a < b)
-  BINARY(cmp_le, a <= b)
-  BINARY(cmp_ge, a >= b)
+  // A comparison followed by jump_false (the shape of every loop and if)
+  // branches at once, saving one dispatch; the result is the same.
+#define COMPARE(name, expr)                   \
+  op_##name:                                  \
+  a = pila[sp - 1];                           \
+  b = pila[sp];                               \
+  if ((mem[ip] & 255) == 24) {                \
+    c = mem[ip + 1];                          \
+    sp -= 2;                                  \
+    ip += 2;                                  \
+    if (!(expr)) JUMP_TO(c);                  \
+    NEXT();                                   \
+  }                                           \
+  pila[--sp] = (expr);                        \
+  NEXT();
+  COMPARE(cmp_eq, a == b)
+  COMPARE(cmp_ne, a != b)
+  COMPARE(cmp_gt, a > b)
+  COMPARE(cmp_lt, a < b)
+  COMPARE(cmp_le, a <= b)
+  COMPARE(cmp_ge, a >= b)
+#undef COMPARE
   BINARY(add_values, wrap_add(a, b))
   BINARY(subtract, wrap_sub(a, b))
   BINARY(mul, wrap_mul(a, b))
@@ -272,10 +289,10 @@ op_bit_not:
   pila[sp] = ~pila[sp];
   NEXT();
 op_add_id:
-  pila[sp] = wrap_add(pila[sp], id);
+  pila[sp] = wrap_add(pila[sp], static_cast<int32_t>(id));
   NEXT();
 op_push_id:
-  pila[++sp] = id;
+  pila[++sp] = static_cast<int32_t>(id);
   NEXT();
 op_check_skip:
   ip++;
@@ -331,7 +348,7 @@ op_frame_n: {
     LOCAL(slot::executed) = 1;
   }
   SYNC();
-  sched_touch(p, id);
+  sched_touch(p, static_cast<int32_t>(id));
   if (do_frame(p, true) == Yield::leave) return;
   LOAD();
   NEXT();
@@ -339,7 +356,7 @@ op_frame_n: {
 op_param_count:
   a = OPND();
   LOCAL(slot::param_count) = a;
-  LOCAL(slot::param_next) = wrap_add(wrap_sub(sp, a), 1);
+  LOCAL(slot::param_next) = wrap_add(wrap_sub(static_cast<int32_t>(sp), a), 1);
   NEXT();
 op_param_to_address:
   a = pila[sp--];
@@ -419,7 +436,7 @@ op_skip_private:
 op_clone:
   a = OPND();
   SYNC();
-  clone_process(p, ip);
+  clone_process(p, static_cast<int32_t>(ip));
   JUMP_TO(a);
   NEXT();
 op_push_const2:
@@ -450,7 +467,7 @@ op_store_pop:
   sp -= 2;
   NEXT();
 op_local_address:
-  pila[++sp] = wrap_add(id, OPND());
+  pila[++sp] = wrap_add(static_cast<int32_t>(id), OPND());
   NEXT();
 op_load_global:
   a = OPND();
@@ -458,17 +475,17 @@ op_load_global:
   pila[++sp] = mem[a];
   NEXT();
 op_load_local_at:
-  a = wrap_add(id, pila[sp]);
+  a = wrap_add(static_cast<int32_t>(id), pila[sp]);
   CHECK_WORD(a);
   pila[sp] = mem[a];
   NEXT();
 op_load_local:
-  a = wrap_add(id, OPND());
+  a = wrap_add(static_cast<int32_t>(id), OPND());
   CHECK_WORD(a);
   pila[++sp] = mem[a];
   NEXT();
 op_param_to_local:
-  a = wrap_add(id, OPND());
+  a = wrap_add(static_cast<int32_t>(id), OPND());
   NEXT_PARAM(v);
   STORE(a, v);
   NEXT();

@@ -5,6 +5,7 @@
 
 #include "anim/fli.h"
 #include "files/files.h"
+#include "files/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
@@ -47,6 +48,7 @@ struct Player {
   Mode7 mode7;
   Sound sound;
   Files files;
+  Numbers numbers;
   Input input;
   Mode8 mode8;
   Fli fli;

@@ -63,6 +63,8 @@ TEST(AsmStructured, Expansions) {
       {"let i = (j < 3) && (g != 0)",
        "local_address 46\nload_local 47\npush_const 3\ncmp_lt\npush_const 0\ncmp_ne\nload_global 1597\npush_const 0\n"
        "cmp_ne\npush_const 0\ncmp_ne\nbit_and\nstore_pop\n"},
+      // Locals of another process, through its id.
+      {"let i.x = arr[j].graph", "load_local 46\nadd_const 26\npush_const 1598\nload_local 47\nload_indexed\nload_field 29\nstore_pop\n"},
       {"let i = &arr[1]", "local_address 46\nstore_const_pop 1599\n"},
       {"let i = rand(1, 6)", "local_address 46\npush_const2 1, 6\ncall_builtin 21\nstore_pop\n"},
       {"write(0, 160, 100, 4, s)", "push_const4 0, 160, 100, 4\npush_const 1603\ncall_builtin_drop 16\n"},

@@ -113,7 +113,7 @@ class Assembler {
   void place_globals();
   void place_locals();
   void assign_types();
-  void write_var(const VarDecl& d, int64_t at, int words, int block);
+  void write_var(const VarDecl& d, int64_t at, int block);
   int var_words(const VarDecl& d, int block, int& elements);
   void finish();
   int64_t constant_now(const ExprPtr& e, int block, const char* what);
@@ -144,6 +144,7 @@ class Assembler {
   void gen_assign(const ExprPtr& target, const std::string& op, const ExprPtr& value, int b);
   bool is_static(const Expr& e, int b) const;
   int64_t field_offset(const Expr& field, int b);
+  int64_t foreign_slot(const Expr& field, int b) const;
   bool is_stringish(const Expr& e, int b) const;
   std::string new_label();
   void gen_push(const ExprPtr& e, int b);
@@ -182,6 +183,7 @@ class Assembler {
   bool pool_placed_ = false;
   std::vector<Control> control_;
   int label_counter_ = 0;
+  int eval_depth_ = 0;
   int last_op_ = -1;           // code of the last instruction emitted in the block
   bool label_at_end_ = false;  // a label points past the last instruction
   size_t last_push_ = 0;       // where the structured layer's last push_const/2/3 starts

@@ -15,7 +15,27 @@ bool transfers(int code) {
          code == opc::case_eq || code == opc::case_range;
 }
 
+// Instructions whose operand is a local slot number.
+bool takes_slot(int code) {
+  return code == opc::load_local || code == opc::local_address || code == opc::param_to_local;
+}
+
 bool ends_flow(int code) { return code == opc::jump || code == opc::return_ || code == opc::return_value; }
+
+// A short printable zero-terminated text at a word address, for comments.
+std::string text_at(const std::vector<int32_t>& mem, int64_t address) {
+  if (address < 9 || address >= static_cast<int64_t>(mem.size())) return {};
+  std::string t;
+  for (size_t i = 0; i < 64; ++i) {
+    size_t w = static_cast<size_t>(address) + i / 4;
+    if (w >= mem.size()) return {};
+    char c = static_cast<char>(static_cast<uint32_t>(mem[w]) >> (8 * (i % 4)));
+    if (c == 0) return t;
+    if (c < 32 || c > 126 || c == '"') return {};
+    t += c;
+  }
+  return {};
+}
 
 std::string hex(uint32_t v) {
   std::ostringstream s;
@@ -126,9 +146,17 @@ std::string disassemble(const Image& image) {
             out << label(static_cast<size_t>(v));
           else if (k == 1 && (op->code == opc::call_builtin || op->code == opc::call_builtin_drop) && find_builtin(v))
             out << find_builtin(v)->name;
+          else if (k == 1 && takes_slot(op->code) && !local_slot_name(v).empty())
+            out << local_slot_name(v);
+          else if (k == 1 && op->code == opc::load_global && !reserved_global_name(v).empty())
+            out << reserved_global_name(v);
           else
             out << v;
         }
+      }
+      if (op->code == opc::push_const) {
+        std::string t = text_at(mem, mem[a + 1]);
+        if (!t.empty()) out << "    ; \"" << t << "\"";
       }
       out << "\n";
       a += size;

@@ -32,6 +32,13 @@ int64_t Assembler::element_offset(const Expr& index, int count, int stride, int 
 static int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 std::optional<int64_t> Assembler::eval(const Expr& e, int block) {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) {
+      if (++d > 1000) throw SourceError{"constants nested too deeply"};
+    }
+    ~Depth() { --d; }
+  } guard(eval_depth_);
   switch (e.kind) {
     case Expr::number: return e.value;
     case Expr::string: {
@@ -321,6 +328,7 @@ void Assembler::emit_instruction(Stmt& s, int b) {
       emit_op(op->code, {make_number(bi->number)}, b);
       return;
     }
+    if (!lookup(r.peek().text, b)) throw SourceError{"unknown built-in '" + r.peek().text + "'"};
   }
   operands = r.expression_list();
   r.expect_end();

@@ -102,6 +102,13 @@ ExprPtr TokenReader::binary(int level) {
 }
 
 ExprPtr TokenReader::unary_expr() {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) {
+      if (++d > 200) throw SourceError{"expression nested too deeply"};
+    }
+    ~Depth() { --d; }
+  } guard(depth_);
   for (const char* op : {"-", "~", "!", "&", "+"}) {
     if (is_punct(op)) {
       next();

@@ -47,6 +47,7 @@ class TokenReader {
   ExprPtr primary();
   std::vector<Token> toks_;
   size_t pos_ = 0;
+  int depth_ = 0;  // nesting, bounded so that no line can exhaust the stack
 };
 
 // Source text of an expression, for messages and the disassembler.

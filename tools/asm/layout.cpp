@@ -50,17 +50,14 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
   }
   if (errors_.empty()) finish();
-  if (errors_.empty()) {
-    result.image.mem = mem_;
-  }
   result.errors = errors_;
   if (result.ok()) {
-    result.image.mem.resize(extent_);
+    result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
     for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];
     result.image.header = header_;
     result.image.stub_selector = stub_selector_;
     for (const auto& [name, s] : symbols_) {
-      if (s.loc.file.empty()) continue;  // reserved names
+      if (s.loc.file.empty() || name[0] == '$') continue;  // reserved names, the assembler's own labels
       if (s.kind == Symbol::label || s.kind == Symbol::process || s.kind == Symbol::global)
         result.image.symbols[name] = static_cast<int32_t>(s.value);
       if (s.kind == Symbol::process)
@@ -211,9 +208,8 @@ void Assembler::assign_types() {
   }
 }
 
-void Assembler::write_var(const VarDecl& d, int64_t at, int words, int block) {
+void Assembler::write_var(const VarDecl& d, int64_t at, int block) {
   here_ = d.loc;
-  (void)words;
   for (size_t i = 0; i < d.values.size(); ++i) {
     size_t saved = cursor_;
     cursor_ = static_cast<size_t>(at + static_cast<int64_t>(i));
@@ -246,7 +242,7 @@ void Assembler::finish() {
           }
         } else {
           set_word(static_cast<size_t>(s.value), 0);
-          write_var(d, s.value, s.words, -1);
+          write_var(d, s.value, -1);
         }
       } catch (const SourceError& e) {
         error(d.loc, e.message);
@@ -265,7 +261,7 @@ void Assembler::finish() {
     set_word(t + slot::m8_step, 32);
     for (const auto& d : public_locals_) {
       try {
-        write_var(d, t + symbols_.at(d.name).value, symbols_.at(d.name).words, -1);
+        write_var(d, t + symbols_.at(d.name).value, -1);
       } catch (const SourceError& e) {
         error(d.loc, e.message);
       }

@@ -75,12 +75,12 @@ std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::strin
     Token t;
     t.column = static_cast<int>(i) + 1;
     if (ident_start(c)) {
-      size_t b = i;
+      size_t b = i++;
       while (i < s.size() && ident_char(s[i])) ++i;
       // A built-in named "a/b": take the slash and the second half only if
       // the whole is such a name, so that "a/b" stays a division otherwise.
       if (i + 1 < s.size() && s[i] == '/' && ident_start(s[i + 1]) && is_slash_name) {
-        size_t j = i + 1;
+        size_t j = i + 2;
         while (j < s.size() && ident_char(s[j])) ++j;
         if (is_slash_name(s.substr(b, j - b))) i = j;
       }

@@ -1,8 +1,12 @@
 // ornasm SOURCE.s -o IMAGE    assemble a program image
 // ornasm -d IMAGE [-o FILE]   disassemble an image into source
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,20 +21,28 @@ int usage() {
   return 2;
 }
 
+// Written to a fresh temporary file beside the target and renamed into place,
+// so that a failed run never leaves half an image under the final name.
 bool write_file(const std::string& path, const void* data, size_t size) {
-  // Written to a temporary name first so that a failed run leaves no half image.
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
+  auto slash = path.rfind('/');
+  std::string tmpl = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ornasm-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  // mkstemp makes the file private; give it the usual permissions.
+  bool ok = done == size && ::fchmod(fd, 0644) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(name.data(), path.c_str()) != 0) {
+    ::unlink(name.data());
     return false;
   }
   return true;

@@ -62,7 +62,8 @@ void Assembler::read_source(const std::string& text, const std::string& file_nam
     here_ = loc;
     // An include is handled here, where the file and depth are known.
     auto first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line.compare(first, 8, ".include") == 0) {
+    if (first != std::string::npos && line.compare(first, 8, ".include") == 0 &&
+        (line.size() == first + 8 || line[first + 8] == ' ' || line[first + 8] == '\t' || line[first + 8] == '"')) {
       try {
         TokenReader r(tokenize(std::string_view(line).substr(first + 8), nullptr));
         if (r.peek().kind != Tok::string) throw SourceError{".include needs a file name in quotes"};

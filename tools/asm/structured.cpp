@@ -99,6 +99,21 @@ bool Assembler::is_static(const Expr& e, int b) const {
   }
 }
 
+// PROCESS.slot: a local of another process, whose id is the value before the dot
+// (`son.x`, `ids[i].graph`); gives the slot, or -1 when `field` is not such an access.
+int64_t Assembler::foreign_slot(const Expr& field, int b) const {
+  if (field.kind != Expr::field) return -1;
+  const Expr* root = field.args[0].get();
+  while (root->kind == Expr::index) root = root->args[0].get();
+  if (root->kind == Expr::name) {
+    const Symbol* s = lookup(root->text, b);
+    if (s && (s->kind == Symbol::reserved || s->kind == Symbol::process)) return -1;
+  }
+  const Symbol* slot = lookup(field.text, -1);
+  if (!slot || slot->kind != Symbol::local) throw SourceError{"'" + field.text + "' is not a local of every process"};
+  return slot->value;
+}
+
 // Offset of a field inside one entry of a reserved structure: NAME[i].FIELD.
 int64_t Assembler::field_offset(const Expr& field, int b) {
   const Expr& idx = *field.args[0];
@@ -126,6 +141,11 @@ void Assembler::gen_address(const ExprPtr& ep, int b) {
     if (s->kind == Symbol::local) return emit_op(opc::local_address, {ep}, b);
     if (s->kind == Symbol::global || s->kind == Symbol::reserved) return gen_push(ep, b);
     fail();
+  }
+  if (int64_t slot = foreign_slot(e, b); slot >= 0) {
+    gen_value(e.args[0], b);
+    if (slot != 0) emit_op(opc::add_const, {number(slot)}, b);
+    return;
   }
   if (e.kind == Expr::index || e.kind == Expr::field) {
     const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
@@ -172,6 +192,10 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
     }
     case Expr::index:
     case Expr::field: {
+      if (int64_t slot = foreign_slot(e, b); slot >= 0) {
+        gen_value(e.args[0], b);
+        return emit_op(opc::load_field, {number(slot)}, b);
+      }
       const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
       bool dynamic = idx_expr->kind == Expr::index && !is_static(*idx_expr->args[1], b);
       const Expr* base = idx_expr->kind == Expr::index ? idx_expr->args[0].get() : idx_expr;

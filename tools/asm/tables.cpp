@@ -133,4 +133,22 @@ const ReservedGlobal* find_reserved_global(std::string_view name) {
 
 const std::vector<ReservedGlobal>& reserved_globals() { return reserved; }
 
+std::string reserved_global_name(int64_t address) {
+  for (const auto& r : reserved) {
+    int64_t off = address - r.address;
+    if (off < 0 || off >= static_cast<int64_t>(r.count) * r.stride) continue;
+    std::string name(r.name);
+    if (r.stride == 1) {
+      // Structures of single words name their fields from the start.
+      for (const auto& f : r.fields)
+        if (f.offset == off) return name + "." + std::string(f.name);
+      return r.count == 1 ? name : name + "[" + std::to_string(off) + "]";
+    }
+    int64_t entry = off / r.stride, within = off % r.stride;
+    for (const auto& f : r.fields)
+      if (f.offset == within) return name + "[" + std::to_string(entry) + "]." + std::string(f.name);
+  }
+  return {};
+}
+
 }  // namespace ornasm

@@ -95,5 +95,8 @@ struct ReservedGlobal {
 };
 const ReservedGlobal* find_reserved_global(std::string_view name);
 const std::vector<ReservedGlobal>& reserved_globals();
+// The name that gives a reserved global's address ("mouse.y", "scroll[1].camera",
+// "timer[3]", "fps"), or empty.
+std::string reserved_global_name(int64_t address);
 
 }  // namespace ornasm

@@ -3,11 +3,15 @@
 #include <iostream>
 
 #include "commands.h"
+#include "pack_commands.h"
 
 namespace {
 
 const ornpack::Command commands[] = {
     {"exe", "--player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT", ornpack::pack_exe},
+    {"dat", "OUT.dat (--image IMAGE | --key HEX)... FILE...", ornpack::pack_dat},
+    {"zip", "OUT.zip [MEMBER=]FILE...", ornpack::pack_zip},
+    {"texts", "OUT PLAYER TEXTS.txt [--scramble]", ornpack::pack_texts},
 };
 
 int usage() {

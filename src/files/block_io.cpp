@@ -1,0 +1,101 @@
+// `save` and `load`: a stretch of the program's memory to or from a file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "files/lookup.h"
+#include "files/names.h"
+#include "files/packfile.h"
+#include "files/safe_write.h"
+#include "runtime/builtin.h"
+#include "runtime/scheduler.h"
+
+namespace ornqx {
+namespace builtin {
+
+void save(Player& p) {
+  int32_t name_v = arg(p, 3, 0), a = arg(p, 3, 1), n = arg(p, 3, 2);
+  int64_t bytes = static_cast<int64_t>(n) * file_unit_size(p);
+  if (a <= 8 || n < 0 || a + (bytes + 3) / 4 > p.vm.imem_max) {
+    e(p, 122);
+    ret(p, 3, 0);
+    return;
+  }
+  std::string name = text_string(p, name_v);
+  packfile_del(p, name);
+  slashes_in_program_string(p, name_v);
+  std::string path = save_path(p, name.c_str());
+  // The file is replaced whole or not at all: an interrupted save leaves the
+  // previous one in place.
+  if (path.empty() || !replace_file(path, p.vm.memb + static_cast<int64_t>(a) * 4, static_cast<size_t>(bytes))) {
+    p.files.full.clear();
+    ret(p, 3, 0);
+    return;
+  }
+  p.files.full = path;
+  ret(p, 3, name_v);
+}
+
+void load(Player& p) {
+  int32_t name_v = arg(p, 2, 0), a = arg(p, 2, 1);
+  if (!capar(p, a)) {
+    e(p, 125);
+    ret(p, 2, 0);
+    return;
+  }
+  slashes_in_program_string(p, name_v);
+  std::string name = text_string(p, name_v);
+  int32_t unit = file_unit_size(p);
+
+  // A packed copy comes first, as for every resource.
+  int packed = name.empty() ? -1 : read_packfile(p, name);
+  if (packed == -2) {
+    e(p, 100);
+    ret(p, 2, 0);
+    return;
+  }
+  if (packed >= 0) {
+    std::vector<uint8_t> bytes = std::move(p.files.packptr);
+    p.files.packptr.clear();
+    int64_t words = static_cast<int64_t>(bytes.size()) / 4;
+    if (!transfer_allowed(p, a, a + words)) {
+      e(p, 125);
+      ret(p, 2, 0);
+      return;
+    }
+    int64_t take = (words * 4) / unit * unit;
+    std::memcpy(p.vm.memb + static_cast<int64_t>(a) * 4, bytes.data(), static_cast<size_t>(take));
+    sched_bulk_write(p, a, (take + 3) / 4);
+    ret(p, 2, name_v);
+    return;
+  }
+
+  FILE* f = orn_open_file(p, name.c_str());
+  if (!f) {
+    ret(p, 2, 0);
+    return;
+  }
+  off_t length = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
+  int64_t words = length < 0 ? -1 : static_cast<int64_t>(length) / 4;
+  if (words < 0 || !transfer_allowed(p, a, a + words) || fseeko(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    e(p, 125);
+    ret(p, 2, 0);
+    return;
+  }
+  int64_t take = (words * 4) / unit * unit;
+  size_t got = std::fread(p.vm.memb + static_cast<int64_t>(a) * 4, 1, static_cast<size_t>(take), f);
+  std::fclose(f);
+  sched_bulk_write(p, a, (static_cast<int64_t>(got) + 3) / 4);
+  if (static_cast<int64_t>(got) < take) {
+    e(p, 127);
+    ret(p, 2, 0);
+    return;
+  }
+  ret(p, 2, name_v);
+}
+
+}  // namespace builtin
+}  // namespace ornqx

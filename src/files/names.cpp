@@ -1,0 +1,121 @@
+// Name splitting, name forms and the directory search.
+#include "files/names.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "runtime/builtin.h"
+#include "runtime/player.h"
+
+namespace ornqx {
+
+NameParts split_name(std::string_view path) {
+  NameParts n;
+  size_t slash = path.rfind('/');
+  size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  n.dir = std::string(path.substr(0, start));
+  std::string_view last = path.substr(start);
+  size_t dot = last.find('.');
+  n.name = std::string(last.substr(0, dot));
+  if (dot != std::string_view::npos) n.ext = std::string(last.substr(dot));
+  return n;
+}
+
+std::string slashes(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) if (c == '\\') c = '/';
+  return r;
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::vector<std::string> resource_paths(const std::string& name) {
+  NameParts n = split_name(name);
+  std::string ext = n.ext_word();
+  std::string in_ext_dir = ext.empty() ? name : (name[0] == '/' ? ext + name : ext + "/" + name);
+  std::string base = n.base();
+  std::string ext_base = ext.empty() ? base : ext + "/" + base;
+  return {name, in_ext_dir, upper(in_ext_dir), base, upper(base), lower(base), ext_base, lower(ext_base)};
+}
+
+std::vector<std::string> fopen_paths(const std::string& name) {
+  NameParts n = split_name(name);
+  std::string ext = n.ext_word();
+  std::string in_ext_dir = ext.empty() ? name : (name[0] == '/' ? ext + name : ext + "/" + name);
+  std::string base = n.base();
+  std::string ext_base = ext.empty() ? base : ext + "/" + base;
+  return {name, in_ext_dir, base, upper(base), lower(base), ext_base};
+}
+
+std::vector<std::string> archive_member_names(const std::string& name) {
+  NameParts n = split_name(name);
+  std::string ext = n.ext_word();
+  return {n.base(), lower(ext.empty() ? n.base() : ext + "/" + n.base())};
+}
+
+void slashes_in_program_string(Player& p, int32_t text) {
+  if (!p.vm.is_string_address(text)) return;
+  for (int64_t b = static_cast<int64_t>(text) * 4; p.vm.valid_byte(b) && p.vm.memb[b]; ++b)
+    if (p.vm.memb[b] == '\\') p.vm.memb[b] = '/';
+}
+
+std::string text_string(const Player& p, int32_t text) {
+  char scratch[2];
+  return std::string(text_arg(p, text, scratch));
+}
+
+bool mask_matches(std::string_view mask_in, std::string_view name_in, bool directories_only) {
+  std::string mask = lower(mask_in), name = lower(name_in);
+  if (mask == "*") return true;
+  if (mask == "*.*") return directories_only || name.find('.', 1) != std::string::npos;
+  if (mask.find('*') == std::string::npos) return mask == name;
+  // "*.ext" selects the names that end in the extension's letters ("*.txt":
+  // every name ending in "txt"), whatever the extension's length; other
+  // star masks are ordinary wildcard patterns.
+  if (mask.size() >= 2 && mask[0] == '*' && mask[1] == '.' &&
+      mask.find_first_of("*?[", 2) == std::string::npos) {
+    std::string_view tail = std::string_view(mask).substr(2);
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  }
+  return fnmatch(mask.c_str(), name.c_str(), 0) == 0;
+}
+
+std::vector<FoundEntry> file_search(const std::string& mask, int type) {
+  std::vector<FoundEntry> found;
+  size_t slash = mask.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : mask.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
+  bool dirs_only = type == kAttrDirectory;
+  bool want_dirs = (type & kAttrDirectory) != 0;
+  bool want_files = !dirs_only;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return found;
+  while (dirent* de = readdir(d)) {
+    std::string_view name = de->d_name;
+    if (name == ".") continue;
+    struct stat st;
+    if (stat((dir + de->d_name).c_str(), &st) != 0) continue;
+    bool is_dir = S_ISDIR(st.st_mode);
+    if (is_dir ? !want_dirs : !want_files) continue;
+    if (!mask_matches(pattern, name, dirs_only)) continue;
+    found.push_back({std::string(name), is_dir ? kAttrDirectory : kAttrFile,
+                     static_cast<int64_t>(st.st_size), st.st_mtime});
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace ornqx

@@ -1,0 +1,132 @@
+// Pack files: which pack a program takes, what a lookup finds in it, and
+// how damaged packs are refused.
+#include <zlib.h>
+
+#include "files/keys.h"
+#include "files/lookup.h"
+#include "files/packfile.h"
+#include "files_support.h"
+
+namespace ornqx::files_test {
+namespace {
+
+struct Member {
+  std::string name;
+  std::string data;
+};
+
+// A pack as ornpack writes it (names stored as given, so tests can store
+// names ornpack would refuse).
+std::string make_pack(std::vector<uint32_t> keys3, const std::vector<Member>& members) {
+  std::string head("dat\x1a\x0d\x0a\x00\x01", 8);
+  head.append(reinterpret_cast<const char*>(keys3.data()), 12);
+  int32_t n = static_cast<int32_t>(members.size());
+  head.append(reinterpret_cast<const char*>(&n), 4);
+  std::string dir, data;
+  int32_t offset = 24 + 28 * n;
+  for (const Member& m : members) {
+    uLongf zlen = compressBound(m.data.size());
+    std::string z(zlen, 0);
+    compress(reinterpret_cast<Bytef*>(z.data()), &zlen, reinterpret_cast<const Bytef*>(m.data.data()), m.data.size());
+    z.resize(zlen);
+    PackEntry e{};
+    std::memcpy(e.name, m.name.data(), std::min<size_t>(16, m.name.size()));
+    e.offset = offset + static_cast<int32_t>(data.size());
+    e.packed_len = static_cast<int32_t>(z.size());
+    e.unpacked_len = static_cast<int32_t>(m.data.size());
+    dir.append(reinterpret_cast<const char*>(&e), sizeof e);
+    data += z;
+  }
+  return head + dir + data;
+}
+
+class FilesPack : public FilesTest {
+ protected:
+  uint32_t key = 0;
+  void SetUp() override {
+    FilesTest::SetUp();
+    for (int k = 0; k < 9; ++k) p.vm.mem[k] = 1000 + 17 * k;
+    key = keys::program_key(p.vm.mem);
+  }
+  std::string packed(const char* name) {
+    int n = read_packfile(p, name);
+    if (n < 0) return n == -1 ? "<-1>" : "<-2>";
+    return std::string(p.files.packptr.begin(), p.files.packptr.end());
+  }
+};
+
+TEST_F(FilesPack, TakesTheFirstPackWithTheProgramsKey) {
+  write_file(dir / "a_other.dat", make_pack({key + 1, key + 2, key + 3}, {{"SHIPS.FPG", "wrong program"}}));
+  write_file(dir / "b_mine.dat", make_pack({key + 1, key, key + 3}, {{"SHIPS.FPG", "mine"}}));
+  write_file(dir / "noextension", make_pack({key, key, key}, {{"SHIPS.FPG", "not searched"}}));
+  busca_packfile(p);
+  EXPECT_EQ(p.files.packfile, "b_mine.dat");
+  EXPECT_EQ(p.files.npackfiles, 1);
+  EXPECT_EQ(packed("gfx\\ships.fpg"), "mine");  // directories and case do not matter
+}
+
+TEST_F(FilesPack, NoPackWithoutAMatchingKeyOrEntries) {
+  const std::string variants[] = {
+      make_pack({key + 1, key + 1, key + 1}, {{"A.B", "x"}}),     // another program's
+      make_pack({key, key, key}, {}),                             // no entries
+      make_pack({key, key, key}, {{"A.B", "x"}}).substr(0, 30),   // directory cut short
+      "dat\x1a\x0d\x0a",                                          // header cut short
+  };
+  for (const std::string& v : variants) {
+    write_file(dir / "game.dat", v);
+    busca_packfile(p);
+    EXPECT_EQ(p.files.npackfiles, 0);
+    EXPECT_EQ(packed("a.b"), "<-1>");
+  }
+}
+
+TEST_F(FilesPack, WhatALookupFinds) {
+  std::string pack = make_pack({key, key, key}, {{"SHIPS.FPG", "ships"},
+                                                 {"", "deleted"},
+                                                 {"EMPTY.DAT", ""},
+                                                 {"SIXTEEN_CHARS.AB", "never found"},
+                                                 {"lower.dat", "stored in lower case"}});
+  write_file(dir / "game.dat", pack);
+  busca_packfile(p);
+  ASSERT_EQ(p.files.npackfiles, 5);
+  EXPECT_EQ(packed("Ships.fpg"), "ships");
+  EXPECT_EQ(packed("empty.dat"), "");
+  EXPECT_EQ(read_packfile(p, "empty.dat"), 0);
+  EXPECT_EQ(packed("sixteen_chars.ab"), "<-1>");
+  EXPECT_EQ(packed("lower.dat"), "<-1>");  // keys are upper case
+  EXPECT_EQ(packed("missing.fpg"), "<-1>");
+}
+
+TEST_F(FilesPack, DamagedMembersAreRefused) {
+  std::string pack = make_pack({key, key, key}, {{"A.DAT", std::string(5000, 'a')}, {"B.DAT", "bbbb"},
+                                                 {"C.DAT", "cccc"}, {"D.DAT", "dddd"}});
+  auto entry = [&](int k) { return reinterpret_cast<PackEntry*>(pack.data() + 24 + 28 * k); };
+  pack[static_cast<size_t>(entry(0)->offset) + 10] ^= 0x40;  // stream bytes changed
+  entry(1)->unpacked_len = 1 << 30;                          // more than the stream can hold
+  entry(2)->offset = 1 << 29;                                // past the end of the file
+  entry(3)->unpacked_len = 3;                                // shorter than the stream expands to
+  write_file(dir / "game.dat", pack);
+  busca_packfile(p);
+  ASSERT_EQ(p.files.npackfiles, 4);
+  for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat"}) EXPECT_EQ(read_packfile(p, name), -2) << name;
+}
+
+TEST_F(FilesPack, WritingAFileBlanksItsPackedCopy) {
+  write_file(dir / "game.pak", make_pack({key, key, key}, {{"SAVE.DAT", "packed"}, {"KEEP.DAT", "keep"}}));
+  busca_packfile(p);
+  FILE* f = open_save_file(p, "saves\\SAVE.DAT");
+  ASSERT_NE(f, nullptr);
+  std::fputs("written", f);
+  std::fclose(f);
+  EXPECT_EQ(p.files.full, "SAVE.DAT");
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(read_resource(p, "save.dat", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "written");
+  // The pack on disk has the entry blanked too: a new run does not find it.
+  busca_packfile(p);
+  EXPECT_EQ(packed("save.dat"), "<-1>");
+  EXPECT_EQ(packed("keep.dat"), "keep");
+}
+
+}  // namespace
+}  // namespace ornqx::files_test

@@ -1,0 +1,39 @@
+// mkres: makes the player's resource files from pictures and reads them
+// back. One subcommand per kind of file; each lives in its own cmd_*.cpp.
+#include <cstdio>
+#include <cstring>
+
+#include "cli.h"
+
+namespace {
+
+const mkres::Command kCommands[] = {
+    {"map", "IN.png OUT.map [-p X,Y]...", "one graphic from an indexed PNG", mkres::cmd_map},
+    {"fpg", "OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...", "a collection of graphics", mkres::cmd_fpg},
+    {"pal", "IN OUT.pal", "a palette file from a PNG or from a MAP, FPG, PAL or FNT file", mkres::cmd_pal},
+    {"png", "IN OUT.png [CODE]", "a MAP, FPG graphic or PAL file back to an indexed PNG", mkres::cmd_png},
+    {"list", "IN", "what a MAP, FPG or PAL file holds", mkres::cmd_list},
+};
+
+void usage(FILE* out) {
+  std::fprintf(out, "usage: mkres COMMAND ARGS...\n");
+  for (const auto& c : kCommands) std::fprintf(out, "  mkres %s %s\n      %s\n", c.name, c.usage, c.summary);
+  std::fprintf(out, "See docs/mkres.md.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
+    usage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return c.run(args);
+  }
+  std::fprintf(stderr, "mkres: unknown command \"%s\"\n", argv[1]);
+  usage(stderr);
+  return 2;
+}

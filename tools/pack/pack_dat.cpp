@@ -1,0 +1,109 @@
+// ornpack dat: a pack file for up to three programs, every member a zlib
+// stream, named by its file name in upper case.
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "files/names.h"
+#include "files/packfile.h"
+#include "commands.h"
+#include "pack_commands.h"
+#include "pack_keys.h"
+
+
+int ornpack::pack_dat(const std::vector<std::string>& args) {
+  int argc = static_cast<int>(args.size());
+  if (argc < 1) {
+    std::fprintf(stderr, "ornpack dat: OUT.dat (--image IMAGE | --key HEX)... FILE...\n");
+    return 2;
+  }
+  std::string out = args[0];
+  std::vector<uint32_t> keys;
+  std::vector<std::string> inputs;
+  for (int k = 1; k < argc; ++k) {
+    const std::string& a = args[static_cast<size_t>(k)];
+    if ((a == "--image" || a == "--key") && k + 1 < argc) {
+      const std::string& v = args[static_cast<size_t>(++k)];
+      if (a == "--key") {
+        keys.push_back(static_cast<uint32_t>(std::stoul(v, nullptr, 16)));
+      } else {
+        std::string error;
+        auto key = image_program_key(v, error);
+        if (!key) {
+          std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
+          return 1;
+        }
+        keys.push_back(*key);
+      }
+    } else {
+      inputs.push_back(a);
+    }
+  }
+  if (keys.empty() || keys.size() > 3 || inputs.empty()) {
+    std::fprintf(stderr, "ornpack dat: give one to three programs (--image or --key) and at least one file\n");
+    return 2;
+  }
+  while (keys.size() < 3) keys.push_back(keys.front());
+
+  std::vector<ornqx::PackEntry> dir(inputs.size());
+  std::vector<std::vector<unsigned char>> streams(inputs.size());
+  int64_t offset = static_cast<int64_t>(ornqx::kPackHeaderBytes + 28 * inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::string key = ornqx::pack_key(ornqx::slashes(inputs[i]));
+    if (key.empty() || key.size() > 15) {
+      std::fprintf(stderr, "ornpack dat: %s: member names hold at most 15 characters\n", inputs[i].c_str());
+      return 1;
+    }
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!read_file(inputs[i], data, error)) {
+      std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
+      return 1;
+    }
+    uLongf zlen = compressBound(static_cast<uLong>(data.size()));
+    streams[i].resize(zlen);
+    if (compress(streams[i].data(), &zlen, data.data(), static_cast<uLong>(data.size())) != Z_OK) {
+      std::fprintf(stderr, "ornpack dat: cannot compress %s\n", inputs[i].c_str());
+      return 1;
+    }
+    streams[i].resize(zlen);
+    ornqx::PackEntry& e = dir[i];
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.name, key.data(), key.size());
+    if (offset + static_cast<int64_t>(zlen) > 0x7fffffff || data.size() > 0x7fffffff) {
+      std::fprintf(stderr, "ornpack dat: pack files hold at most 2 GB\n");
+      return 1;
+    }
+    e.offset = static_cast<int32_t>(offset);
+    e.packed_len = static_cast<int32_t>(zlen);
+    e.unpacked_len = static_cast<int32_t>(data.size());
+    offset += static_cast<int64_t>(zlen);
+  }
+
+  size_t total = ornqx::kPackHeaderBytes + dir.size() * sizeof(ornqx::PackEntry);
+  for (const auto& st : streams) total += st.size();
+  std::vector<uint8_t> bytes(total, 0);
+  uint8_t* w = bytes.data();
+  std::memcpy(w, ornqx::kPackSignature, sizeof ornqx::kPackSignature);
+  w[7] = 1;  // version
+  std::memcpy(w + 8, keys.data(), 12);
+  int32_t count = static_cast<int32_t>(inputs.size());
+  std::memcpy(w + 20, &count, 4);
+  w += ornqx::kPackHeaderBytes;
+  std::memcpy(w, dir.data(), dir.size() * sizeof(ornqx::PackEntry));
+  w += dir.size() * sizeof(ornqx::PackEntry);
+  for (const auto& st : streams) {
+    std::memcpy(w, st.data(), st.size());
+    w += st.size();
+  }
+  std::string error;
+  if (!write_file_atomic(out, bytes, 0644, error)) {
+    std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
