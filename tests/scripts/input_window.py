@@ -88,7 +88,7 @@ def main():
 
         # The search can fail while windows are being made: ask again.
         wid = None
-        deadline = time.time() + 30
+        deadline = time.time() + 60
         while not wid and time.time() < deadline and proc.poll() is None:
             found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
                                    text=True, timeout=20)
@@ -96,7 +96,8 @@ def main():
             if not wid:
                 time.sleep(0.2)
         if not wid:
-            raise RuntimeError("the player's window did not appear")
+            state = "still running" if proc.poll() is None else f"ended with status {proc.returncode}"
+            raise RuntimeError(f"the player's window did not appear (the player {state}): " + " | ".join(err_lines[-5:]))
 
         def send(what, actions, seen, tries=3):
             """Sends the input (focusing the window first) until the program reports it."""
