@@ -55,12 +55,37 @@ def main():
     image = os.path.join(a.work, "keys.img")
     subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
 
+    for attempt in range(2):
+        status = run_once(a, image)
+        if status != RETRY:
+            return status
+        print("the X server went away under the player; trying once more")
+    print("FAIL: no X server stayed up for the player")
+    return 1
+
+
+RETRY = "retry"
+
+
+def start_xvfb():
+    """An X server of our own, and its display once it answers."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     display = ":" + os.read(read_fd, 32).decode().strip()
     os.close(read_fd)
+    env = dict(os.environ, DISPLAY=display)
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+            break
+        time.sleep(0.1)
+    return xvfb, display
+
+
+def run_once(a, image):
+    xvfb, display = start_xvfb()
     env = dict(os.environ)
     for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_INPUT"):
         env.pop(k, None)
@@ -89,12 +114,15 @@ def main():
         # The search can fail while windows are being made: ask again.
         wid = None
         deadline = time.time() + 60
-        while not wid and time.time() < deadline and proc.poll() is None:
+        no_video = lambda: any("cannot start video" in line for line in err_lines)
+        while not wid and time.time() < deadline and proc.poll() is None and not no_video():
             found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
                                    text=True, timeout=20)
             wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
             if not wid:
                 time.sleep(0.2)
+        if not wid and no_video():
+            return RETRY
         if not wid:
             state = "still running" if proc.poll() is None else f"ended with status {proc.returncode}"
             raise RuntimeError(f"the player's window did not appear (the player {state}): " + " | ".join(err_lines[-5:]))
