@@ -91,6 +91,11 @@ def run_once(a, image):
         env.pop(k, None)
     env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
                 "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins", "ORNQX_MAX_FRAMES": "900"})
+    # In sanitized builds: the desktop libraries SDL loads for a real
+    # window (and unloads at the end, so their frames cannot be named) keep
+    # a few blocks; the leak check of this run would only see theirs.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+
     failures = []
     proc = None
     values = []  # the program's system() values, as they arrive
