@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target ornqx demo_image
-exec ./build/release/ornqx build/release/examples/demo.img "$@"
+# The demo finds its graphics (demo.fpg, back.map) in the folder it runs from.
+cd build/release/examples
+exec ../ornqx demo.img "$@"

@@ -1,16 +1,67 @@
 // Painting of a frame's layers in depth order: processes, scroll and mode 7
-// planes, the text layer, the drawing layer and the mouse pointer.
+// planes, the text layer, the drawing layer and the mouse pointer; the
+// painting of one process's graphic and of any graphic into any surface.
 #pragma once
+#include <cstdint>
+#include <vector>
+
+#include "render/raster.h"
 
 namespace ornqx {
 
 struct Player;
 
-// The painting passes of the frame (after the background restore).
+// Where the scroll painter shows its processes: set while it paints the
+// processes of scroll window `snum`, so that they are clipped to the window
+// and placed relative to the plane.
+struct ScrollView {
+  bool active = false;
+  int32_t x = 0, y = 0, w = 0, h = 0;  // the window on the screen
+  int32_t plane_x = 0, plane_y = 0;    // scroll-space point at the window's top-left
+};
+
+struct Paint {
+  Raster r;            // current surface, clip window and painted box
+  int32_t ide = 0;     // process being painted
+  int32_t snum = 0;    // scroll window being drawn
+  int32_t max = 0;     // running depth of the selection
+  ScrollView scroll_view;
+  // Layers painted this frame.
+  bool texts_done = false, drawings_done = false, mouse_painted = false;
+  bool m7_painted[10] = {}, scroll_painted[10] = {};
+  // The mouse pointer's box for the dump: x0, y0, x1, y1 inclusive.
+  bool mouse_box_set = false;
+  int32_t mouse_box[4] = {};
+  // Screen processes of the frame as (depth key << 32 | block), kept between
+  // frames so that the ordering does not allocate.
+  std::vector<uint64_t> order, order_scratch;
+  std::vector<uint8_t> scratch;  // copy of a graphic drawn into itself
+};
+
+// The painting passes of the frame (after the background restore and the
+// clearing of every block's `executed` and `box_x1`): resets the layers'
+// painted marks, then paints the deepest remaining item until none is left.
 void paint_passes(Player& p);
 // Demo mode: the notice (text entry 256), above everything.
 void paint_demo_notice(Player& p);
 // Marks the painted boxes of the frame as dirty (before and after the dump).
 void mark_painted_boxes(Player& p, bool include_entry_256);
+
+// Paints process `p.paint.ide` on the screen; never raises errors.
+void pinta_sprite(Player& p);
+// Records the box x0s..y1s, limited to the clip window, as the painted
+// rectangle of process `ide` (screen processes only).
+void save_region(Player& p);
+// Paints one graphic into any byte surface; raises 109, 110, 111, 121.
+void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,
+                int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
+                int32_t dh);
+
+// The pixels to draw graphic g from into the destination: its own, or a
+// copy when they overlap the destination.
+const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
+                             int32_t dh);
+// The graphic record of (file, code), or null, without raising an error.
+const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code);
 
 }  // namespace ornqx

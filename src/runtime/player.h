@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "render/drawings.h"
 #include "render/mode7.h"
+#include "render/paint.h"
 #include "render/palette.h"
 #include "render/screen.h"
 #include "render/scroll.h"
@@ -39,6 +40,7 @@ struct Player {
   Errors errors;
 
   Screen screen;
+  Paint paint;
   Palette palette;
   GraphicStore graphics;
   Fonts fonts;

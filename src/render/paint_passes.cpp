@@ -1,0 +1,197 @@
+// The screen layer of a frame, farthest first: screen processes, mode 7 and
+// scroll windows, the text layer, the mouse pointer and the drawing layer,
+// each at its own depth. Also the dirty boxes those layers leave for the
+// partial restore and dump.
+#include <algorithm>
+#include <limits>
+
+#include "render/drawings.h"
+#include "render/mode7.h"
+#include "render/paint.h"
+#include "render/scroll.h"
+#include "render/texts.h"
+#include "runtime/player.h"
+
+namespace ornqx {
+namespace {
+
+constexpr int kWindows = 10;
+
+// Every block of the process area, first to last.
+template <typename F>
+void for_each_block(Player& p, F&& f) {
+  const Vm& vm = p.vm;
+  if (vm.iloc_len <= 0) return;
+  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+    if (!vm.valid_word(b + slot::reserved_count)) return;
+    f(vm.mem + b, static_cast<int32_t>(b));
+  }
+}
+
+// Stable sort on the depth half of the keys, byte by byte from the lowest
+// (blocks were added in ascending order, so ties stay lowest block first).
+// Bytes that every key shares are skipped: depths usually span a small range.
+void sort_by_depth(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  scratch.resize(keys.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    uint32_t count[257] = {};
+    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+    if (count[((keys.empty() ? 0 : keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;
+    for (int i = 0; i < 256; ++i) count[i + 1] += count[i];
+    for (uint64_t k : keys) scratch[count[(k >> shift) & 0xFF]++] = k;
+    keys.swap(scratch);
+  }
+}
+
+// Screen processes to paint, deepest first and, at equal depth, lowest
+// block first: exactly the order in which repeated selection of the
+// strictly deepest would take them. A process at the most negative depth
+// can never be strictly deeper than the selection's start, so it is never
+// painted.
+void order_processes(Player& p) {
+  std::vector<uint64_t>& order = p.paint.order;
+  order.clear();
+  for_each_block(p, [&](const int32_t* b, int32_t block) {
+    const int32_t st = b[slot::status];
+    if ((st != status::alive && st != status::frozen) || b[slot::coord_type] != 0) return;
+    if (b[slot::executed] != 0 || b[slot::z] == std::numeric_limits<int32_t>::min()) return;
+    const uint32_t depth_key = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - b[slot::z]);
+    order.push_back(uint64_t{depth_key} << 32 | static_cast<uint32_t>(block));
+  });
+  sort_by_depth(order, p.paint.order_scratch);
+}
+
+int32_t depth_of(uint64_t key) {
+  return static_cast<int32_t>(int64_t{std::numeric_limits<int32_t>::max()} - static_cast<int64_t>(key >> 32));
+}
+
+enum class Layer { none, process, mode7, scroll, texts, mouse, drawings };
+
+void paint_mouse(Player& p) {
+  readmouse(p);
+  Paint& pt = p.paint;
+  pt.r.x1s = -1;
+  const int32_t* m = p.vm.mem + global::mouse;
+  namespace f = global::mouse_field;
+  // The pointer is painted with errors suppressed: a pointer with graphic 0
+  // is simply not shown.
+  const int32_t saved = p.errors.v_function;
+  p.errors.v_function = -1;
+  put_sprite(p, m[f::file], m[f::graph], m[f::x], m[f::y], m[f::angle], m[f::size], m[f::flags],
+             m[f::region], p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al);
+  p.errors.v_function = saved;
+  pt.mouse_box_set = pt.r.x1s != -1;
+  if (pt.mouse_box_set) {
+    pt.mouse_box[0] = pt.r.x0s, pt.mouse_box[1] = pt.r.y0s;
+    pt.mouse_box[2] = pt.r.x1s, pt.mouse_box[3] = pt.r.y1s;
+  }
+}
+
+}  // namespace
+
+void paint_passes(Player& p) {
+  Paint& pt = p.paint;
+  int32_t* mem = p.vm.mem;
+  // The frame has already cleared every block's executed mark and box.
+  std::fill(std::begin(pt.m7_painted), std::end(pt.m7_painted), false);
+  std::fill(std::begin(pt.scroll_painted), std::end(pt.scroll_painted), false);
+  pt.texts_done = pt.drawings_done = pt.mouse_painted = pt.mouse_box_set = false;
+
+  order_processes(p);
+  // Painting never starts or stops a window: which ones are active is read
+  // once per frame.
+  int active_m7[kWindows], active_scroll[kWindows];
+  int n_m7 = 0, n_scroll = 0;
+  int32_t x, y, w, h;
+  for (int n = 0; n < kWindows; ++n) {
+    if (m7_window_rect(p, n, x, y, w, h)) active_m7[n_m7++] = n;
+    if (scroll_window_rect(p, n, x, y, w, h)) active_scroll[n_scroll++] = n;
+  }
+  size_t next = 0;
+  for (;;) {
+    Layer winner = Layer::none;
+    int window = 0;
+    pt.max = std::numeric_limits<int32_t>::min();
+    if (next < pt.order.size()) pt.max = depth_of(pt.order[next]), winner = Layer::process;
+    // Each later step wins ties against the earlier ones.
+    for (int i = 0; i < n_m7; ++i) {
+      const int n = active_m7[i];
+      const int32_t depth = mem[global::m7 + n * global::m7_entry_words];
+      if (!pt.m7_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::mode7, window = n;
+    }
+    for (int i = 0; i < n_scroll; ++i) {
+      const int n = active_scroll[i];
+      const int32_t depth = mem[global::scroll + n * global::scroll_entry_words];
+      if (!pt.scroll_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::scroll, window = n;
+    }
+    if (!pt.texts_done && mem[global::text_depth] >= pt.max)
+      pt.max = mem[global::text_depth], winner = Layer::texts;
+    const int32_t mouse_z = mem[global::mouse + global::mouse_field::z];
+    if (!pt.mouse_painted && mouse_z >= pt.max) pt.max = mouse_z, winner = Layer::mouse;
+    if (!pt.drawings_done && mem[global::drawing_depth] >= pt.max)
+      pt.max = mem[global::drawing_depth], winner = Layer::drawings;
+
+    switch (winner) {
+      case Layer::none: return;
+      case Layer::process: {
+        const int32_t block = static_cast<int32_t>(pt.order[next++] & 0xFFFFFFFFu);
+        int32_t* b = mem + block;
+        pt.ide = block;
+        if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) pinta_sprite(p);
+        b[slot::executed] = 1;
+        break;
+      }
+      case Layer::mode7:
+        pinta_m7(p, window);
+        pt.m7_painted[window] = true;
+        break;
+      case Layer::scroll:
+        pt.scroll_painted[window] = true;
+        pt.snum = window;
+        paint_scroll_window(p, window);
+        break;
+      case Layer::texts:
+        // The text layer clears the temporary strings it uses when it has
+        // texts to paint.
+        pinta_textos(p, 0);
+        pt.texts_done = true;
+        break;
+      case Layer::mouse:
+        paint_mouse(p);
+        pt.mouse_painted = true;
+        break;
+      case Layer::drawings:
+        pinta_drawings(p);
+        pt.drawings_done = true;
+        break;
+    }
+  }
+}
+
+void paint_demo_notice(Player& p) { pinta_textos(p, 256); }
+
+void mark_painted_boxes(Player& p, bool include_entry_256) {
+  for_each_block(p, [&](const int32_t* b, int32_t) {
+    if (b[slot::box_x1] == -1) return;
+    const int64_t bw = int64_t{b[slot::box_x1]} - b[slot::box_x0] + 1;
+    const int64_t bh = int64_t{b[slot::box_y1]} - b[slot::box_y0] + 1;
+    if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) return;
+    volcado_parcial(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
+  });
+  int32_t x, y, w, h;
+  for (int n = 0; n < kWindows; ++n) {
+    if (m7_window_rect(p, n, x, y, w, h)) volcado_parcial(p, x, y, w, h);
+    if (scroll_window_rect(p, n, x, y, w, h)) volcado_parcial(p, x, y, w, h);
+  }
+  const Paint& pt = p.paint;
+  if (pt.mouse_painted && pt.mouse_box_set) {
+    const int64_t bw = int64_t{pt.mouse_box[2]} - pt.mouse_box[0] + 1;
+    const int64_t bh = int64_t{pt.mouse_box[3]} - pt.mouse_box[1] + 1;
+    if (bw >= 1 && bh >= 1 && bw <= std::numeric_limits<int32_t>::max() && bh <= std::numeric_limits<int32_t>::max())
+      volcado_parcial(p, pt.mouse_box[0], pt.mouse_box[1], static_cast<int>(bw), static_cast<int>(bh));
+  }
+  mark_text_boxes(p, include_entry_256);
+  mark_drawing_boxes(p);
+}
+
+}  // namespace ornqx

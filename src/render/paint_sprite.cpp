@@ -1,0 +1,191 @@
+// Painting one graphic: a process's graphic on the screen (pinta_sprite,
+// with angle tables, resolution and regions), the rectangle it covered
+// (save_region), and any graphic into any surface (put_sprite).
+#include <algorithm>
+#include <limits>
+
+#include "render/paint.h"
+#include "runtime/player.h"
+
+namespace ornqx {
+namespace {
+
+int32_t saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int32_t code_bound(int32_t file) { return file == 0 ? kFile0Codes : kFileCodes; }
+
+void set_clip(Raster& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  r.clipx0 = saturate(x0), r.clipx1 = saturate(x1), r.clipy0 = saturate(y0), r.clipy1 = saturate(y1);
+}
+
+// A clip window never reaches outside the surface: regions keep their size
+// across a change to a smaller screen, and must not let a painter write
+// past the buffer.
+void clip_to(Raster& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  set_clip(r, std::max<int64_t>(x0, 0), std::min<int64_t>(x1, r.vga_an), std::max<int64_t>(y0, 0),
+           std::min<int64_t>(y1, r.vga_al));
+}
+
+bool clip_empty(const Raster& r) { return r.clipx0 >= r.clipx1 || r.clipy0 >= r.clipy1; }
+
+// Draws graphic `g` with its centre at (x, y) into r's surface and clip
+// window, choosing the routine: rotated (when `rotate` and angle != 0),
+// scaled (size != 100) or unscaled. Leaves the box in x0s..y1s.
+void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x, int32_t y,
+                  int32_t angle, bool rotate, int32_t size, int32_t flags) {
+  const int32_t w = grec::width(g), h = grec::height(g);
+  int32_t cx, cy;
+  grec::centre(g, cx, cy);
+  if (rotate && angle != 0) return sp_rotado(r, pixels, x, y, w, h, cx, cy, angle, size, flags);
+  if (size != 100) return sp_escalado(r, pixels, x, y, w, h, cx, cy, size, flags);
+  const int64_t ax = (flags & raster_flag::mirror_x) ? int64_t{w} - 1 - cx : cx;
+  const int64_t ay = (flags & raster_flag::mirror_y) ? int64_t{h} - 1 - cy : cy;
+  const int64_t x0 = x - ax, y0 = y - ay;
+  if (!clip_empty(r)) {
+    if (x0 >= r.clipx0 && x0 + w <= r.clipx1 && y0 >= r.clipy0 && y0 + h <= r.clipy1)
+      sp_normal(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
+    else if (x0 < r.clipx1 && y0 < r.clipy1 && x0 + w > r.clipx0 && y0 + h > r.clipy0)
+      sp_cortado(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
+  }
+  r.x0s = saturate(x0), r.x1s = saturate(x0 + w - 1);
+  r.y0s = saturate(y0), r.y1s = saturate(y0 + h - 1);
+}
+
+// Angle table: word 0 a count n (1..256), words 1..n graphic codes, one per
+// direction; a negative code shows its graphic mirrored. Writes the chosen
+// graphic, the reduced angle and bit 0 of flags back into the process.
+// False when the table is unusable (the process is then not drawn).
+bool pick_from_angle_table(Player& p, int32_t* b, int32_t table) {
+  Vm& vm = p.vm;
+  if (!vm.valid_word(table)) return false;
+  const int32_t n = vm.mem[table];
+  if (static_cast<uint32_t>(n - 1) > 255u) return false;
+  if (!vm.valid_word(int64_t{table} + n)) return false;
+  int32_t angle = b[slot::angle] % 360000;
+  if (angle < 0) angle += 360000;
+  b[slot::angle] = angle;
+  int32_t flags = b[slot::flags] & ~raster_flag::mirror_x;
+  int32_t k = ((360000 / (2 * n) + angle) * n) / 360000;
+  if (k == n) k = 0;
+  int32_t graph = vm.mem[table + k + 1];
+  if (graph < 0) {
+    // The most negative code stays negative and is then not drawn.
+    graph = static_cast<int32_t>(0u - static_cast<uint32_t>(graph));
+    flags |= raster_flag::mirror_x;
+  }
+  b[slot::graph] = graph;
+  b[slot::flags] = flags;
+  return true;
+}
+
+}  // namespace
+
+const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
+                             int32_t dh) {
+  const uint8_t* pixels = grec::pixels(g);
+  const size_t n = static_cast<size_t>(grec::width(g)) * static_cast<size_t>(grec::height(g));
+  const auto src0 = reinterpret_cast<uintptr_t>(pixels), dst0 = reinterpret_cast<uintptr_t>(destination);
+  const uintptr_t dst1 = dst0 + static_cast<size_t>(dw) * static_cast<size_t>(dh);
+  if (src0 >= dst1 || src0 + n <= dst0) return pixels;
+  // A graphic drawn into itself is read from a copy, so that every pixel
+  // comes from the picture as it was before the call.
+  p.paint.scratch.assign(pixels, pixels + n);
+  return p.paint.scratch.data();
+}
+
+const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code) {
+  if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return nullptr;
+  if (code <= 0 || code >= code_bound(file)) return nullptr;
+  const GraphicFile& f = p.graphics.g[file];
+  if (static_cast<size_t>(code) >= f.grf.size()) return nullptr;
+  return f.grf[code];
+}
+
+void pinta_sprite(Player& p) {
+  Vm& vm = p.vm;
+  const int32_t ide = p.paint.ide;
+  if (!vm.valid_word(ide) || !vm.valid_word(int64_t{ide} + slot::reserved_count)) return;
+  int32_t* b = vm.mem + ide;
+  const int32_t file = b[slot::file];
+  if (static_cast<uint32_t>(file) > 63u) return;
+  const int32_t table = b[slot::angle_graphs];
+  if (table > 0 && !pick_from_angle_table(p, b, table)) return;
+
+  const int32_t graph = b[slot::graph];
+  p.graphics.max_grf = code_bound(file);
+  if (graph <= 0 || graph >= p.graphics.max_grf || !p.graphics.g[file].has_table()) return;
+
+  Raster& r = p.paint.r;
+  r.copia = p.screen.copia.data(), r.vga_an = p.screen.vga_an, r.vga_al = p.screen.vga_al;
+  r.ghost = p.palette.ghost;
+  const bool in_scroll = b[slot::coord_type] == 1 && p.paint.scroll_view.active;
+  const ScrollView& sv = p.paint.scroll_view;
+  if (in_scroll) {
+    clip_to(r, sv.x, int64_t{sv.x} + sv.w, sv.y, int64_t{sv.y} + sv.h);
+  } else if (static_cast<uint32_t>(b[slot::region]) < static_cast<uint32_t>(kRegions)) {
+    const Region& reg = p.screen.region[b[slot::region]];
+    clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
+  } else {
+    clip_to(r, 0, r.vga_an, 0, r.vga_al);
+  }
+
+  const uint8_t* g = find_graphic(p, file, graph);
+  if (!g) return;
+  int64_t x = b[slot::x], y = b[slot::y];
+  const int32_t resolution = b[slot::resolution];
+  if (resolution > 0) x /= resolution, y /= resolution;
+  if (in_scroll) x = x - sv.plane_x + sv.x, y = y - sv.plane_y + sv.y;
+  draw_graphic(r, g, grec::pixels(g), saturate(x), saturate(y), b[slot::angle], table <= 0,
+               b[slot::size], b[slot::flags]);
+  save_region(p);
+}
+
+void save_region(Player& p) {
+  const int32_t ide = p.paint.ide;
+  if (!p.vm.valid_word(ide) || !p.vm.valid_word(int64_t{ide} + slot::reserved_count)) return;
+  int32_t* b = p.vm.mem + ide;
+  if (b[slot::coord_type] != 0) return;
+  Raster& r = p.paint.r;
+  // The right and bottom limits are taken as stored, one past the window.
+  r.x0s = std::max(r.x0s, r.clipx0), r.x1s = std::min(r.x1s, r.clipx1);
+  r.y0s = std::max(r.y0s, r.clipy0), r.y1s = std::min(r.y1s, r.clipy1);
+  if (r.x0s <= r.x1s && r.y0s <= r.y1s) {
+    b[slot::box_x0] = r.x0s, b[slot::box_y0] = r.y0s;
+    b[slot::box_x1] = r.x1s, b[slot::box_y1] = r.y1s;
+  }
+}
+
+void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,
+                int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
+                int32_t dh) {
+  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  p.graphics.max_grf = code_bound(file);
+  if (graph <= 0 || graph >= p.graphics.max_grf) return e(p, 110);
+  if (!p.graphics.g[file].has_table()) return e(p, 111);
+
+  Raster& r = p.paint.r;
+  const Raster saved = r;
+  r.copia = destination, r.vga_an = dw, r.vga_al = dh, r.ghost = p.palette.ghost;
+  if (static_cast<uint32_t>(region) > 31u) {
+    set_clip(r, 0, dw, 0, dh);
+  } else {
+    const Region& reg = p.screen.region[region];
+    clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
+    if (clip_empty(r)) {
+      r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+      return;
+    }
+  }
+  const uint8_t* g = find_graphic(p, file, graph);
+  if (!g) {
+    r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+    return e(p, 121);
+  }
+  draw_graphic(r, g, source_pixels(p, g, destination, dw, dh), x, y, angle, true, size, flags);
+  r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+}
+
+}  // namespace ornqx
