@@ -174,6 +174,23 @@ TEST_F(PaintOrder, PutSpriteErrorsAndEmptyRegions) {
   EXPECT_EQ(dest[10 * 16 + 10], 0);
 }
 
+TEST_F(PaintOrder, ScrollProcessesAreClippedToTheirWindowAndPlacedOnThePlane) {
+  // As the scroll painter shows its processes: window (100, 50) 50 x 30,
+  // showing the plane from (1000, 2000); the region slot is not used.
+  process(0, graphic(80, 4, 6, 0, 0), 1010, 2005, 0);
+  slot_of(0, slot::coord_type) = 1;
+  slot_of(0, slot::region) = 7;
+  p.screen.region[7] = {0, 1, 0, 1};
+  p.paint.scroll_view = {true, 100, 50, 50, 30, 1000, 2000};
+  p.paint.ide = block(0);
+  pinta_sprite(p);
+  EXPECT_EQ(screen(110, 55), 6);
+  EXPECT_EQ(screen(149, 58), 6);
+  EXPECT_EQ(screen(150, 55), 0);
+  EXPECT_EQ(screen(109, 55), 0);
+  EXPECT_EQ(slot_of(0, slot::box_x1), -1);  // only screen processes record a box
+}
+
 TEST_F(PaintOrder, PaintedBoxesAreMarkedForTheRestore) {
   // A process box and the mouse pointer's box become dirty spans; a process
   // that drew nothing and a hidden pointer mark nothing.

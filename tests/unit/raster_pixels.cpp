@@ -133,6 +133,24 @@ TEST(RasterScaled, MirroredDoubleSize) {
   }
 }
 
+TEST(RasterScaled, FullSizeDrawsAsTheUnscaledRoutineForEveryFlag) {
+  std::vector<uint8_t> ghost(65536);
+  for (int i = 0; i < 65536; ++i) ghost[i] = static_cast<uint8_t>((i >> 8) ? (i >> 8) + 3 * (i & 255) : i);
+  auto g = numbered(13, 6);
+  for (size_t i = 0; i < g.size(); i += 5) g[i] = 0;
+  for (int32_t flags = 0; flags < 8; ++flags) {
+    Surface a(40, 20, 17), b(40, 20, 17);
+    a.r.ghost = b.r.ghost = ghost.data();
+    // Centre (4, 2); mirrored, the anchor moves to the far side.
+    const int32_t x0 = 20 - ((flags & 1) ? 13 - 1 - 4 : 4), y0 = 10 - ((flags & 2) ? 6 - 1 - 2 : 2);
+    sp_normal(a.r, g.data(), x0, y0, 13, 6, flags);
+    sp_escalado(b.r, g.data(), 20, 10, 13, 6, 4, 2, 100, flags);
+    EXPECT_EQ(b.r.x0s, x0);
+    EXPECT_EQ(b.r.y0s, y0);
+    EXPECT_EQ(a.px, b.px) << "flags " << flags;
+  }
+}
+
 TEST(RasterScaled, ZeroWidthDrawsNothingButWritesTheBox) {
   const auto g = numbered(10, 10);
   Surface s(50, 50);
