@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/raster.h"
+#include "render/raster_wide.h"
 
 namespace ornqx {
 namespace {
@@ -34,24 +35,30 @@ std::vector<uint8_t> numbered(int32_t w, int32_t h) {
 
 TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
   // Narrow and wide rows (the wide ones are drawn in vector chunks with an
-  // overlapping last chunk), with transparent pixels scattered through.
-  for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
-    const int32_t h = 3;
-    auto g = numbered(w, h);
-    for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
-    for (int32_t flags = 0; flags < 4; ++flags) {
-      Surface s(100, 10, 99);
-      sp_normal(s.r, g.data(), 4, 2, w, h, flags);
-      for (int32_t r = 0; r < h; ++r)
-        for (int32_t c = 0; c < w; ++c) {
-          const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
-          const uint8_t v = g[sr * w + sc];
-          ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99) << "width " << w << " flags " << flags << " at " << c << "," << r;
-        }
-      EXPECT_EQ(s.at(3, 2), 99);
-      EXPECT_EQ(s.at(4 + w, 2), 99);
+  // overlapping last chunk), with transparent pixels scattered through,
+  // through every kind of row code this processor runs.
+  for (int kind = raster_detail::row_kind(); kind >= 0; --kind) {
+    raster_detail::limit_row_kind(kind);
+    for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
+      const int32_t h = 3;
+      auto g = numbered(w, h);
+      for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
+      for (int32_t flags = 0; flags < 4; ++flags) {
+        Surface s(100, 10, 99);
+        sp_normal(s.r, g.data(), 4, 2, w, h, flags);
+        for (int32_t r = 0; r < h; ++r)
+          for (int32_t c = 0; c < w; ++c) {
+            const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
+            const uint8_t v = g[sr * w + sc];
+            ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99)
+                << "kind " << kind << " width " << w << " flags " << flags << " at " << c << "," << r;
+          }
+        EXPECT_EQ(s.at(3, 2), 99);
+        EXPECT_EQ(s.at(4 + w, 2), 99);
+      }
     }
   }
+  raster_detail::limit_row_kind(2);
   // Flags 3 is a half turn: the last source byte lands top-left.
   const auto g = numbered(5, 3);
   Surface s(20, 10);
