@@ -1,7 +1,9 @@
 ; The bundled demo: aeroplanes flying both ways (mirrored when they turn,
 ; one upside down), balls bouncing and growing, stars spinning, and a
 ; translucent glow drifting over them all, on a loaded background, with
-; the mouse pointer on top.
+; the mouse pointer on top. Texts (a title, a live frame counter and a
+; blinking notice) and translucent vector shapes are painted as layers of
+; their own.
 ;
 ; Graphics of demo.fpg: 1 aeroplane, 2 ball, 3 star, 4 glow, 5 pointer;
 ; back.map is the background. Both are made from PNG pictures by mkres.
@@ -11,6 +13,8 @@
 .const STAR = 3
 .const GLOW = 4
 .const POINTER = 5
+
+.global frames = 0
 
 .set mouse.z = -1000
 .set mouse.graph = POINTER
@@ -28,7 +32,15 @@
     spinner(70, 150, 5000, 100)
     spinner(260, 40, -3000, 160)
     glow(160, 100)
+    ; The text layer: centred title, a counter that shows the live value of
+    ; `frames` every frame, and a notice that comes and goes.
+    write(0, 160, 3, 1, "ORNQX DEMO")
+    write(0, 4, 190, 0, "FRAME")
+    write_int(0, 40, 190, 0, &frames)
+    notice()
+    shapes()
     loop
+        let frames = frames + 1
         frame
     end
 
@@ -101,6 +113,45 @@
         if y < 40 || y > 160
             let dy = -dy
         end
+        frame
+    end
+.end
+
+; Half a second on, half a second off.
+.process notice()
+    .private t = 0
+    .private slot = 0
+    loop
+        if t == 0
+            let slot = write(0, 316, 190, 2, "ALT+X ENDS")
+        end
+        if t == 12
+            delete_text(slot)
+        end
+        let t = (t + 1) % 24
+        frame
+    end
+.end
+
+; Vector shapes over everything at three opacities: a translucent disc
+; sliding along the bottom, a fainter box, and a solid frame round the
+; screen; the disc's colour is the palette's nearest yellow.
+.process shapes()
+    .private disc = 0
+    .private box = 0
+    .private t = 0
+    .private c1 = 0
+    .private c2 = 0
+    let c1 = find_color(63, 60, 10)
+    let c2 = find_color(20, 40, 63)
+    let disc = draw(5, c1, 7, 0, 20, 140, 70, 175)
+    let box = draw(3, c2, 4, 0, 230, 20, 300, 60)
+    draw(2, find_color(63, 63, 63), 15, 0, 0, 0, 319, 199)
+    draw(1, c2, 10, 0, 0, 199, 319, 0)
+    loop
+        let t = (t + 2) % 240
+        move_draw(disc, c1, 7, 20 + t, 140, 70 + t, 175)
+        move_draw(box, c2, 4, 230, 20 + t / 8, 300, 60 + t / 8)
         frame
     end
 .end

@@ -3,11 +3,6 @@
 
 namespace ornqx {
 
-void init_texts(Player&) {}
-void pinta_textos(Player&, int) {}
-void mark_text_boxes(Player&, bool) {}
-void init_drawings(Player&) {}
-void pinta_drawings(Player&) {}
 void stop_all_scrolls(Player&) {}
 bool scroll_window_rect(const Player&, int, int32_t&, int32_t&, int32_t&, int32_t&) { return false; }
 void paint_scroll_window(Player&, int) {}

@@ -195,6 +195,7 @@ void mark_painted_boxes(Player& p, bool include_entry_256) {
       volcado_parcial(p, pt.mouse_box[0], pt.mouse_box[1], static_cast<int>(bw), static_cast<int>(bh));
   }
   mark_text_boxes(p, include_entry_256);
+  mark_drawing_boxes(p);
 }
 
 }  // namespace ornqx

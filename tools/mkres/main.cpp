@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "fnt.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ const mkres::Command kCommands[] = {
     {"fpg", "OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...", "a collection of graphics", mkres::cmd_fpg},
     {"pal", "IN OUT.pal", "a palette file from a PNG or from a MAP, FPG, PAL or FNT file", mkres::cmd_pal},
     {"png", "IN OUT.png [CODE]", "a MAP, FPG graphic or PAL file back to an indexed PNG", mkres::cmd_png},
+    {"fnt", "IN.png OUT.fnt [--spacing N]", "a font from a picture of 16 x 16 character cells", mkres::cmd_fnt},
+    {"fnt-ttf", "FONT.ttf SIZE OUT.fnt [--ink N] [--palette FILE] [--chars A-B]",
+     "a font rendered from a TrueType font at SIZE pixels, ink in colour N", mkres::cmd_fnt_ttf},
+    {"fnt-png", "IN.fnt OUT.png", "a font back to a sheet of 16 x 16 character cells", mkres::cmd_fnt_png},
     {"list", "IN", "what a MAP, FPG or PAL file holds", mkres::cmd_list},
 };
 

@@ -1,0 +1,156 @@
+// Loading and releasing fonts (`load_fnt`, `unload_fnt`) and keeping a
+// font's pixels matched to the screen palette (`checkpal_font`).
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "files/lookup.h"
+#include "graphics/fonts.h"
+#include "render/palette.h"
+#include "runtime/builtin.h"
+
+namespace ornqx {
+
+namespace {
+
+constexpr uint8_t kFntSignature[7] = {'f', 'n', 't', 0x1A, 0x0D, 0x0A, 0x00};
+
+bool is_fnt(const std::vector<uint8_t>& img) {
+  return img.size() >= static_cast<size_t>(kFntPixels) &&
+         std::memcmp(img.data(), kFntSignature, sizeof kFntSignature) == 0;
+}
+
+uint32_t crc_of(const uint8_t* pal) {
+  uint32_t c = 0;
+  for (int i = 0; i < 768; i++) c = (c + pal[i]) * 2u;
+  return c;
+}
+
+// Remaps the font's pixel bytes [5452, end) from the colours of its own
+// palette to the nearest colours of the screen palette; only while a forced
+// palette is in effect and when the two palettes differ.
+void adapt_font_pixels(Player& p, int n, size_t end) {
+  if (!p.palette.adaptar_paleta) return;
+  uint8_t* img = p.fonts.fonts[n];
+  const uint8_t* pal = img + kFntPalette;
+  if (crc_of(pal) == p.palette.palcrc) return;
+  uint8_t t[256];
+  t[0] = 0;
+  for (int k = 1; k < 256; k++) t[k] = find_color(p, pal[3 * k], pal[3 * k + 1], pal[3 * k + 2]);
+  for (size_t i = kFntPixels; i < end; i++) img[i] = t[img[i]];
+}
+
+int free_font_slot(const Fonts& f) {
+  for (int n = 1; n < kFontSlots; n++) {
+    if (!f.fonts[n]) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Loads the font file `name` into the lowest free slot 1..31; the slot, or 0
+// after an ignored error.
+int32_t load_fnt(Player& p, std::string_view name) {
+  if (free_font_slot(p.fonts) < 0) {
+    e(p, 113);
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  int got;
+  try {
+    got = read_resource_checked(p, std::string(name).c_str(), bytes);
+  } catch (const std::bad_alloc&) {
+    e(p, 118);
+    return 0;
+  }
+  if (got == -2) {  // a packed member that does not unpack
+    e(p, 100);
+    return 0;
+  }
+  if (got < 0) {
+    e(p, 114);
+    return 0;
+  }
+  // An empty file (packed or not) fails the signature check: error 115.
+  return load_fnt_image(p, std::move(bytes), name);
+}
+
+int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view name) {
+  Fonts& f = p.fonts;
+  const int slot = free_font_slot(f);
+  if (slot < 0) {
+    e(p, 113);
+    return 0;
+  }
+  // A file too short to hold the character table is no font either.
+  if (!is_fnt(bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    e(p, 115);
+    return 0;
+  }
+  f.image[slot] = std::move(bytes);
+  adopt_font_image(f, slot);
+  FontInfo& info = f.f_i[slot];
+  info.adapted_crc = info.palette_crc;
+  std::memset(info.file_name, 0, sizeof info.file_name);
+  if (name.size() < sizeof info.file_name) std::memcpy(info.file_name, name.data(), name.size());
+  f.fnt = f.glyphs[slot];
+  if (p.palette.adaptar_paleta) {
+    adapt_font_pixels(p, slot, f.image[slot].size());
+    info.adapted_crc = p.palette.palcrc;
+  }
+  return slot;
+}
+
+void unload_fnt(Player& p, int32_t n) {
+  Fonts& f = p.fonts;
+  if (n < 1 || n >= kFontSlots || !f.fonts[n]) return;
+  if (f.fnt == f.glyphs[n]) f.fnt = nullptr;
+  f.fonts[n] = nullptr;
+  std::vector<uint8_t>().swap(f.image[n]);
+  f.f_i[n] = FontInfo{};
+}
+
+void checkpal_font(Player& p, int n) {
+  Fonts& f = p.fonts;
+  if (n < 1 || n >= kFontSlots || !f.fonts[n]) return;
+  FontInfo& info = f.f_i[n];
+  const uint32_t palcrc = p.palette.palcrc;
+  if (info.adapted_crc == palcrc) return;
+  if (info.adapted_crc != info.palette_crc) {
+    // The pixels were remapped for another palette: start again from the
+    // colours stored in the file, so mappings never compound.
+    std::vector<uint8_t> bytes;
+    try {
+      if (!read_resource(p, info.file_name, bytes)) return;
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    if (bytes.size() != f.image[n].size() || !is_fnt(bytes)) return;
+    std::memcpy(f.image[n].data(), bytes.data(), bytes.size());
+    // The file may have changed on disk: check its table again.
+    FontInfo keep = info;
+    adopt_font_image(f, n);
+    std::memcpy(info.file_name, keep.file_name, sizeof info.file_name);
+    info.adapted_crc = info.palette_crc;
+  }
+  if (info.palette_crc != palcrc) adapt_font_pixels(p, n, static_cast<size_t>(info.file_length));
+  info.adapted_crc = palcrc;
+}
+
+namespace builtin {
+
+void load_fnt(Player& p) {
+  char scratch[2];
+  std::string_view name = text_arg(p, arg(p, 1, 0), scratch);
+  ret(p, 1, ornqx::load_fnt(p, name));
+}
+
+void unload_fnt(Player& p) {
+  ornqx::unload_fnt(p, arg(p, 1, 0));
+  ret(p, 1, arg(p, 1, 0));
+}
+
+}  // namespace builtin
+
+}  // namespace ornqx

@@ -1,0 +1,174 @@
+// Painting the text layer: each text in use is measured, placed by its
+// alignment and drawn glyph by glyph into the screen buffer, clipped to
+// the whole screen (never to a region).
+#include <algorithm>
+#include <cstdint>
+
+#include "render/screen.h"
+#include "render/texts.h"
+#include "runtime/builtin.h"
+
+namespace ornqx {
+
+namespace {
+
+// The surface a text is painted on.
+struct TextTarget {
+  uint8_t* dst;
+  int32_t an, al;
+};
+
+// One glyph wholly inside the screen.
+inline void texn(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w,
+                 int32_t h) {
+  uint8_t* d = s.dst + y * s.an + x;
+  for (int32_t r = 0; r < h; r++, d += s.an, src += w) {
+    for (int32_t k = 0; k < w; k++) {
+      if (src[k]) d[k] = src[k];
+    }
+  }
+}
+
+// One glyph clipped to the screen on all four sides.
+void texc(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w, int32_t h) {
+  int64_t k0 = x < 0 ? -x : 0, r0 = y < 0 ? -y : 0;
+  int64_t k1 = x + w > s.an ? s.an - x : w, r1 = y + h > s.al ? s.al - y : h;
+  if (k0 >= k1 || r0 >= r1) return;
+  for (int64_t r = r0; r < r1; r++) {
+    const uint8_t* sr = src + r * w;
+    uint8_t* d = s.dst + (y + r) * s.an + x;
+    for (int64_t k = k0; k < k1; k++) {
+      if (sr[k]) d[k] = sr[k];
+    }
+  }
+}
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Decimal digits of v, a negative value as "-" and the digits of |v|.
+std::string_view format_int(int32_t v, char (&buf)[16]) {
+  int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
+  char* end = buf + sizeof buf;
+  char* s = end;
+  do {
+    *--s = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (v < 0) *--s = '-';
+  return std::string_view(s, static_cast<size_t>(end - s));
+}
+
+void paint_entry(Player& p, Texto& t, int index, const TextTarget& s) {
+  char scratch[2];
+  char digits[16];
+  std::string_view text;
+  if (index == kDemoText) {
+    text = demo_notice_text(p);
+  } else if (t.kind == 0) {
+    text = text_arg(p, t.address, scratch);
+  } else if (p.vm.valid_word(t.address)) {
+    text = format_int(p.vm.mem[t.address], digits);
+  }  // an integer text whose variable is outside mem shows nothing
+
+  t.box_w = 0;
+  const int n = font_slot_of(p.fonts, t.font);
+  if (n < 0) return;
+  checkpal_font(p, n);
+  Fonts& f = p.fonts;
+  f.fnt = f.glyphs[n];
+  const Glyph* g = f.glyphs[n];
+  const uint8_t* image = f.fonts[n];
+  const int32_t space = f.f_i[n].space_width;
+
+  const int64_t W = text_width(f, n, text);
+  const int64_t H = f.f_i[n].max_height;
+  int64_t x = t.x, y = t.y;
+  switch (t.alignment % 3) {
+    case 1: x -= W >> 1; break;
+    case 2: x -= W; break;
+  }
+  switch (t.alignment / 3) {
+    case 1: y -= H >> 1; break;
+    case 2: y -= H; break;
+  }
+  if (y >= s.al || y + H <= 0) return;
+  t.box_x = clamp32(x);
+  t.box_y = clamp32(y);
+  t.box_w = clamp32(W);
+  t.box_h = clamp32(H);
+
+  if (y >= 0 && y + H <= s.al) {
+    for (unsigned char c : text) {
+      const Glyph& gl = g[c];
+      if (gl.width == 0) {
+        x += space;
+        continue;
+      }
+      if (x + gl.width > 0) {
+        if (x < 0) {
+          texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+        } else if (x + gl.width <= s.an) {
+          texn(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+        } else {
+          if (x < s.an) texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+          break;
+        }
+      }
+      x += gl.width;
+    }
+  } else {
+    for (unsigned char c : text) {
+      const Glyph& gl = g[c];
+      if (gl.width == 0) {
+        x += space;
+        continue;
+      }
+      if (x >= s.an) break;
+      if (x + gl.width > 0) texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+      x += gl.width;
+    }
+  }
+}
+
+}  // namespace
+
+void pinta_textos(Player& p, int first) {
+  TextTarget s{p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al};
+  if (p.screen.copia.size() < static_cast<size_t>(s.an) * static_cast<size_t>(s.al)) return;
+  if (first == kDemoText) {
+    if (!p.start.demo) return;
+    // The notice stays centred on whatever screen mode is open.
+    Texto& t = p.texts.texto[kDemoText];
+    t.kind = 0;
+    t.font = p.fonts.fonts[0];
+    t.alignment = 4;
+    t.x = s.an / 2;
+    t.y = s.al / 2;
+    // It blinks: 64 hundredths shown, 64 hidden.
+    if (t.in_use() && !(p.timing.reloj & 64)) paint_entry(p, t, kDemoText, s);
+    return;
+  }
+  if (!texts_in_use(p)) return;
+  // The temporary strings start empty for the texts painted now.
+  for (int i = 0; i < 4; i++) {
+    const int64_t b = int64_t{p.vm.temp_string(i)} * 4;
+    if (p.vm.valid_byte(b)) p.vm.memb[b] = 0;
+  }
+  if (first < 0) first = 0;
+  for (int i = first; i < kDemoText; i++) {
+    Texto& t = p.texts.texto[i];
+    if (t.in_use()) paint_entry(p, t, i, s);
+  }
+}
+
+void mark_text_boxes(Player& p, bool include_256) {
+  const int last = include_256 ? kDemoText : kDemoText - 1;
+  for (int i = 0; i <= last; i++) {
+    const Texto& t = p.texts.texto[i];
+    if (t.in_use() && t.box_w != 0) volcado_parcial(p, t.box_x, t.box_y, t.box_w, t.box_h);
+  }
+}
+
+}  // namespace ornqx
