@@ -3,7 +3,9 @@
 #include <climits>
 
 #include "paint_fixture.h"
+#include "render/drawings.h"
 #include "render/paint.h"
+#include "render/texts.h"
 
 namespace ornqx::test {
 namespace {
@@ -22,6 +24,46 @@ TEST_F(PaintOrder, DeeperFirstAndLowerBlockFirstOnTies) {
     process(1, graphic(4, 4, 2), 50, 50, c.z1);
     paint();
     EXPECT_EQ(screen(50, 50), c.on_top) << "z " << c.z0 << ", " << c.z1;
+  }
+}
+
+TEST_F(PaintOrder, TextAndDrawingLayersWinTiesAndArePaintedFirst) {
+  init_fonts(p);
+  system_font(p);
+  init_texts(p);
+  init_drawings(p);
+  call(builtin::write, {0, 20, 20, 0, 'W'});
+  mem(global::text_depth) = 0;
+  paint();
+  // Where the text's ink is.
+  int tx = -1, ty = -1;
+  for (int y = 18; y < 34 && tx < 0; ++y)
+    for (int x = 18; x < 34; ++x)
+      if (screen(x, y) != 0) {
+        tx = x, ty = y;
+        break;
+      }
+  ASSERT_GE(tx, 0);
+  const uint8_t ink = screen(tx, ty);
+  struct Case {
+    int32_t process_z, text_depth, drawing_depth;
+    uint8_t shown;
+  };
+  // Process colour 1, filled box colour 200 over the same pixels.
+  // (A process at depth 1000 lies behind both layers; drawing depth
+  // -1000000 means no drawing.)
+  for (const Case& c : {Case{0, 0, -1000000, 1}, Case{0, -1, -1000000, ink}, Case{0, 1, -1000000, 1},
+                        Case{1000, 5, 5, ink}, Case{1000, 5, 4, 200}, Case{1000, 4, 5, ink},
+                        Case{5, 9, 5, 1}}) {
+    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    init_drawings(p);
+    if (c.drawing_depth != -1000000) call(builtin::draw, {3, 200, 15, 0, 16, 16, 40, 40});
+    process(0, graphic(16, 16, 1, 0, 0), 18, 18, c.process_z);
+    mem(global::text_depth) = c.text_depth;
+    mem(global::drawing_depth) = c.drawing_depth;
+    paint();
+    EXPECT_EQ(screen(tx, ty), c.shown) << "process " << c.process_z << " text " << c.text_depth
+                                      << " drawing " << c.drawing_depth;
   }
 }
 
