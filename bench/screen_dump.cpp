@@ -1,5 +1,6 @@
 // The screen's hot paths beside their baselines:
-// - restore + dump of a 640 x 480 frame with 200 marked 32 x 32 boxes
+// - restore + dump of a 640 x 480 frame with 200 marked boxes (32 x 32 and
+//   16 x 16)
 //   against one full-screen memcpy (307200 bytes);
 // - presenting a 640 x 480 frame (8-bit -> ARGB through the palette table,
 //   texture upload excluded) against a memcpy of the 32-bit frame (1.2 MB).
@@ -14,13 +15,13 @@
 namespace ornqx {
 namespace {
 
-constexpr int W = 640, H = 480, kBoxes = 200, kBox = 32;
+constexpr int W = 640, H = 480, kBoxes = 200;
 
 struct Box {
   int x, y;
 };
 
-std::vector<Box> boxes() {
+std::vector<Box> boxes(int kBox) {
   std::vector<Box> b;
   uint32_t seed = 12345;
   for (int i = 0; i < kBoxes; i++) {
@@ -36,7 +37,7 @@ std::vector<Box> boxes() {
 struct Frame {
   Player p;
   std::vector<ScanRow> marked;  // the table as the previous frame left it
-  Frame() {
+  explicit Frame(int box) {
     p.vm.allocate(0x80000);
     p.settings.headless = true;
     p.settings.virtual_clock = true;
@@ -49,7 +50,7 @@ struct Frame {
     svmode(p);
     for (size_t i = 0; i < p.screen.copia2.size(); i++) p.screen.copia2[i] = static_cast<uint8_t>(i * 13);
     init_volcado(p.screen);
-    for (const Box& b : boxes()) volcado_parcial(p.screen, b.x, b.y, kBox, kBox);
+    for (const Box& b : boxes(box)) volcado_parcial(p.screen, b.x, b.y, box, box);
     marked = p.screen.scan;
   }
 };
@@ -67,7 +68,7 @@ BENCHMARK(BM_FullScreenMemcpy);
 // The partial restore of the marked spans and the dump of the frame (hot
 // keys, the copy to the screen, clearing the table).
 void BM_RestoreAndDump200Boxes(benchmark::State& state) {
-  Frame f;
+  Frame f(static_cast<int>(state.range(0)));
   Player& p = f.p;
   word(p, global::restore_type) = 0;
   p.timing.old_restore_type = 0;
@@ -78,14 +79,15 @@ void BM_RestoreAndDump200Boxes(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RestoreAndDump200Boxes);
+BENCHMARK(BM_RestoreAndDump200Boxes)->Arg(32)->Arg(16);
 
 // The same with the marking of the 200 boxes that the dump step does before
 // and after the dump.
 void BM_RestoreMarkDumpRemark200Boxes(benchmark::State& state) {
-  Frame f;
+  const int kBox = static_cast<int>(state.range(0));
+  Frame f(kBox);
   Player& p = f.p;
-  const std::vector<Box> b = boxes();
+  const std::vector<Box> b = boxes(kBox);
   for (auto _ : state) {
     restore_step(p);
     for (const Box& x : b) volcado_parcial(p.screen, x.x, x.y, kBox, kBox);
@@ -94,7 +96,7 @@ void BM_RestoreMarkDumpRemark200Boxes(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RestoreMarkDumpRemark200Boxes);
+BENCHMARK(BM_RestoreMarkDumpRemark200Boxes)->Arg(32)->Arg(16);
 
 void BM_Frame32BitMemcpy(benchmark::State& state) {
   std::vector<uint32_t> a(W * H, 1), b(W * H, 2);

@@ -11,9 +11,16 @@
 namespace ornqx {
 
 // Adopting a palette rebuilds the translucency table, which costs about a
-// second under the fuzzer's instrumentation: inputs adopt only when
-// `adopt` is set, so that most inputs go straight to the loader's own work.
-inline Player& fuzz_player(bool forced_palette, bool adopt) {
+// second under the fuzzer's instrumentation. One input in 4096 goes through
+// the adoption; the others find a palette already loaded and go straight
+// to the loader's own work (the choice is not the input's, or the fuzzer
+// would soon spend all its time in adoption).
+inline bool adopt_this_time() {
+  static unsigned count = 0;
+  return ++count % 4096 == 0;
+}
+
+inline Player& fuzz_player(bool forced_palette, bool adopt = adopt_this_time()) {
   static Player* p = [] {
     auto* q = new Player;
     if (!q->vm.allocate(4096)) throw std::runtime_error("no memory image");

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t pal[768];
   volatile unsigned sink = 0;
   if (palette_of_file(image, pal)) sink = sink + pal[0] + pal[767];
-  if (size % 256 != 0) return 0;  // the whole load, with its costly adoption, for a share of inputs
+  if (!adopt_this_time()) return 0;  // the whole load, with its costly adoption, now and then
   Player& p = fuzz_player(false, true);
   load_pal_image(p, image);
   for (int i = 0; i < 768; i++)

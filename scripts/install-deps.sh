@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   liblua5.4-dev libsdl2-gfx-dev
   libfreetype-dev fonts-dejavu-core
-  imagemagick xvfb zip python3
+  imagemagick xvfb xdotool zip python3
 )
 missing=()
 for p in "${packages[@]}"; do

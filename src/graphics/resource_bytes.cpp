@@ -1,25 +1,59 @@
 #include "graphics/resource_bytes.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "files/lookup.h"
+#include "files/packfile.h"
 #include "runtime/player.h"
 
 namespace ornqx {
 
-int read_whole_resource(Player& p, std::string_view name, int not_found_error,
+namespace {
+
+struct OpenFile {
+  FILE* f;
+  ~OpenFile() {
+    if (f) std::fclose(f);
+  }
+};
+
+// The whole of an open file in one read into a buffer of its size.
+int read_open_file(FILE* file, std::vector<uint8_t>& out) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  long size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  out.resize(static_cast<size_t>(size));
+  size_t got = size ? std::fread(out.data(), 1, out.size(), file) : 0;
+  out.resize(got);  // a file that shrank meanwhile gives what it still has
+  return 0;
+}
+
+}  // namespace
+
+int read_whole_resource(Player& p, std::string_view name_view, int not_found_error,
                         std::vector<uint8_t>& out) {
   out.clear();
-  bool found;
+  std::string name(name_view);
   try {
-    found = read_resource(p, std::string(name).c_str(), out);
+    int n = read_packfile(p, name);
+    if (n == -2) return 100;  // a packed copy that does not unpack
+    if (n == 0) return 200;   // the pack lists the name with an empty member
+    if (n > 0) {
+      out = std::move(p.files.packptr);
+      p.files.packptr.clear();
+      return 0;
+    }
+    OpenFile file{orn_open_file(p, name.c_str())};
+    if (!file.f) return not_found_error;
+    if (read_open_file(file.f, out) != 0) return not_found_error;
+    return 0;
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(out);
     return 100;
   }
-  return found ? 0 : not_found_error;
 }
 
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {

@@ -9,8 +9,10 @@ namespace ornqx {
 
 struct Player;
 
-// 0, or the error to raise: `not_found_error`, or 100 when the bytes cannot
-// be held. The caller raises it once it has undone its own preparations.
+// The pack file first, then the file system and the archive. 0, or the error
+// to raise: `not_found_error`; 100 when the bytes cannot be held or a packed
+// copy does not unpack; 200 for an empty packed member. The caller raises it
+// once it has undone its own preparations.
 int read_whole_resource(Player& p, std::string_view name, int not_found_error,
                         std::vector<uint8_t>& out);
 

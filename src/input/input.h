@@ -4,6 +4,7 @@
 // (ORNQX_INPUT) is fed through the same pump.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,10 @@ bool quit_requested(Player& p);
 // True while the key with PC scan code `key_number` (0..127) is held.
 bool key_held(const Player& p, int key_number);
 
-// The input script: parses the text of a script (errors are reported on
-// standard error with `source` and the line number, and the line skipped).
-std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source);
+// The input script: parses the text of a script. A bad line is skipped and
+// reported on `errors` (with `source` and the line number; none when null).
+std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source,
+                                            std::FILE* errors = stderr);
 // Applies the script's events due by the frame being started.
 void apply_input_script(Player& p);
 

@@ -10,13 +10,17 @@ namespace {
 
 int32_t& mouse_word(Player& p, int field) { return word(p, global::mouse + field); }
 
+int32_t clamp_to(int32_t v, int32_t size) { return std::clamp(v, 0, std::max(size - 1, 0)); }
+
 }  // namespace
 
 void set_mouse(Player& p, int32_t x, int32_t y) {
   mouse_word(p, global::mouse_field::x) = x;
   mouse_word(p, global::mouse_field::y) = y;
-  // The system pointer takes the position as unsigned 16-bit coordinates.
-  if (p.platform) p.platform->warp_mouse(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+  // The system pointer stays on the screen: a position the program wrote
+  // past an edge would otherwise carry it out of the window until the next
+  // frame start clamps it back.
+  if (p.platform) p.platform->warp_mouse(clamp_to(x, p.screen.vga_an), clamp_to(y, p.screen.vga_al));
 }
 
 void set_mouse(Player& p) {
@@ -29,8 +33,7 @@ void readmouse(Player& p) {
   int32_t x = mouse_word(p, global::mouse_field::x), y = mouse_word(p, global::mouse_field::y);
   p.input._mouse_x = x;
   p.input._mouse_y = y;
-  int32_t cx = std::clamp(x, 0, std::max(p.screen.vga_an - 1, 0));
-  int32_t cy = std::clamp(y, 0, std::max(p.screen.vga_al - 1, 0));
+  int32_t cx = clamp_to(x, p.screen.vga_an), cy = clamp_to(y, p.screen.vga_al);
   if (cx != x || cy != y) set_mouse(p, cx, cy);
   mouse_word(p, global::mouse_field::x) = cx;
   mouse_word(p, global::mouse_field::y) = cy;

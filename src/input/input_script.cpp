@@ -20,7 +20,7 @@ std::string_view trim(std::string_view s) {
 
 // Takes the next blank-separated word off the front of s.
 std::string_view next_word(std::string_view& s) {
-  s = trim(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   size_t end = s.find_first_of(" \t");
   std::string_view w = s.substr(0, end);
   s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
@@ -116,7 +116,7 @@ void track_modifiers(uint32_t& mods, const InputEvent& ev) {
 
 }  // namespace
 
-std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source) {
+std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source, std::FILE* errors) {
   std::vector<ScriptEvent> events;
   std::string_view all(text);
   int line_number = 0;
@@ -133,8 +133,8 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (parse_line(line, ev, why))
       events.push_back(ev);
-    else
-      std::fprintf(stderr, "ornqx: %s line %d: %s; line ignored\n", source.c_str(), line_number, why);
+    else if (errors)
+      std::fprintf(errors, "ornqx: %s line %d: %s; line ignored\n", source.c_str(), line_number, why);
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

@@ -18,6 +18,7 @@ struct ColourPoint {
   int16_t next = -1;
 };
 
+
 struct Palette {
   uint8_t paleta[768] = {};
   uint8_t dac[768] = {};
@@ -41,6 +42,12 @@ struct Palette {
   uint8_t find_col = 0;
   int32_t find_min = 0;
   int32_t num_puntos = 0;
+  // For each cube, the colours the translucency search examines for
+  // averages inside it, in the order it examines them (built on demand
+  // while the table is made; the storage is kept between palettes).
+  int32_t cube_first[512] = {}, cube_count[512] = {};
+  std::vector<int16_t> cand_r, cand_g, cand_b;  // components 0..63
+  std::vector<uint8_t> cand_colour;
   // The system font's glyph pixels (font 0, 256 glyphs of 6 x 8 one after
   // another), registered by the font subsystem when it builds font 0 so
   // that a new palette can recolour them; empty until then.

@@ -31,6 +31,22 @@ inline uint64_t opaque8(uint64_t s, uint64_t d) {
   return s | (d & mask);
 }
 
+#if defined(__SSE2__)
+// Sixteen pixels: a chunk with no transparent pixel is stored without
+// reading the destination, a wholly transparent one is skipped, and a mixed
+// one is merged with a branch-free select.
+inline void blend_chunk(uint8_t* d, __m128i v) {
+  const __m128i transparent = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+  const int mask = _mm_movemask_epi8(transparent);
+  if (mask == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+  } else if (mask != 0xFFFF) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(v, _mm_and_si128(transparent, old)));
+  }
+}
+#endif
+
 // One row, source read forwards (step +1) or backwards (step -1).
 inline void row_opaque(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t n) {
 #if defined(__SSE2__)
@@ -38,12 +54,8 @@ inline void row_opaque(uint8_t* __restrict d, const uint8_t* __restrict s, int32
   // full one: drawing a pixel twice gives the same result, and no scalar
   // tail is needed.
   if (n >= 16) {
-    const __m128i zero = _mm_setzero_si128();
     auto blend16 = [&](int32_t i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                       _mm_or_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, zero), old)));
+      blend_chunk(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     };
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) blend16(i);
@@ -60,16 +72,12 @@ inline void row_opaque_rev(uint8_t* __restrict d, const uint8_t* __restrict s_la
   int32_t i = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
-    const __m128i zero = _mm_setzero_si128();
     auto blend16 = [&](int32_t k) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_last - k - 15));
       v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
       v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
       v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-      v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
-      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
-                       _mm_or_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, zero), old)));
+      blend_chunk(d + k, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     };
     for (; i + 16 <= n; i += 16) blend16(i);
     if (i < n) blend16(n - 16);

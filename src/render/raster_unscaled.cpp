@@ -4,6 +4,7 @@
 
 #include "render/raster.h"
 #include "render/raster_pixel.h"
+#include "render/raster_wide.h"
 
 namespace ornqx {
 namespace {
@@ -34,6 +35,9 @@ void draw_flags(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t widt
                 int32_t left, int32_t top, int32_t vw, int32_t vh, int32_t flags,
                 const uint8_t* ghost) {
   if (!ghost) flags &= ~raster_flag::ghost;
+  if (!(flags & raster_flag::ghost) && vw >= 32 && wide_rows_available())
+    return draw_block_opaque_wide(dst, pitch, pixels, width, height, left, top, vw, vh,
+                                  flags & raster_flag::mirror_x, flags & raster_flag::mirror_y);
   switch (flags & 7) {
     case 0: return draw_block<false, false, false>(dst, pitch, pixels, width, height, left, top, vw, vh, ghost);
     case 1: return draw_block<true, false, false>(dst, pitch, pixels, width, height, left, top, vw, vh, ghost);

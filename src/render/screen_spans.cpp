@@ -79,7 +79,22 @@ void volcado_parcial(Screen& sc, int x, int y, int w, int h) {
   if (ww < 1 || hh < 1) return;
   const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, static_cast<int64_t>(sc.scan.size())));
   const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
-  for (int r = static_cast<int>(y0); r < rows; r++) merge_into_row(sc.scan[r], a, b);
+  // Rows of a box often have the same spans as the row above (the same boxes
+  // cross them): the merge then gives the same result, copied as one word.
+  static_assert(sizeof(ScanRow) == sizeof(uint64_t));
+  uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
+  for (int r = static_cast<int>(y0); r < rows; r++) {
+    ScanRow& row = sc.scan[r];
+    uint64_t before;
+    std::memcpy(&before, &row, sizeof before);
+    if (before == before_prev) {
+      std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
+      continue;
+    }
+    merge_into_row(row, a, b);
+    before_prev = before;
+    std::memcpy(&after_prev, &row, sizeof after_prev);
+  }
 }
 
 void volcado_parcial(Player& p, int x, int y, int w, int h) { volcado_parcial(p.screen, x, y, w, h); }

@@ -84,9 +84,7 @@ void frame_start(Player& p) {
 void frame_end(Player& p) {
   Vm& vm = p.vm;
   int32_t* mem = vm.mem;
-  if (mem[global::mouse + global::mouse_field::x] != static_cast<int32_t>(p.input._mouse_x) ||
-      mem[global::mouse + global::mouse_field::y] != static_cast<int32_t>(p.input._mouse_y))
-    set_mouse(p);
+  set_mouse(p);  // moves the system pointer if the program moved it
   if (p.timing.saltar_volcado) return;
 
   restore_step(p);

@@ -79,9 +79,9 @@ Yield do_frame(Player& p, bool percent) {
   int32_t b = vm.id;
   bool first = true;
   for (;;) {
-    int32_t base = word(p, int64_t{b} + slot::param_next) - word(p, int64_t{b} + slot::param_count);
+    int64_t base = int64_t{word(p, int64_t{b} + slot::param_next)} - word(p, int64_t{b} + slot::param_count);
     if (base < 0 || base > kStackLimit) stack_fault(p, "bad frame base on FRAME");
-    vm.sp = base;
+    vm.sp = static_cast<int32_t>(base);
     if (first) vm.mem[b + slot::saved_ip] = vm.ip;
     first = false;
     word(p, int64_t{b} + slot::scan_id) = 0;
@@ -97,10 +97,10 @@ Yield do_frame(Player& p, bool percent) {
     vm.ip = word(p, int64_t{q} + slot::saved_ip);
     if (word(p, int64_t{b} + slot::func_level) > 0) {
       word(p, int64_t{b} + slot::caller_id) = q + 1;  // detached
-      int32_t qbase = word(p, int64_t{q} + slot::param_next) - word(p, int64_t{q} + slot::param_count);
+      int64_t qbase = int64_t{word(p, int64_t{q} + slot::param_next)} - word(p, int64_t{q} + slot::param_count);
       if (qbase < 0 || qbase > kStackLimit) stack_fault(p, "bad frame base on FRAME");
-      guarda_pila(p, q, qbase, vm.sp);
-      vm.sp = qbase;
+      guarda_pila(p, q, static_cast<int32_t>(qbase), vm.sp);
+      vm.sp = static_cast<int32_t>(qbase);
       set_status(p, q, status::sleeping);
       b = q;
       continue;
@@ -115,9 +115,9 @@ Yield do_frame(Player& p, bool percent) {
 Yield do_return(Player& p, bool with_value, int32_t v) {
   Vm& vm = p.vm;
   int32_t b = vm.id;
-  int32_t base = word(p, int64_t{b} + slot::param_next) - word(p, int64_t{b} + slot::param_count);
+  int64_t base = int64_t{word(p, int64_t{b} + slot::param_next)} - word(p, int64_t{b} + slot::param_count);
   if (base < 0 || base > kStackLimit) stack_fault(p, "bad frame base on RETURN");
-  vm.sp = base;
+  vm.sp = static_cast<int32_t>(base);
   vm.pila[vm.sp] = with_value ? v : b;
   int32_t q = word(p, int64_t{b} + slot::caller_id);
   elimina_proceso(p, b);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "files/lookup.h"
+#include "files/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
@@ -54,7 +55,7 @@ void inicializacion(Player& p) {
   init_drawings(p);
   std::memset(mem + global::video_modes, 0, 96 * 4);
   system_font(p);                          // 12.
-  // 13. the random seed (numbers).
+  init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // 13. the random seed
   detectar_vesa(p);                        // 14. the video mode list
   svmode(p);                               // 15. the window, and the splash
   init_mouse_position(p);                  // 16.

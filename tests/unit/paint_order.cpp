@@ -174,5 +174,29 @@ TEST_F(PaintOrder, PutSpriteErrorsAndEmptyRegions) {
   EXPECT_EQ(dest[10 * 16 + 10], 0);
 }
 
+TEST_F(PaintOrder, PaintedBoxesAreMarkedForTheRestore) {
+  // A process box and the mouse pointer's box become dirty spans; a process
+  // that drew nothing and a hidden pointer mark nothing.
+  process(0, graphic(6, 3, 2, 0, 0), 40, 10, 0);
+  process(1, 0, 100, 100, 0);
+  int32_t* m = &mem(global::mouse);
+  namespace f = global::mouse_field;
+  m[f::x] = 200, m[f::y] = 11, m[f::z] = 0, m[f::graph] = graphic(4, 2, 3, 0, 0), m[f::size] = 100;
+  paint();
+  init_volcado(p.screen);
+  mark_painted_boxes(p, false);
+  for (int row = 0; row < 200; ++row) {
+    const ScanRow& r = p.screen.scan[row];
+    if (row >= 10 && row <= 12) {
+      EXPECT_EQ(r.f_start, 40) << row;
+      EXPECT_EQ(r.f_len, 6) << row;
+    } else {
+      EXPECT_EQ(r.f_len, 0) << row;
+    }
+    EXPECT_EQ(r.s_len, row >= 11 && row <= 12 ? 4 : 0) << row;
+  }
+  EXPECT_EQ(p.screen.scan[11].s_start, 200);
+}
+
 }  // namespace
 }  // namespace ornqx::test

@@ -2,6 +2,7 @@
 // scaling and rotation, checked against the placements they must produce.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "render/raster.h"
@@ -32,22 +33,31 @@ std::vector<uint8_t> numbered(int32_t w, int32_t h) {
 }
 
 TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
-  const int32_t w = 5, h = 3;
-  const auto g = numbered(w, h);
-  for (int32_t flags = 0; flags < 4; ++flags) {
-    Surface s(20, 10);
-    sp_normal(s.r, g.data(), 4, 2, w, h, flags);
-    for (int32_t r = 0; r < h; ++r)
-      for (int32_t c = 0; c < w; ++c) {
-        const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
-        EXPECT_EQ(s.at(4 + c, 2 + r), g[sr * w + sc]) << "flags " << flags << " at " << c << "," << r;
-      }
+  // Narrow and wide rows (the wide ones are drawn in vector chunks with an
+  // overlapping last chunk), with transparent pixels scattered through.
+  for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
+    const int32_t h = 3;
+    auto g = numbered(w, h);
+    for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
+    for (int32_t flags = 0; flags < 4; ++flags) {
+      Surface s(100, 10, 99);
+      sp_normal(s.r, g.data(), 4, 2, w, h, flags);
+      for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = 0; c < w; ++c) {
+          const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
+          const uint8_t v = g[sr * w + sc];
+          ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99) << "width " << w << " flags " << flags << " at " << c << "," << r;
+        }
+      EXPECT_EQ(s.at(3, 2), 99);
+      EXPECT_EQ(s.at(4 + w, 2), 99);
+    }
   }
   // Flags 3 is a half turn: the last source byte lands top-left.
+  const auto g = numbered(5, 3);
   Surface s(20, 10);
-  sp_normal(s.r, g.data(), 0, 0, w, h, 3);
+  sp_normal(s.r, g.data(), 0, 0, 5, 3, 3);
   EXPECT_EQ(s.at(0, 0), g.back());
-  EXPECT_EQ(s.at(w - 1, h - 1), g.front());
+  EXPECT_EQ(s.at(4, 2), g.front());
 }
 
 TEST(RasterUnscaled, TransparentAndTranslucentPixels) {
@@ -210,6 +220,38 @@ TEST(RasterRotated, HugeSizesAndDegenerateGraphicsStayInsideTheSurface) {
       sp_rotado(s.r, g.data(), 8, 8, 3, 3, 1, 1, angle, size, 0);
       sp_escalado(s.r, g.data(), 8, 8, 3, 3, 1, 1, size, 3);
     }
+}
+
+TEST(RasterSafety, RandomDrawingsNeverLeaveTheClipWindow) {
+  // Every routine with random placements, centres, sizes, angles and flags:
+  // pixels outside the window stay untouched (under the sanitizers this
+  // also shows that nothing is read outside the graphic).
+  std::mt19937 rng(2024);
+  std::vector<uint8_t> ghost(65536, 1);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % uint32_t(hi - lo + 1)); };
+  for (int round = 0; round < 3000; ++round) {
+    const int32_t w = pick(1, 40), h = pick(1, 40);
+    const auto g = numbered(w, h);
+    Surface s(64, 48, 250);
+    const int32_t x0 = pick(0, 63), y0 = pick(0, 47);
+    s.clip(x0, pick(x0, 64), y0, pick(y0, 48));
+    s.r.ghost = ghost.data();
+    const int32_t x = pick(-80, 140), y = pick(-80, 130), cx = pick(-5, w + 5), cy = pick(-5, h + 5);
+    const int32_t flags = pick(0, 7), size = pick(-20, 400), angle = pick(-400000, 400000);
+    switch (round % 3) {
+      case 0:
+        if (x < s.r.clipx1 && y < s.r.clipy1 && x + w > s.r.clipx0 && y + h > s.r.clipy0)
+          sp_cortado(s.r, g.data(), x, y, w, h, flags);
+        break;
+      case 1: sp_escalado(s.r, g.data(), x, y, w, h, cx, cy, size, flags); break;
+      default: sp_rotado(s.r, g.data(), x, y, w, h, cx, cy, angle, size, flags); break;
+    }
+    for (int32_t yy = 0; yy < s.h; ++yy)
+      for (int32_t xx = 0; xx < s.w; ++xx) {
+        if (xx >= s.r.clipx0 && xx < s.r.clipx1 && yy >= s.r.clipy0 && yy < s.r.clipy1) continue;
+        ASSERT_EQ(s.at(xx, yy), 250) << "round " << round << " pixel " << xx << "," << yy;
+      }
+  }
 }
 
 }  // namespace

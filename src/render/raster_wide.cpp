@@ -1,0 +1,81 @@
+// AVX2 rows for opaque unscaled drawing (see raster_wide.h).
+#include "render/raster_wide.h"
+
+#include "render/raster_pixel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace ornqx::raster_detail {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// Stores a chunk with no transparent pixel without reading the destination,
+// skips a wholly transparent one, merges a mixed one with a select.
+__attribute__((target("avx2"))) inline void merge32(uint8_t* d, __m256i v) {
+  const __m256i transparent = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+  const uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(transparent));
+  if (mask == 0) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+  } else if (mask != 0xFFFFFFFFu) {
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(v, old, transparent));
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i reversed32(const uint8_t* p) {
+  const __m256i reverse_in_lanes = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                                    15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), reverse_in_lanes);
+  return _mm256_permute4x64_epi64(v, 0x4E);  // swap the two halves
+}
+
+// Rows of 32 pixels or more end with a chunk that overlaps the last full
+// one (drawing a pixel twice gives the same result).
+__attribute__((target("avx2"))) void row_forward(uint8_t* d, const uint8_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) merge32(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  if (i < n) merge32(d + n - 32, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32)));
+}
+
+__attribute__((target("avx2"))) void row_backward(uint8_t* d, const uint8_t* s_last, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) merge32(d + i, reversed32(s_last - i - 31));
+  if (i < n) merge32(d + n - 32, reversed32(s_last - (n - 32) - 31));
+}
+
+}  // namespace
+
+bool wide_rows_available() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+__attribute__((target("avx2"))) void draw_block_opaque_wide(uint8_t* dst, int32_t pitch, const uint8_t* pixels,
+                                                            int32_t width, int32_t height, int32_t left, int32_t top,
+                                                            int32_t vw, int32_t vh, bool mirror_x, bool mirror_y) {
+  for (int32_t r = 0; r < vh; ++r, dst += pitch) {
+    const int32_t row = mirror_y ? height - 1 - (top + r) : top + r;
+    const uint8_t* src = pixels + static_cast<int64_t>(row) * width;
+    if (vw >= 32) {
+      if (mirror_x) row_backward(dst, src + (width - 1 - left), vw);
+      else row_forward(dst, src + left, vw);
+    } else {
+      if (mirror_x) row_opaque_rev(dst, src + (width - 1 - left), vw);
+      else row_opaque(dst, src + left, vw);
+    }
+  }
+}
+
+#else
+
+bool wide_rows_available() { return false; }
+void draw_block_opaque_wide(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                            int32_t, bool, bool) {}
+
+#endif
+
+}  // namespace ornqx::raster_detail

@@ -1,0 +1,73 @@
+// A small platform that tests drive by hand (events, clock, pointer), and a
+// player with its memory ready, for the palette and input tests.
+#pragma once
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "runtime/builtin.h"
+#include "runtime/exit.h"
+#include "runtime/player.h"
+
+namespace ornqx::testing {
+
+class FakePlatform final : public Platform {
+ public:
+  std::deque<InputEvent> events;
+  uint32_t now = 0;
+  std::vector<std::pair<int, int>> warps;
+  int palette_uploads = 0;
+  uint8_t palette[768] = {};
+  bool is_headless = false;
+  Picture picture;
+
+  bool open_screen(int, int, bool) override { return true; }
+  bool has_screen() const override { return true; }
+  void present(const uint8_t*, int, int, const uint8_t*) override {}
+  void present_rgb(const uint32_t*, int, int) override {}
+  const Picture& last_picture() const override { return picture; }
+  void set_palette(const uint8_t* p6) override {
+    palette_uploads++;
+    std::memcpy(palette, p6, 768);
+  }
+  bool poll_event(InputEvent& ev) override {
+    if (events.empty()) return false;
+    ev = events.front();
+    events.pop_front();
+    return true;
+  }
+  void set_title(const char*) override {}
+  bool is_fullscreen() const override { return false; }
+  bool toggle_fullscreen() override { return true; }
+  void warp_mouse(int x, int y) override { warps.emplace_back(x, y); }
+  void show_cursor(bool) override {}
+  bool headless() const override { return is_headless; }
+  uint32_t ticks() override { return now; }
+  void sleep(uint32_t ms) override { now += ms ? ms : 1; }
+};
+
+// A player with mem allocated, the key table built and a fake platform.
+inline std::unique_ptr<Player> make_player(FakePlatform** fake = nullptr) {
+  auto p = std::make_unique<Player>();
+  if (!p->vm.allocate(0x20000)) throw PlayerExit{1};
+  auto f = std::make_unique<FakePlatform>();
+  if (fake) *fake = f.get();
+  p->platform = std::move(f);
+  alloc_colour_tables(*p);
+  sdlkeyinit(*p);
+  return p;
+}
+
+// Calls built-in `number` with `args` and returns its result.
+inline int32_t call(Player& p, int number, std::initializer_list<int32_t> args) {
+  for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+  call_builtin(p, number);
+  return p.vm.pila[p.vm.sp--];
+}
+
+inline int32_t& global_word(Player& p, int index) { return p.vm.mem[index]; }
+
+}  // namespace ornqx::testing
