@@ -110,6 +110,7 @@ class Sdl2Platform final : public Platform {
     picture_.pixels.assign(static_cast<size_t>(w) * h, 0);
     upload_picture();
     render();
+    palette_pending_ = false;
     return true;
   }
   bool has_screen() const override { return window_ != nullptr && texture_ != nullptr; }
@@ -123,13 +124,15 @@ class Sdl2Platform final : public Platform {
     }
     upload_picture();
     render();
+    palette_pending_ = false;
   }
+  // A new palette shows at the next thing the player does with the
+  // platform (in a frame: the dump, microseconds later), so that a frame
+  // whose palette changes is still drawn once, not twice.
   void set_palette(const uint8_t* palette6) override {
     std::memcpy(picture_.palette6, palette6, 768);
     build_argb_table(palette6, table_);
-    if (!has_screen()) return;
-    upload_picture();
-    render();
+    palette_pending_ = has_screen();
   }
   void present_rgb(const uint32_t* rgb, int w, int h) override {
     if (!has_screen()) return;
@@ -150,6 +153,7 @@ class Sdl2Platform final : public Platform {
   const Picture& last_picture() const override { return picture_; }
 
   bool poll_event(InputEvent& ev) override {
+    show_pending_palette();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_WINDOWEVENT) {
@@ -172,6 +176,8 @@ class Sdl2Platform final : public Platform {
   }
   bool toggle_fullscreen() override {
     if (!window_) return false;
+    palette_pending_ = false;  // the toggle shows the picture again
+    upload_picture();
     const bool ok = SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     render();
     return ok;
@@ -184,10 +190,23 @@ class Sdl2Platform final : public Platform {
   }
   void show_cursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   bool headless() const override { return false; }
-  uint32_t ticks() override { return clock_.ticks(); }
-  void sleep(uint32_t ms) override { clock_.sleep(ms); }
+  uint32_t ticks() override {
+    show_pending_palette();
+    return clock_.ticks();
+  }
+  void sleep(uint32_t ms) override {
+    show_pending_palette();
+    clock_.sleep(ms);
+  }
 
  private:
+  void show_pending_palette() {
+    if (!palette_pending_) return;
+    palette_pending_ = false;
+    upload_picture();
+    render();
+  }
+
   // A failure to open is said once: the dump tries again every frame.
   void report(const char* what) {
     if (reported_) return;
@@ -289,6 +308,7 @@ class Sdl2Platform final : public Platform {
   bool aspect_ = false;
   bool reported_ = false;
   bool started_ = false;
+  bool palette_pending_ = false;
   PointerMap map_;
   Picture picture_;
   uint32_t table_[256] = {};
