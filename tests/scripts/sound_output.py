@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Plays sounds through SDL's disk audio driver (ORNQX_AUDIO=disk:FILE) and
+reads the mixed output back. A WAV tone made with Python's wave module is
+heard for its own length at speed 256 and for half of it at speed 512, at
+half the amplitude with volume 128; a non-looping sound stops by itself; a
+looping one, at 1.5 times its speed so that its ends fall inside the mixer's
+buffers, is heard without gaps, on the left only once panned hard left, and
+stop_sound silences it."""Plays sounds through SDL's disk audio driver (ORNQX_AUDIO=disk:FILE) and
 reads the mixed output back: a WAV tone made with Python's wave module is
-heard for its own length at speed 256 and for half of it at speed 512, a
-non-looping sound stops by itself, a looping one panned hard left is heard on
-the left only, and stop_sound silences it."""
+heard for its own length at speed 256 and for half of it at speed 512, at
+half the amplitude with volume 128, a non-looping sound stops by itself, a looping one (at 1.5 times its speed, so that
+its ends fall inside the mixer's buffers) panned hard left is heard without
+gaps on the left only, and stop_sound silences it."""
 import argparse
 import math
 import os
@@ -39,7 +46,14 @@ PROGRAM = r"""
         let n = n + 1
     end
     frame 400
-    let c = sound(u, 256, 256)
+    let c = sound(t, 128, 256)
+    let n = 0
+    while is_playing_sound(c) == 1 && n < 100
+        frame
+        let n = n + 1
+    end
+    frame 400
+    let c = sound(u, 256, 384)
     change_channel(c, 256, 0)
     frame 1600
     system(is_playing_sound(c))
@@ -107,13 +121,15 @@ def main():
     left, right = values[0::2], values[1::2]
     runs = bursts(left, right)
     lengths = [(e - s) / RATE for s, e in runs]
-    check(len(runs) == 3, f"expected three bursts of sound, got {lengths}")
-    if len(runs) == 3:
+    check(len(runs) == 4, f"expected four bursts of sound, got {lengths}")
+    if len(runs) == 4:
         check(abs(lengths[0] - TONE_SECONDS) < 0.03, f"speed 256 lasts {lengths[0]:.3f} s")
         check(abs(lengths[1] - TONE_SECONDS / 2) < 0.03, f"speed 512 lasts {lengths[1]:.3f} s")
+        peaks = [max(abs(v) for v in left[s:e]) for s, e in runs[:3]]
+        check(abs(peaks[2] * 2 - peaks[0]) < peaks[0] // 20, f"volume 128 is not half of 256: peaks {peaks}")
         # The loop outlasts its 0.4 s tone (seamlessly) until stop_sound.
-        check(lengths[2] > 0.6, f"the looping sound lasted {lengths[2]:.3f} s")
-        s, e = runs[2]
+        check(lengths[3] > 0.6, f"the looping sound lasted {lengths[3]:.3f} s")
+        s, e = runs[3]
         settle = s + 2 * 1024  # panning starts within a buffer or two
         check(max(abs(v) for v in right[settle:e]) == 0, "hard left panning leaks to the right")
         check(max(abs(v) for v in left[settle:e]) > 5000, "hard left panning is silent on the left")
