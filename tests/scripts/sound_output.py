@@ -5,12 +5,7 @@ heard for its own length at speed 256 and for half of it at speed 512, at
 half the amplitude with volume 128; a non-looping sound stops by itself; a
 looping one, at 1.5 times its speed so that its ends fall inside the mixer's
 buffers, is heard without gaps, on the left only once panned hard left, and
-stop_sound silences it."""Plays sounds through SDL's disk audio driver (ORNQX_AUDIO=disk:FILE) and
-reads the mixed output back: a WAV tone made with Python's wave module is
-heard for its own length at speed 256 and for half of it at speed 512, at
-half the amplitude with volume 128, a non-looping sound stops by itself, a looping one (at 1.5 times its speed, so that
-its ends fall inside the mixer's buffers) panned hard left is heard without
-gaps on the left only, and stop_sound silences it."""
+stop_sound silences it."""
 import argparse
 import math
 import os
