@@ -10,6 +10,7 @@
 #include "graphics/store.h"
 #include "input/input.h"
 #include "mode8/mode8.h"
+#include "pathfind/pathfind.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "render/drawings.h"
@@ -53,6 +54,7 @@ struct Player {
   Numbers numbers;
   Input input;
   Mode8 mode8;
+  Pathfind pathfind;
   Fli fli;
 
   Player();
