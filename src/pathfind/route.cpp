@@ -1,6 +1,7 @@
 // The line-of-sight test and the route's waypoints: the route is traced
 // back from the goal by descending the costs the search left, and only the
 // points where the line of sight breaks become waypoints.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -17,19 +18,37 @@ void puede_ir(Pathfind& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   // segment points the other way it starts at the end point and stops
   // before the start. The start point itself is never tested.
   int32_t ax = x0, ay = y0, bx = x1, by = y1;
-  if (x_major ? x1 < x0 : y1 < y0) std::swap(ax, bx), std::swap(ay, by);
-  const int32_t major = x_major ? bx - ax : by - ay;
-  const int32_t minor = x_major ? std::abs(by - ay) : std::abs(bx - ax);
-  const int32_t minor_step = (x_major ? by < ay : bx < ax) ? -1 : 1;
-  int32_t err = major / 2, m = x_major ? ay : ax;
-  for (int32_t i = 0; i <= major; ++i) {
-    const int32_t x = x_major ? ax + i : m, y = x_major ? m : ay + i;
-    if (!(x == x0 && y == y0) && f.map[(y / f.tile) * f.map_an + x / f.tile] != 0) {
-      f.choque_linea = 1;
-      return;
+  const bool forward = !(x_major ? x1 < x0 : y1 < y0);
+  if (!forward) std::swap(ax, bx), std::swap(ay, by);
+  const int64_t major = x_major ? bx - ax : by - ay;
+  const int64_t minor = x_major ? std::abs(by - ay) : std::abs(bx - ax);
+  const int64_t minor_step = (x_major ? by < ay : bx < ax) ? -1 : 1;
+  const int64_t major0 = x_major ? ax : ay, minor0 = x_major ? ay : ax;
+  // Point i of the walk (i = 0 .. major) is (major0 + i, minor_at(i)): the
+  // error term starts at major / 2, loses `minor` per step and the minor
+  // coordinate moves one unit each time it goes below zero. It moves at
+  // most one unit per step, so within one column of cells the points
+  // visit every cell between the minor values at the column's two ends:
+  // the walk is tested a cell at a time instead of a unit at a time.
+  const int64_t half = major / 2;
+  auto minor_at = [&](int64_t i) {
+    const int64_t behind = i * minor - half;
+    return minor0 + minor_step * (behind <= 0 ? 0 : (behind + major - 1) / major);
+  };
+  const int64_t first = forward ? 1 : 0, last = forward ? major : major - 1;
+  const int64_t t = f.tile;
+  for (int64_t i = first; i <= last;) {
+    const int64_t column = (major0 + i) / t;
+    const int64_t j = std::min(last, (column + 1) * t - 1 - major0);
+    const int64_t ma = minor_at(i) / t, mb = minor_at(j) / t;
+    for (int64_t cell = std::min(ma, mb); cell <= std::max(ma, mb); ++cell) {
+      const int64_t cx = x_major ? column : cell, cy = x_major ? cell : column;
+      if (f.map[cy * f.map_an + cx] != 0) {
+        f.choque_linea = 1;
+        return;
+      }
     }
-    err -= minor;
-    if (err < 0) m += minor_step, err += major;
+    i = j + 1;
   }
 }
 

@@ -1,4 +1,5 @@
 // Routes, line tests and free cells on small obstacle maps drawn as text.
+#include <algorithm>
 #include <cstring>
 #include <queue>
 #include <random>
@@ -166,6 +167,76 @@ TEST_F(Pathfinding, BadArgumentsRaiseTheirErrors) {
   expect_error(122, builtin::path_find, {0, 0, 0, 0, 25, 5, 0, 16});
   expect_error(122, builtin::path_find, {0, 0, code, 10, 25, 5, 39990, 16});
   expect_error(122, builtin::path_find, {0, 0, code, 10, 25, 5, 10, -16});
+}
+
+TEST_F(Pathfinding, ALongSerpentineOnTheLargestMapIsFollowedToItsEnd) {
+  // Walls in every odd column, open at the top and the bottom by turns: a
+  // route of about 32000 cells whose costs pass what 16 bits hold.
+  const int32_t side = 254, tile = 256;
+  const int32_t code = graphic(side, side, 0);
+  uint8_t* px = pixels_of(0, code);
+  for (int32_t x = 1; x < side - 1; x += 2)
+    for (int32_t y = 0; y < side; ++y) px[y * side + x] = (x % 4 == 1 ? y != 0 : y != side - 1) ? 1 : 0;
+  for (int32_t mode : {0, 1}) {
+    place_caller(tile / 2, (side - 1) * tile);
+    const int32_t goal = (side - 1) * tile + 7;
+    const int32_t n = call(builtin::path_find, {mode, 0, code, tile, goal, goal, kTable, 2000});
+    ASSERT_GT(n, side / 2) << "mode " << mode;
+    EXPECT_EQ(mem(kTable + 2 * n - 2), goal);
+    EXPECT_EQ(mem(kTable + 2 * n - 1), goal);
+    EXPECT_GT(p.pathfind.distancias[(side - 1) + (side - 1) * pathfind::kStride], 65535u);
+    for (int32_t k = 1; k < n; ++k) {
+      pathfind::puede_ir(p.pathfind, mem(kTable + 2 * k - 2), mem(kTable + 2 * k - 1), mem(kTable + 2 * k), mem(kTable + 2 * k + 1));
+      ASSERT_EQ(p.pathfind.choque_linea, 0) << "mode " << mode << " leg " << k;
+    }
+  }
+}
+
+// The line test as its definition states it: every point of the walk but
+// the start, one program unit at a time.
+bool line_blocked_unit_by_unit(const Pathfind& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if (x0 == x1 && y0 == y1) return false;
+  const bool x_major = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  int32_t ax = x0, ay = y0, bx = x1, by = y1;
+  if (x_major ? x1 < x0 : y1 < y0) std::swap(ax, bx), std::swap(ay, by);
+  const int32_t major = x_major ? bx - ax : by - ay, minor = x_major ? std::abs(by - ay) : std::abs(bx - ax);
+  const int32_t step = (x_major ? by < ay : bx < ax) ? -1 : 1;
+  int32_t err = major / 2, m = x_major ? ay : ax;
+  for (int32_t i = 0; i <= major; ++i) {
+    const int32_t x = x_major ? ax + i : m, y = x_major ? m : ay + i;
+    if (!(x == x0 && y == y0) && f.map[(y / f.tile) * f.map_an + x / f.tile] != 0) return true;
+    err -= minor;
+    if (err < 0) m += step, err += major;
+  }
+  return false;
+}
+
+TEST_F(Pathfinding, TheLineTestMatchesAUnitByUnitWalk) {
+  std::mt19937 rng(777);
+  const int32_t w = 23, h = 17;
+  const int32_t code = graphic(w, h, 0);
+  uint8_t* px = pixels_of(0, code);
+  Pathfind& f = p.pathfind;
+  int blocked = 0;
+  for (int round = 0; round < 20000; ++round) {
+    if (round % 100 == 0) {
+      f.tile = 1 + static_cast<int32_t>(rng() % (round < 10000 ? 5 : 40));
+      for (int32_t i = 0; i < w * h; ++i) px[i] = rng() % 100 < 12 ? 1 : 0;
+      f.map = px, f.map_an = w, f.map_al = h;
+    }
+    auto coord = [&](int32_t n) { return static_cast<int32_t>(rng() % (n * f.tile)); };
+    const int32_t x0 = coord(w), y0 = coord(h);
+    // Short segments too, so that ends near cell edges come up often.
+    const bool near = rng() % 2;
+    const int32_t x1 = near ? std::clamp(x0 + static_cast<int32_t>(rng() % 7) - 3, 0, w * f.tile - 1) : coord(w);
+    const int32_t y1 = near ? std::clamp(y0 + static_cast<int32_t>(rng() % 7) - 3, 0, h * f.tile - 1) : coord(h);
+    const bool want = line_blocked_unit_by_unit(f, x0, y0, x1, y1);
+    pathfind::puede_ir(f, x0, y0, x1, y1);
+    ASSERT_EQ(f.choque_linea != 0, want) << "tile " << f.tile << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
+    blocked += want;
+  }
+  EXPECT_GT(blocked, 2000);
+  EXPECT_LT(blocked, 18000);
 }
 
 // Cells reachable from (sx, sy) by the moves the search allows.
