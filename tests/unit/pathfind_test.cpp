@@ -167,6 +167,14 @@ TEST_F(Pathfinding, BadArgumentsRaiseTheirErrors) {
   expect_error(122, builtin::path_find, {0, 0, 0, 0, 25, 5, 0, 16});
   expect_error(122, builtin::path_find, {0, 0, code, 10, 25, 5, 39990, 16});
   expect_error(122, builtin::path_find, {0, 0, code, 10, 25, 5, 10, -16});
+  // Ignored, each leaves 0 and writes nothing.
+  p.errors.ignore_errors = true;
+  mem(kTable) = -1;
+  EXPECT_EQ(call(builtin::path_find, {0, 0, wide, 10, 25, 5, kTable, 16}), 0);
+  EXPECT_EQ(call(builtin::path_find, {0, 0, code, 10, 25, 5, 39990, 16}), 0);
+  EXPECT_EQ(call(builtin::path_line, {0, code, 0, 5, 5}), 0);
+  EXPECT_EQ(call(builtin::path_free, {0, 1999, 10, 5, 5}), 0);
+  EXPECT_EQ(mem(kTable), -1);
 }
 
 TEST_F(Pathfinding, ALongSerpentineOnTheLargestMapIsFollowedToItsEnd) {
