@@ -103,27 +103,29 @@ void near_angle(Player& p) {
 }
 
 void get_point(Player& p) {
-  const int32_t n = arg(p, 5, 2), ax = arg(p, 5, 3), ay = arg(p, 5, 4);
+  const int32_t file = arg(p, 5, 0), graph = arg(p, 5, 1), n = arg(p, 5, 2);
+  const int32_t ax = arg(p, 5, 3), ay = arg(p, 5, 4);
   ret(p, 5, 0);
-  const uint8_t* g = graphic_lookup(p, arg(p, 5, 0), arg(p, 5, 1));
+  const uint8_t* g = graphic_lookup(p, file, graph);
   if (!g || n < 0 || n >= grec::num_points(g)) return;
   store_word(p, ax, signed16(grec::point_x(g, n)));
   store_word(p, ay, signed16(grec::point_y(g, n)));
 }
 
 void graphic_info(Player& p) {
-  const int32_t kind = arg(p, 3, 2);
+  const int32_t file = arg(p, 3, 0), graph = arg(p, 3, 1), kind = arg(p, 3, 2);
   ret(p, 3, 0);
-  const uint8_t* g = graphic_lookup(p, arg(p, 3, 0), arg(p, 3, 1));
+  const uint8_t* g = graphic_lookup(p, file, graph);
   if (!g) return;
   int32_t cx, cy;
   grec::centre(g, cx, cy);
+  int32_t& result = p.vm.pila[p.vm.sp];
   switch (kind) {
-    case 0: return ret(p, 3, grec::width(g));
-    case 1: return ret(p, 3, grec::height(g));
-    case 2: return ret(p, 3, cx);
-    case 3: return ret(p, 3, cy);
-    default: return e(p, 138);
+    case 0: result = grec::width(g); break;
+    case 1: result = grec::height(g); break;
+    case 2: result = cx; break;
+    case 3: result = cy; break;
+    default: e(p, 138);
   }
 }
 
