@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   init_texts(p);
   p.palette.adaptar_paleta = size > 0 && (data[0] & 1);
   p.palette.palcrc = 12345;
-  const int n = load_fnt_image(p, std::vector<uint8_t>(data, data + size), "fuzz.fnt");
+  // No file name: the reload after a palette change finds nothing, quickly.
+  const int n = load_fnt_image(p, std::vector<uint8_t>(data, data + size), "");
   if (n <= 0) return 0;
   const int32_t places[][3] = {{0, 0, 0}, {-3, -5, 0}, {160, 100, 4}, {319, 199, 8}, {300, 195, 0}, {-400, 100, 2}};
   for (const auto& at : places) write_text(p, 0, n, at[0], at[1], at[2], 0x2000);
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view some(reinterpret_cast<const char*>(p.vm.memb + 0x2000 * 4) + (size > 1 ? data[1] % 224 : 0), 32);
   const int32_t code = write_in_map(p, n, some, 4);
   if (code >= 1000) unload_runtime_graphic(p, code);
-  // A palette change: the font asks for its file (absent) and keeps its colours.
+  // A palette change: the font cannot be reloaded and keeps its colours.
   p.palette.palcrc = 54321;
   checkpal_font(p, n);
   unload_fnt(p, n);

@@ -11,13 +11,13 @@
 namespace ornqx {
 
 // Adopting a palette rebuilds the translucency table, which costs about a
-// second under the fuzzer's instrumentation. One input in 256 goes through
+// second under the fuzzer's instrumentation. One input in 4096 goes through
 // the adoption; the others find a palette already loaded and go straight
 // to the loader's own work (the choice is not the input's, or the fuzzer
 // would soon spend all its time in adoption).
 inline bool adopt_this_time() {
   static unsigned count = 0;
-  return ++count % 256 == 0;
+  return ++count % 4096 == 0;
 }
 
 inline Player& fuzz_player(bool forced_palette, bool adopt = adopt_this_time()) {

@@ -15,11 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
-  ornqx::testing::ImageSpec spec;
-  spec.code.assign(size / 4, 0);
-  std::memcpy(spec.code.data(), data, spec.code.size() * 4);
-  spec.max_processes = 64;
-  std::vector<uint8_t> image = ornqx::testing::make_image(spec);
+  ornqx::testing::ImageSpec recipe;
+  recipe.code.assign(size / 4, 0);
+  std::memcpy(recipe.code.data(), data, recipe.code.size() * 4);
+  recipe.max_processes = 64;
+  std::vector<uint8_t> image = ornqx::testing::make_image(recipe);
   ornqx::Player p;
   setenv("ORNQX_VIDEO", "headless", 1);
   p.settings = ornqx::Settings::from_environment();

@@ -8,5 +8,5 @@ cmake --build --preset release -j"$(nproc)"
 for b in build/release/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@" | grep -E 'median|^-|Benchmark'
+  "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@" | grep -E 'median|^-|Benchmark|^ratio'
 done

@@ -1,14 +1,9 @@
 // `save` and `load`: a stretch of the program's memory to or from a file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "files/lookup.h"
 #include "files/names.h"
 #include "files/packfile.h"
-#include "files/safe_write.h"
 #include "runtime/builtin.h"
 #include "runtime/scheduler.h"
 
@@ -24,18 +19,11 @@ void save(Player& p) {
     return;
   }
   std::string name = text_string(p, name_v);
-  packfile_del(p, name);
   slashes_in_program_string(p, name_v);
-  std::string path = save_path(p, name.c_str());
   // The file is replaced whole or not at all: an interrupted save leaves the
   // previous one in place.
-  if (path.empty() || !replace_file(path, p.vm.memb + static_cast<int64_t>(a) * 4, static_cast<size_t>(bytes))) {
-    p.files.full.clear();
-    ret(p, 3, 0);
-    return;
-  }
-  p.files.full = path;
-  ret(p, 3, name_v);
+  bool ok = save_resource(p, name.c_str(), p.vm.memb + static_cast<int64_t>(a) * 4, static_cast<size_t>(bytes));
+  ret(p, 3, ok ? name_v : 0);
 }
 
 void load(Player& p) {

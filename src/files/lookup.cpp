@@ -10,6 +10,7 @@
 #include "files/archive.h"
 #include "files/names.h"
 #include "files/packfile.h"
+#include "files/safe_write.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -85,6 +86,16 @@ FILE* open_save_file(Player& p, const char* name_in) {
   return nullptr;
 }
 
+bool save_resource(Player& p, const char* name, const void* bytes, size_t n) {
+  p.files.full.clear();
+  if (!name || !*name) return false;
+  packfile_del(p, name);
+  std::string path = save_path(p, name);
+  if (path.empty() || !replace_file(path, bytes, n)) return false;
+  p.files.full = path;
+  return true;
+}
+
 int read_resource_checked(Player& p, const char* name, std::vector<unsigned char>& out) {
   out.clear();
   if (!name || !*name) return -1;
@@ -97,8 +108,17 @@ int read_resource_checked(Player& p, const char* name, std::vector<unsigned char
   if (n == -2) return -2;
   FILE* file = orn_open_file(p, name);
   if (!file) return -1;
-  unsigned char buf[65536];
-  for (size_t got; (got = std::fread(buf, 1, sizeof buf, file)) > 0;) out.insert(out.end(), buf, buf + got);
+  // One read of the whole size where the stream can tell it (files and
+  // archive members alike); chunk by chunk otherwise.
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+    out.resize(static_cast<size_t>(size));
+    out.resize(std::fread(out.data(), 1, out.size(), file));
+  } else {
+    unsigned char buf[65536];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, file)) > 0;) out.insert(out.end(), buf, buf + got);
+  }
   std::fclose(file);
   return static_cast<int>(out.size());
 }

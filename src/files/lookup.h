@@ -20,6 +20,10 @@ FILE* orn_open_file(Player& p, const char* name);
 FILE* open_save_file(Player& p, const char* name);
 // The path open_save_file would write, or "" (nothing is created).
 std::string save_path(Player& p, const char* name);
+// Writes a whole resource to the path open_save_file would use, replacing
+// any earlier file in one step (a failure leaves it as it was); the packed
+// copy of the name is blanked first. p.files.full holds the path, or "".
+bool save_resource(Player& p, const char* name, const void* bytes, size_t n);
 
 // All bytes of a resource: the pack file first, then orn_open_file.
 // False when it is nowhere (or its packed copy does not unpack).

@@ -6,6 +6,7 @@
 
 #include "files/lookup.h"
 #include "graphics/fonts.h"
+#include "graphics/palette_adopt.h"
 #include "render/palette.h"
 #include "runtime/builtin.h"
 
@@ -20,24 +21,13 @@ bool is_fnt(const std::vector<uint8_t>& img) {
          std::memcmp(img.data(), kFntSignature, sizeof kFntSignature) == 0;
 }
 
-uint32_t crc_of(const uint8_t* pal) {
-  uint32_t c = 0;
-  for (int i = 0; i < 768; i++) c = (c + pal[i]) * 2u;
-  return c;
-}
-
 // Remaps the font's pixel bytes [5452, end) from the colours of its own
-// palette to the nearest colours of the screen palette; only while a forced
-// palette is in effect and when the two palettes differ.
+// palette to the nearest colours of the screen palette (only while a forced
+// palette is in effect and the two differ). The palette is taken limited to
+// 6-bit components, whatever the file holds.
 void adapt_font_pixels(Player& p, int n, size_t end) {
-  if (!p.palette.adaptar_paleta) return;
   uint8_t* img = p.fonts.fonts[n];
-  const uint8_t* pal = img + kFntPalette;
-  if (crc_of(pal) == p.palette.palcrc) return;
-  uint8_t t[256];
-  t[0] = 0;
-  for (int k = 1; k < 256; k++) t[k] = find_color(p, pal[3 * k], pal[3 * k + 1], pal[3 * k + 2]);
-  for (size_t i = kFntPixels; i < end; i++) img[i] = t[img[i]];
+  adaptar(p, img + kFntPixels, end - kFntPixels, FilePalette(img + kFntPalette));
 }
 
 int free_font_slot(const Fonts& f) {

@@ -6,6 +6,7 @@
 
 #include "graphics/data/system_font.h"
 #include "graphics/fonts.h"
+#include "render/palette.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -18,12 +19,6 @@ int32_t get32(const uint8_t* b) {
   return v;
 }
 void put32(uint8_t* b, int32_t v) { std::memcpy(b, &v, 4); }
-
-uint32_t fnt_palette_crc(const uint8_t* pal) {
-  uint32_t c = 0;
-  for (int i = 0; i < 768; i++) c = (c + pal[i]) * 2u;
-  return c;
-}
 
 // Limits on a character's rows and first row: far beyond any real font,
 // small enough that a line of text stays a sane graphic.
@@ -100,7 +95,7 @@ void adopt_font_image(Fonts& f, int n) {
   info.space_width = info.average_width / 2;
   info.reserved = 0;
   info.max_height = max_height;
-  info.palette_crc = fnt_palette_crc(img.data() + kFntPalette);
+  info.palette_crc = palette_crc(img.data() + kFntPalette);
   info.file_length = static_cast<int32_t>(length);
   f.fonts[n] = f.image[n].data();
 }

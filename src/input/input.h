@@ -37,6 +37,7 @@ struct Input {
   uint8_t sdl2key[kKeyTableSize] = {};    // key code -> PC scan code
   int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
   uint32_t mods = 0;                      // modifier state of the last key event
+  bool drop_text = false;                 // the next typed text came from a dropped repeat
   KeyRepeat repeat;
   std::unique_ptr<Joystick> ornjoy;
   // Scripted input, read once at start, sorted by frame.

@@ -139,7 +139,10 @@ void handle_event(Player& p, const InputEvent& ev) {
       break;
     case EventKind::key_down:
       in.mods = ev.mods;
-      if (ev.repeat) break;  // repeats are made by key_repeat
+      // The system's repeats (and the text they type) are dropped: the
+      // player makes its own, at its own pace.
+      in.drop_text = ev.repeat;
+      if (ev.repeat) break;
       press(p, ev.key, ev.scancode, ev.mods, -1);
       if (repeatable(ev.key)) {
         in.repeat.active = true;
@@ -154,7 +157,9 @@ void handle_event(Player& p, const InputEvent& ev) {
       release(p, ev.key, ev.mods);
       break;
     case EventKind::text:
-      if (ev.text < 128) {
+      if (in.drop_text) {
+        in.drop_text = false;
+      } else if (ev.text < 128) {
         word(p, global::ascii) = ev.text;
         if (in.repeat.active) in.repeat.ascii = ev.text;
       }

@@ -49,17 +49,31 @@ bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
   std::string_view kind = next_word(line);
   InputEvent& ev = out.ev;
   if (kind == "key_down" || kind == "key_up") {
+    // The name is the rest of the line; a comment may follow it, unless
+    // the whole rest names a key ("#", "Keypad #").
     std::string name(trim(line));
     ev.kind = kind == "key_down" ? EventKind::key_down : EventKind::key_up;
     ev.key = name.empty() ? 0 : key_from_name(name.c_str());
+    if (ev.key == 0) {
+      size_t hash = name.find(" #");
+      if (hash == std::string::npos) hash = name.find("\t#");
+      if (hash != std::string::npos) {
+        name = std::string(trim(std::string_view(name).substr(0, hash)));
+        ev.key = name.empty() ? 0 : key_from_name(name.c_str());
+      }
+    }
     if (ev.key == 0) return why = "unknown key name", false;
     ev.scancode = scancode_from_key(ev.key);
     return true;
   }
   if (kind == "text") {
-    // The character is the one after the separating blank (it may be a blank).
+    // The character is the one after the separating blank (it may be a
+    // blank); a comment may follow after another blank.
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() != 2 || static_cast<unsigned char>(line[1]) >= 128)
+    const std::string_view after = line.size() > 2 ? line.substr(2) : std::string_view{};
+    const bool one_char = after.empty() || ((after[0] == ' ' || after[0] == '\t') && drop_comment(after).empty());
+    if (line.size() < 2 || (line[0] != ' ' && line[0] != '\t') || !one_char ||
+        static_cast<unsigned char>(line[1]) >= 128)
       return why = "text takes one 7-bit character", false;
     ev.kind = EventKind::text;
     ev.text = static_cast<uint8_t>(line[1]);

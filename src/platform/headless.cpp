@@ -21,19 +21,36 @@ class HeadlessPlatform final : public Platform {
     picture_.w = w;
     picture_.h = h;
     picture_.pixels.assign(static_cast<size_t>(w) * h, 0);
+    pending_ = nullptr;
     fullscreen_ = fullscreen;
     open_ = true;
     return true;
   }
   bool has_screen() const override { return open_; }
+  // Nothing shows the picture, so it is copied only when it must outlive
+  // its buffer; otherwise it is taken from the buffer when it is asked for
+  // (before the buffer changes: the screen asks right after a frame or keeps
+  // pictures while recording). A mode change drops a pending picture.
   void present(const uint8_t* pixels, int w, int h, const uint8_t* palette6) override {
     if (!open_ || w != picture_.w || h != picture_.h) return;
-    std::memcpy(picture_.pixels.data(), pixels, picture_.pixels.size());
     std::memcpy(picture_.palette6, palette6, 768);
+    if (keep_) {
+      std::memcpy(picture_.pixels.data(), pixels, picture_.pixels.size());
+      pending_ = nullptr;
+    } else {
+      pending_ = pixels;
+    }
   }
+  void keep_pictures(bool keep) override { keep_ = keep; }
   void set_palette(const uint8_t* palette6) override { std::memcpy(picture_.palette6, palette6, 768); }
   void present_rgb(const uint32_t*, int, int) override {}
-  const Picture& last_picture() const override { return picture_; }
+  const Picture& last_picture() const override {
+    if (pending_) {
+      std::memcpy(picture_.pixels.data(), pending_, picture_.pixels.size());
+      pending_ = nullptr;
+    }
+    return picture_;
+  }
   bool poll_event(InputEvent&) override { return false; }
   void set_title(const char*) override {}
   // Full screen is only remembered: there is nothing to show it on.
@@ -53,7 +70,9 @@ class HeadlessPlatform final : public Platform {
   Clock clock_;
   bool open_ = false;
   bool fullscreen_ = false;
-  Picture picture_;
+  mutable Picture picture_;
+  mutable const uint8_t* pending_ = nullptr;
+  bool keep_ = false;
 };
 
 }  // namespace

@@ -67,6 +67,9 @@ class Platform {
   virtual void present_rgb(const uint32_t* rgb, int w, int h) = 0;
   // The picture presented last.
   virtual const Picture& last_picture() const = 0;
+  // Whether the last picture must survive changes to the buffer it was
+  // presented from (frame recording reads the previous frame's picture).
+  virtual void keep_pictures(bool) {}
   virtual bool poll_event(InputEvent& ev) = 0;
   virtual void set_title(const char* title) = 0;
   virtual bool is_fullscreen() const = 0;

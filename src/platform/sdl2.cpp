@@ -27,13 +27,13 @@ constexpr const char* kTitle = "ORNQX 3.01";
 
 class Sdl2Platform final : public Platform {
  public:
-  Sdl2Platform(const Settings& s) : settings_(s), clock_(s.virtual_clock) {}
+  explicit Sdl2Platform(const Settings& s) : settings_(s), clock_(s.virtual_clock) {}
   ~Sdl2Platform() override {
     if (target_) SDL_DestroyTexture(target_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
   bool start() {
@@ -41,6 +41,16 @@ class Sdl2Platform final : public Platform {
       std::fprintf(stderr, "ornqx: cannot start video: %s\n", SDL_GetError());
       return false;
     }
+    // Without a display SDL falls back to drivers that show nothing; unless
+    // one was asked for by name, that is no window at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+      std::fprintf(stderr, "ornqx: no display to open a window on\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      return false;
+    }
+    started_ = true;
     return true;
   }
 
@@ -51,6 +61,8 @@ class Sdl2Platform final : public Platform {
     // resized it), within the desktop.
     int scale = first ? (settings_.scale > 0 ? settings_.scale : default_scale(w, h)) : current_scale();
     if (!first) scale = fit_scale(w, h, scale);
+    // ORNQX_SCALE is taken as asked, within the largest window SDL makes.
+    scale = std::clamp(scale, 1, std::max(1, 16384 / std::max(w, h)));
     aspect_ = wants_four_by_three(w, h);
     int ww, wh;
     window_size(w, h, scale, ww, wh);
@@ -61,13 +73,13 @@ class Sdl2Platform final : public Platform {
       if (!window_ && fullscreen)  // full screen refused: a window instead
         window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
       if (!window_) {
-        std::fprintf(stderr, "ornqx: cannot open the window: %s\n", SDL_GetError());
+        report("cannot open the window");
         return false;
       }
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (!renderer_) {
-        std::fprintf(stderr, "ornqx: cannot draw in the window: %s\n", SDL_GetError());
+        report("cannot draw in the window");
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
@@ -89,7 +101,7 @@ class Sdl2Platform final : public Platform {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) {
-      std::fprintf(stderr, "ornqx: cannot make a %d x %d picture: %s\n", w, h, SDL_GetError());
+      report("cannot make the picture for the window");
       return false;
     }
     SDL_SetTextureScaleMode(texture_, aspect_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -98,6 +110,7 @@ class Sdl2Platform final : public Platform {
     picture_.pixels.assign(static_cast<size_t>(w) * h, 0);
     upload_picture();
     render();
+    palette_pending_ = false;
     return true;
   }
   bool has_screen() const override { return window_ != nullptr && texture_ != nullptr; }
@@ -111,13 +124,15 @@ class Sdl2Platform final : public Platform {
     }
     upload_picture();
     render();
+    palette_pending_ = false;
   }
+  // A new palette shows at the next thing the player does with the
+  // platform (in a frame: the dump, microseconds later), so that a frame
+  // whose palette changes is still drawn once, not twice.
   void set_palette(const uint8_t* palette6) override {
     std::memcpy(picture_.palette6, palette6, 768);
     build_argb_table(palette6, table_);
-    if (!has_screen()) return;
-    upload_picture();
-    render();
+    palette_pending_ = has_screen();
   }
   void present_rgb(const uint32_t* rgb, int w, int h) override {
     if (!has_screen()) return;
@@ -138,6 +153,7 @@ class Sdl2Platform final : public Platform {
   const Picture& last_picture() const override { return picture_; }
 
   bool poll_event(InputEvent& ev) override {
+    show_pending_palette();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_WINDOWEVENT) {
@@ -160,6 +176,8 @@ class Sdl2Platform final : public Platform {
   }
   bool toggle_fullscreen() override {
     if (!window_) return false;
+    palette_pending_ = false;  // the toggle shows the picture again
+    upload_picture();
     const bool ok = SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     render();
     return ok;
@@ -172,10 +190,30 @@ class Sdl2Platform final : public Platform {
   }
   void show_cursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   bool headless() const override { return false; }
-  uint32_t ticks() override { return clock_.ticks(); }
-  void sleep(uint32_t ms) override { clock_.sleep(ms); }
+  uint32_t ticks() override {
+    show_pending_palette();
+    return clock_.ticks();
+  }
+  void sleep(uint32_t ms) override {
+    show_pending_palette();
+    clock_.sleep(ms);
+  }
 
  private:
+  void show_pending_palette() {
+    if (!palette_pending_) return;
+    palette_pending_ = false;
+    upload_picture();
+    render();
+  }
+
+  // A failure to open is said once: the dump tries again every frame.
+  void report(const char* what) {
+    if (reported_) return;
+    reported_ = true;
+    std::fprintf(stderr, "ornqx: %s: %s\n", what, SDL_GetError());
+  }
+
   // The classic low-resolution modes (up to 400 x 400) were shown on 4:3
   // monitors whatever their pixel count; larger modes keep square pixels.
   bool wants_four_by_three(int w, int h) const { return settings_.aspect && w <= 400 && h <= 400 && w * 3 != h * 4; }
@@ -268,6 +306,9 @@ class Sdl2Platform final : public Platform {
   SDL_Texture* target_ = nullptr;   // its whole-factor enlargement (4:3 view)
   int target_kx_ = 0, target_ky_ = 0;
   bool aspect_ = false;
+  bool reported_ = false;
+  bool started_ = false;
+  bool palette_pending_ = false;
   PointerMap map_;
   Picture picture_;
   uint32_t table_[256] = {};

@@ -32,13 +32,17 @@ void for_each_block(Player& p, F&& f) {
 // (blocks were added in ascending order, so ties stay lowest block first).
 // Bytes that every key shares are skipped: depths usually span a small range.
 void sort_by_depth(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  if (keys.empty()) return;
   scratch.resize(keys.size());
-  for (int shift = 32; shift < 64; shift += 8) {
-    uint32_t count[257] = {};
-    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
-    if (count[((keys.empty() ? 0 : keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;
-    for (int i = 0; i < 256; ++i) count[i + 1] += count[i];
-    for (uint64_t k : keys) scratch[count[(k >> shift) & 0xFF]++] = k;
+  uint32_t count[4][257] = {};
+  for (uint64_t k : keys)
+    for (int b = 0; b < 4; ++b) ++count[b][((k >> (32 + 8 * b)) & 0xFF) + 1];
+  for (int b = 0; b < 4; ++b) {
+    const int shift = 32 + 8 * b;
+    uint32_t* c = count[b];
+    if (c[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;
+    for (int i = 0; i < 256; ++i) c[i + 1] += c[i];
+    for (uint64_t k : keys) scratch[c[(k >> shift) & 0xFF]++] = k;
     keys.swap(scratch);
   }
 }

@@ -21,16 +21,6 @@ inline uint8_t translucent(uint8_t s, uint8_t d, const uint8_t* ghost) {
   return ghost[(static_cast<unsigned>(s) << 8) | d];
 }
 
-// Eight pixels at once in a 64-bit word: every byte of `s` that is 0 takes
-// the byte of `d`. (The zero test is exact: no carries between bytes.)
-inline uint64_t opaque8(uint64_t s, uint64_t d) {
-  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t nonzero_high = ((s & low7) + low7) | s;   // high bit set where s != 0
-  const uint64_t zero = ~nonzero_high & ~low7;             // high bit set where s == 0
-  const uint64_t mask = (zero >> 7) * 0xFF;                // 0xFF where s == 0
-  return s | (d & mask);
-}
-
 #if defined(__SSE2__)
 // Sixteen pixels: a chunk with no transparent pixel is stored without
 // reading the destination, a wholly transparent one is skipped, and a mixed

@@ -91,8 +91,14 @@ void draw_row(Raster& r, int64_t row, const Walker& lw, const Walker& rw, const 
   const int64_t du = (ub - ua) / length, dv = (vb - va) / length;
   const int64_t skip = start - L;
   uint8_t* dst = r.copia + row * r.vga_an + start;
-  span_pixels<Ghost>(dst, end - start + 1, pixels, width, ua + skip * du, va + skip * dv, du, dv,
-                     r.ghost);
+  constexpr int64_t narrow = int64_t{1} << 31;
+  if (W <= narrow && H <= narrow)
+    span_pixels_narrow<Ghost>(dst, static_cast<int32_t>(end - start + 1), pixels, width,
+                              static_cast<int32_t>(ua + skip * du), static_cast<int32_t>(va + skip * dv),
+                              static_cast<int32_t>(du), static_cast<int32_t>(dv), r.ghost);
+  else
+    span_pixels<Ghost>(dst, end - start + 1, pixels, width, ua + skip * du, va + skip * dv, du, dv,
+                       r.ghost);
 }
 
 template <bool Ghost>

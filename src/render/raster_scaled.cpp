@@ -33,23 +33,22 @@ void draw_scaled(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t wid
     for (int32_t k = 0; k < n; ++k, u += ustep) columns[k] = static_cast<int32_t>(u >> 8);
     int64_t v = v0;
     uint8_t* d = dst + c0;
+    // Opaque rows: the scaled source row is gathered once into a buffer and
+    // merged a vector at a time into every destination row that shows it.
+    uint8_t scaled_row[kColumnChunk];
+    int64_t row_in_buffer = -1;
     for (int32_t r = 0; r < vh; ++r, v += vstep, d += pitch) {
-      const uint8_t* __restrict src = pixels + static_cast<int64_t>(v >> 8) * width;
+      const int64_t row = v >> 8;
+      const uint8_t* __restrict src = pixels + row * width;
       uint8_t* __restrict out = d;
       if constexpr (Ghost) {
         for (int32_t k = 0; k < n; ++k) out[k] = translucent(src[columns[k]], out[k], ghost);
       } else {
-        // Gathered eight at a time and merged as one word.
-        int32_t k = 0;
-        for (; k + 8 <= n; k += 8) {
-          uint64_t s8 = 0;
-          for (int j = 7; j >= 0; --j) s8 = s8 << 8 | src[columns[k + j]];
-          uint64_t d8;
-          std::memcpy(&d8, out + k, 8);
-          d8 = opaque8(s8, d8);
-          std::memcpy(out + k, &d8, 8);
+        if (row != row_in_buffer) {
+          for (int32_t k = 0; k < n; ++k) scaled_row[k] = src[columns[k]];
+          row_in_buffer = row;
         }
-        for (; k < n; ++k) out[k] = opaque(src[columns[k]], out[k]);
+        row_opaque(out, scaled_row, n);
       }
     }
   }

@@ -3,11 +3,16 @@
 // inlined into sp_rotado.
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "render/raster_pixel.h"
 
 namespace ornqx::raster_detail {
+
+// Opaque spans are read from the graphic into a buffer of this many pixels
+// and then merged into the destination a vector at a time.
+inline constexpr int32_t kGatherChunk = 256;
 
 template <bool Ghost>
 inline void span_pixels(uint8_t* __restrict dst, int64_t n, const uint8_t* __restrict pixels,
@@ -15,16 +20,40 @@ inline void span_pixels(uint8_t* __restrict dst, int64_t n, const uint8_t* __res
                         const uint8_t* __restrict ghost) {
   int64_t k = 0;
   if constexpr (!Ghost) {
-    // Gathered eight at a time and merged as one word.
-    for (; k + 8 <= n; k += 8) {
-      uint64_t s8 = 0;
-      for (int j = 0; j < 8; ++j, u += du, v += dv)
-        s8 |= uint64_t{pixels[(v >> 16) * width + (u >> 16)]} << (8 * j);
-      uint64_t d8;
-      std::memcpy(&d8, dst + k, 8);
-      d8 = opaque8(s8, d8);
-      std::memcpy(dst + k, &d8, 8);
+    // Gathered into a buffer, then merged a vector at a time.
+    uint8_t buf[kGatherChunk];
+    while (k < n) {
+      const int32_t m = static_cast<int32_t>(std::min<int64_t>(n - k, kGatherChunk));
+      for (int32_t j = 0; j < m; ++j, u += du, v += dv) buf[j] = pixels[(v >> 16) * width + (u >> 16)];
+      row_opaque(dst + k, buf, m);
+      k += m;
     }
+    return;
+  }
+  for (; k < n; ++k, u += du, v += dv) {
+    const uint8_t s = pixels[(v >> 16) * width + (u >> 16)];
+    if constexpr (Ghost) dst[k] = translucent(s, dst[k], ghost);
+    else dst[k] = opaque(s, dst[k]);
+  }
+}
+
+// The same with 32-bit coordinates, for graphics of at most 32768 pixels a
+// side: every coordinate of the span then lies in 0..2^31 - 1 (the steps
+// keep it between the two ends), and the loop holds all in registers.
+template <bool Ghost>
+inline void span_pixels_narrow(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict pixels,
+                               int32_t width, int32_t u, int32_t v, int32_t du, int32_t dv,
+                               const uint8_t* __restrict ghost) {
+  int32_t k = 0;
+  if constexpr (!Ghost) {
+    uint8_t buf[kGatherChunk];
+    while (k < n) {
+      const int32_t m = std::min(n - k, kGatherChunk);
+      for (int32_t j = 0; j < m; ++j, u += du, v += dv) buf[j] = pixels[(v >> 16) * width + (u >> 16)];
+      row_opaque(dst + k, buf, m);
+      k += m;
+    }
+    return;
   }
   for (; k < n; ++k, u += du, v += dv) {
     const uint8_t s = pixels[(v >> 16) * width + (u >> 16)];

@@ -1,6 +1,8 @@
 // AVX2 rows for opaque unscaled drawing (see raster_wide.h).
 #include "render/raster_wide.h"
 
+#include <algorithm>
+
 #include "render/raster_pixel.h"
 
 #if defined(__x86_64__)
@@ -47,16 +49,64 @@ __attribute__((target("avx2"))) void row_backward(uint8_t* d, const uint8_t* s_l
   if (i < n) merge32(d + n - 32, reversed32(s_last - (n - 32) - 31));
 }
 
+// With AVX-512 (byte masks), the opaque pixels are stored under a mask and
+// the destination is never read: the transparent ones are simply not written.
+#define ORNQX_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+ORNQX_AVX512 inline void store_opaque32(uint8_t* d, __m256i v) {
+  _mm256_mask_storeu_epi8(d, _mm256_test_epi8_mask(v, v), v);
+}
+
+ORNQX_AVX512 void row_forward_masked(uint8_t* d, const uint8_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) store_opaque32(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  if (i < n) {
+    const __mmask32 tail = static_cast<__mmask32>((1ull << (n - i)) - 1);
+    const __m256i v = _mm256_maskz_loadu_epi8(tail, s + i);
+    _mm256_mask_storeu_epi8(d + i, _mm256_test_epi8_mask(v, v) & tail, v);
+  }
+}
+
+ORNQX_AVX512 void row_backward_masked(uint8_t* d, const uint8_t* s_last, int32_t n) {
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) store_opaque32(d + i, reversed32(s_last - i - 31));
+  if (i < n) store_opaque32(d + n - 32, reversed32(s_last - (n - 32) - 31));
+}
+
+int kind_limit = 2;
+
+int detected_row_kind() {
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return 2;
+  return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+
+bool masked_rows_available() { return row_kind() >= 2; }
+
+ORNQX_AVX512 void draw_block_masked(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t width,
+                                    int32_t height, int32_t left, int32_t top, int32_t vw, int32_t vh,
+                                    bool mirror_x, bool mirror_y) {
+  for (int32_t r = 0; r < vh; ++r, dst += pitch) {
+    const int32_t row = mirror_y ? height - 1 - (top + r) : top + r;
+    const uint8_t* src = pixels + static_cast<int64_t>(row) * width;
+    if (mirror_x) row_backward_masked(dst, src + (width - 1 - left), vw);
+    else row_forward_masked(dst, src + left, vw);
+  }
+}
+
 }  // namespace
 
-bool wide_rows_available() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
+int row_kind() {
+  static const int detected = detected_row_kind();
+  return std::min(detected, kind_limit);
 }
+void limit_row_kind(int kind) { kind_limit = kind; }
+bool wide_rows_available() { return row_kind() >= 1; }
 
 __attribute__((target("avx2"))) void draw_block_opaque_wide(uint8_t* dst, int32_t pitch, const uint8_t* pixels,
                                                             int32_t width, int32_t height, int32_t left, int32_t top,
                                                             int32_t vw, int32_t vh, bool mirror_x, bool mirror_y) {
+  if (masked_rows_available())
+    return draw_block_masked(dst, pitch, pixels, width, height, left, top, vw, vh, mirror_x, mirror_y);
   for (int32_t r = 0; r < vh; ++r, dst += pitch) {
     const int32_t row = mirror_y ? height - 1 - (top + r) : top + r;
     const uint8_t* src = pixels + static_cast<int64_t>(row) * width;
@@ -72,6 +122,8 @@ __attribute__((target("avx2"))) void draw_block_opaque_wide(uint8_t* dst, int32_
 
 #else
 
+int row_kind() { return 0; }
+void limit_row_kind(int) {}
 bool wide_rows_available() { return false; }
 void draw_block_opaque_wide(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
                             int32_t, bool, bool) {}

@@ -41,6 +41,12 @@ struct Screen {
   bool video_open = false;           // svmode has opened the mode once
   bool recording_error_reported = false;  // said once per run, not per frame
   bool capture_dir_made = false, capture_error_reported = false;
+
+  // Regions start as the whole start-up screen, so that a fresh Screen is
+  // usable before the start-up sets them.
+  Screen() {
+    for (Region& r : region) r = Region{0, vga_an, 0, vga_al};
+  }
 };
 
 // ---- Buffers, modes and regions (screen_mode.cpp) ----

@@ -65,6 +65,7 @@ void step_recording(Player& p, int32_t shift) {
       stopped_now = true;
     }
   }
+  p.platform->keep_pictures(s.recording == 1);
   if (s.recording != 1 || stopped_now) return;
   s.framecount++;
   // One picture for every fps/12 frames (about twelve a second); below 12
@@ -171,7 +172,9 @@ void restore_step(Player& p) {
 
 void dump_step(Player& p) {
   Screen& s = p.screen;
-  if (p.timing.old_dump_type == 0) mark_painted_boxes(p, false);
+  // A partial dump would first mark the painted boxes; but the copy to the
+  // window is always whole and clears the table at its end, so those marks
+  // are never read and are not made.
   volcado(p, s.copia.data());
   // These marks drive the next frame's partial restore.
   if (word(p, global::dump_type) == 0 || word(p, global::restore_type) == 0) mark_painted_boxes(p, true);

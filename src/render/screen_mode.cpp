@@ -73,6 +73,8 @@ void svmode(Player& p) {
     p.timing.splashtime = p.settings.splash ? 5000 : 0;
     p.timing.oldticks = p.platform ? static_cast<int32_t>(p.platform->ticks()) : 0;
   }
+  s.vvga_an = s.vga_an;
+  s.vvga_al = s.vga_al;
   if (!p.platform) return;
   p.platform->show_cursor(false);
   if (!p.platform->open_screen(s.vga_an, s.vga_al, s.fsmode == 1)) {

@@ -4,6 +4,9 @@
 // whatever the number of painted boxes.
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "runtime/player.h"
 
@@ -101,19 +104,64 @@ void volcado_parcial(Player& p, int x, int y, int w, int h) { volcado_parcial(p.
 
 void init_volcado(Screen& sc) { std::fill(sc.scan.begin(), sc.scan.end(), ScanRow{}); }
 
-void restore(const Screen& sc, uint8_t* destination, const uint8_t* source) {
+namespace {
+
+// Spans are a few hundred bytes at most: a call into the C library's memcpy
+// per span costs about as much as the copying. Where the processor has AVX2
+// the copy is done inline with 32-byte moves (the last one overlapping).
+#if defined(__x86_64__)
+#define ORNQX_SPAN_COPY_AVX2 1
+__attribute__((target("avx2"))) inline void copy_span_avx2(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n < 32) {
+    if (n >= 16) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), tail);
+    } else {
+      std::memcpy(d, s, n);
+    }
+    return;
+  }
+  const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+  for (size_t i = 0; i + 32 <= n; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), tail);
+}
+#endif
+
+inline void copy_span(uint8_t* d, const uint8_t* s, size_t n) { std::memcpy(d, s, n); }
+
+// One loop for both copies; the bound check keeps a table left over from
+// another screen size harmless (spans are clipped when marked).
+template <void (*Copy)(uint8_t*, const uint8_t*, size_t)>
+inline void restore_rows(const Screen& sc, uint8_t* destination, const uint8_t* source) {
   const int rows = std::min<int>(sc.vga_al, static_cast<int>(sc.scan.size()));
   const size_t pitch = static_cast<size_t>(sc.vga_an);
   for (int r = 0; r < rows; r++) {
     const ScanRow& row = sc.scan[r];
     const size_t base = static_cast<size_t>(r) * pitch;
-    // Spans are clipped when marked; the bound check keeps a table left over
-    // from another screen size harmless.
     if (row.f_len > 0 && row.f_start >= 0 && row.f_start + row.f_len <= sc.vga_an)
-      std::memcpy(destination + base + row.f_start, source + base + row.f_start, static_cast<size_t>(row.f_len));
+      Copy(destination + base + row.f_start, source + base + row.f_start, static_cast<size_t>(row.f_len));
     if (row.s_len > 0 && row.s_start >= 0 && row.s_start + row.s_len <= sc.vga_an)
-      std::memcpy(destination + base + row.s_start, source + base + row.s_start, static_cast<size_t>(row.s_len));
+      Copy(destination + base + row.s_start, source + base + row.s_start, static_cast<size_t>(row.s_len));
   }
+}
+
+#if ORNQX_SPAN_COPY_AVX2
+__attribute__((target("avx2"))) void restore_avx2(const Screen& sc, uint8_t* destination, const uint8_t* source) {
+  restore_rows<copy_span_avx2>(sc, destination, source);
+}
+#endif
+
+}  // namespace
+
+void restore(const Screen& sc, uint8_t* destination, const uint8_t* source) {
+#if ORNQX_SPAN_COPY_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return restore_avx2(sc, destination, source);
+#endif
+  restore_rows<copy_span>(sc, destination, source);
 }
 
 }  // namespace ornqx

@@ -33,8 +33,9 @@ struct Texts {
 
 // Start-up: empty text table.
 void init_texts(Player& p);
-// Sets up entry 256 after a video mode is opened: the demo notice, centred
+// Sets up entry 256 for the screen mode in use: the demo notice, centred
 // with font 0, when the image is flagged as a demo; otherwise switched off.
+// Painting the notice does it each time, so set_mode needs nothing more.
 void setup_demo_text(Player& p);
 // Paints the text entries from `first` to 255 (first = 256: only the demo
 // notice). Draws into the screen buffer `copia`.

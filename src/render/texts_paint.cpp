@@ -140,12 +140,8 @@ void pinta_textos(Player& p, int first) {
   if (first == kDemoText) {
     if (!p.start.demo) return;
     // The notice stays centred on whatever screen mode is open.
+    setup_demo_text(p);
     Texto& t = p.texts.texto[kDemoText];
-    t.kind = 0;
-    t.font = p.fonts.fonts[0];
-    t.alignment = 4;
-    t.x = s.an / 2;
-    t.y = s.al / 2;
     // It blinks: 64 hundredths shown, 64 hidden.
     if (t.in_use() && !(p.timing.reloj & 64)) paint_entry(p, t, kDemoText, s);
     return;

@@ -11,8 +11,11 @@ void init_texts(Player& p) {
 
 void setup_demo_text(Player& p) {
   Texto& t = p.texts.texto[kDemoText];
-  t = Texto{};
-  if (!p.start.demo) return;
+  if (!p.start.demo) {
+    t = Texto{};
+    return;
+  }
+  // The painted box is kept: the restore still needs the last one.
   t.kind = 0;
   t.x = p.screen.vga_an / 2;
   t.y = p.screen.vga_al / 2;

@@ -47,7 +47,11 @@ void frame_start(Player& p) {
   tecla(p);
   remove_killed(p);
 
-  for (int i = 0; i < 10; i++) vm.mem[global::timer + i] += get_reloj(p) - t.ultimo_reloj;
+  // The timers are the program's to set: they wrap rather than overflow.
+  for (int i = 0; i < 10; i++) {
+    int32_t& timer = vm.mem[global::timer + i];
+    timer = static_cast<int32_t>(static_cast<uint32_t>(timer) + static_cast<uint32_t>(get_reloj(p) - t.ultimo_reloj));
+  }
   if (get_reloj(p) > t.ultimo_reloj) {
     t.ffps = (t.ffps * 9.0f + 100.0f / static_cast<float>(get_reloj(p) - t.ultimo_reloj)) / 10.0f;
     vm.mem[global::fps] = static_cast<int32_t>(t.ffps);

@@ -8,6 +8,7 @@
 // (the hardware would trap on both).
 #include "runtime/interpreter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,12 @@ Yield do_frame(Player& p, bool percent) {
     if (word(p, int64_t{b} + slot::func_level) > 0) {
       word(p, int64_t{b} + slot::caller_id) = q + 1;  // detached
       int64_t qbase = int64_t{word(p, int64_t{q} + slot::param_next)} - word(p, int64_t{q} + slot::param_count);
+      // The frame base is where the caller's parameters were when it was
+      // created. In a later turn the caller's stack starts at the bottom of
+      // that turn, which may lie below it: saving from the frame base would
+      // lose the words in between (the caller would resume with a stale
+      // top, and store through stale addresses), so save from the lower one.
+      if (q == vm.ide) qbase = std::min<int64_t>(qbase, p.sched.turn_bottom);
       if (qbase < 0 || qbase > kStackLimit) stack_fault(p, "bad frame base on FRAME");
       guarda_pila(p, q, static_cast<int32_t>(qbase), vm.sp);
       vm.sp = static_cast<int32_t>(qbase);

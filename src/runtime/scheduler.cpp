@@ -28,7 +28,16 @@ bool eligible(const Player& p, int32_t b) {
 }
 
 void push_candidate(Player& p, int32_t b) {
-  auto& h = p.sched.heap;
+  Scheduler& s = p.sched;
+  auto& h = s.heap;
+  if (s.rebuild) return;  // the heap is made anew from the blocks before the next pick
+  // A loop that keeps storing into scheduling slots would grow the heap
+  // without end: past a few entries per block, drop it and rebuild instead.
+  if (h.size() > 4 * (static_cast<size_t>(p.vm.id_end - p.vm.id_start) / p.vm.iloc_len + 1) + 256) {
+    s.rebuild = true;
+    h.clear();
+    return;
+  }
   h.push_back({p.vm.mem[b + slot::priority], b});
   std::push_heap(h.begin(), h.end(), lower_precedence);
 }
@@ -43,8 +52,17 @@ void rebuild_heap(Player& p) {
   p.sched.rebuild = false;
 }
 
+// The choice by walking every block: the definition the heap must match.
+int32_t pick_by_walk(const Player& p) {
+  const Vm& vm = p.vm;
+  int32_t best = 0;
+  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+    if (eligible(p, b) && (best == 0 || vm.mem[b + slot::priority] > vm.mem[best + slot::priority])) best = b;
+  return best;
+}
+
 // The eligible block the scheduler's walk would choose, or 0.
-int32_t pick(Player& p) {
+int32_t pick_from_heap(Player& p) {
   Vm& vm = p.vm;
   auto& h = p.sched.heap;
   if (p.sched.rebuild) rebuild_heap(p);
@@ -59,10 +77,34 @@ int32_t pick(Player& p) {
   return 0;
 }
 
+int32_t pick(Player& p) {
+  int32_t b = pick_from_heap(p);
+  if (p.sched.check_order) [[unlikely]] {
+    if (int32_t w = pick_by_walk(p); w != b) {
+      p.sched.order_mismatches++;
+      // Go on as the walk would, so that one mismatch does not hide others.
+      if (b) sched_touch(p, b);
+      b = w;
+    }
+  }
+  return b;
+}
+
 // Upper bound of blocks in the process area, for walks that follow links a
 // program may have corrupted.
 int64_t block_count(const Player& p) {
   return (static_cast<int64_t>(p.vm.id_end) - p.vm.id_init) / p.vm.iloc_len + 2;
+}
+
+// Frees the saved segment of block b, if it holds one.
+void release_segment(Player& p, int32_t b) {
+  Scheduler& s = p.sched;
+  int32_t& handle = p.vm.mem[b + slot::saved_stack];
+  int32_t h = handle;
+  handle = 0;
+  if (h <= 0 || static_cast<size_t>(h) >= s.stack.size() || !s.stack[h].used) return;
+  s.stack[h].used = false;
+  if (static_cast<uint32_t>(h) < s.first_free_hint) s.first_free_hint = static_cast<uint32_t>(h);
 }
 
 int32_t find_free_block(Player& p, bool shortcut) {
@@ -126,8 +168,11 @@ void create_initial_processes(Player& p) {
 
 void sched_touch(Player& p, int32_t block) {
   if (!p.sched.in_phase) return;
-  if (p.vm.valid_word(static_cast<int64_t>(block) + slot::priority) && block > 0 && eligible(p, block))
-    push_candidate(p, block);
+  // Only blocks the walk visits are candidates: a signal that follows family
+  // links a program corrupted may reach an index that is not a block start.
+  const Vm& vm = p.vm;
+  if (block < vm.id_start || (block - vm.id_start) % vm.iloc_len != 0) return;
+  if (vm.valid_word(static_cast<int64_t>(block) + slot::priority) && eligible(p, block)) push_candidate(p, block);
 }
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
@@ -167,7 +212,8 @@ void call_process(Player& p, int32_t target) {
   vm.mem[c + slot::child] = b;
   vm.mem[b + slot::caller_id] = c;
   vm.mem[b + slot::parent] = c;
-  if (word(p, static_cast<int64_t>(target) + 2) == 0) vm.mem[b + slot::func_level] = vm.mem[c + slot::func_level] + 1;
+  if (word(p, static_cast<int64_t>(target) + 2) == 0)
+    vm.mem[b + slot::func_level] = static_cast<int32_t>(static_cast<uint32_t>(vm.mem[c + slot::func_level]) + 1);
   vm.ip = target;
   vm.id = b;
   sched_touch(p, b);
@@ -225,6 +271,9 @@ void elimina_proceso(Player& p, int32_t b) {
     if (init_child) L(init_child, slot::younger_sibling) = last;
     L(vm.id_init, slot::child) = first;
   }
+  // A process removed while it waits for a function never gets its stack
+  // back: free the segment, or the table would fill up with lost ones.
+  release_segment(p, b);
   mode8_destroy_object(p, L(b, slot::m8_object));
   while (vm.mem[vm.id_end + slot::status] == status::free && vm.id_end > vm.id_start) vm.id_end -= vm.iloc_len;
 }
@@ -264,13 +313,12 @@ void carga_pila(Player& p, int32_t b) {
     SavedSegment& seg = s.stack[h];
     std::copy(seg.words.begin(), seg.words.end(), vm.pila + seg.first);
     vm.sp = seg.last;
-    seg.used = false;
-    if (static_cast<uint32_t>(h) < s.first_free_hint) s.first_free_hint = static_cast<uint32_t>(h);
-    vm.mem[b + slot::saved_stack] = 0;
+    s.turn_bottom = std::min(seg.first, 1 + seg.last);
   } else {
     vm.sp = 0;
-    vm.mem[b + slot::saved_stack] = 0;
+    s.turn_bottom = 1;
   }
+  release_segment(p, b);
 }
 
 void actualiza_pila(Player& p, int32_t b, int32_t v) {

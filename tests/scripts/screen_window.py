@@ -61,7 +61,17 @@ def start_xvfb(work):
     return None, None
 
 
-def pointer_and_keys(a, display, image):
+def poll(test, timeout):
+    """Repeats test until it gives None or the time is up; its last word."""
+    end = time.time() + timeout
+    while True:
+        complaint = test()
+        if complaint is None or time.time() > end:
+            return complaint
+        time.sleep(0.25)
+
+
+def pointer_and_keys(a, display, image, shot, pixel, close):
     """The window at scale 3 sits at (160, 212) of the 1280 x 1024 screen."""
     failures = []
     env = dict(os.environ)
@@ -76,20 +86,24 @@ def pointer_and_keys(a, display, image):
     xdo = lambda *args: subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display},
                                        capture_output=True, text=True)
     try:
-        time.sleep(1.5)
         # Game (200, 100) is window pixel (601, 301) at scale 3 (pixel centres).
-        loc = xdo("getmouselocation", "--shell").stdout
-        pos = dict(line.split("=") for line in loc.split())
         want = (160 + 200 * 3 + 1, 212 + 100 * 3 + 1)
-        if abs(int(pos["X"]) - want[0]) > 1 or abs(int(pos["Y"]) - want[1]) > 1:
-            failures.append(f"pointer put at (200, 100) is at screen {pos['X']},{pos['Y']}, expected about {want}")
+
+        def pointer_placed():
+            pos = dict(line.split("=") for line in xdo("getmouselocation", "--shell").stdout.split())
+            if abs(int(pos["X"]) - want[0]) <= 1 and abs(int(pos["Y"]) - want[1]) <= 1:
+                return None
+            return f"pointer put at (200, 100) is at screen {pos['X']},{pos['Y']}, expected about {want}"
+        complaint = poll(pointer_placed, 15)
+        if complaint:
+            failures.append(complaint)
         # Control+Alt+P writes a snapshot; the pointer over the window gives it the keys.
         xdo("keydown", "ctrl+alt+p")
-        time.sleep(0.5)
+        snap = os.path.join(work, "SNAP0000.PCX")
+        complaint = poll(lambda: None if os.path.exists(snap) else "Control+Alt+P wrote no SNAP0000.PCX", 10)
         xdo("keyup", "ctrl+alt+p")
-        time.sleep(0.5)
-        if not os.path.exists(os.path.join(work, "SNAP0000.PCX")):
-            failures.append("Control+Alt+P in the window wrote no SNAP0000.PCX")
+        if complaint:
+            failures.append(complaint)
         # A click at screen (461, 362) is game pixel (100, 50).
         xdo("mousemove", "461", "362")
         time.sleep(0.3)
@@ -151,77 +165,87 @@ def main():
         print("FAIL: Xvfb did not start")
         return 1
     failures = []
-    try:
-        def run(name, extra_env, shots, img=image):
-            """Starts the player, takes screenshots at the given times (s), ends it."""
-            env = dict(os.environ)
-            for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_SPLASH", "ORNQX_FULLSCREEN"):
-                env.pop(k, None)
-            env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy",
-                        "ORNQX_AUDIO": "none"})
-            env.update(extra_env)
-            proc = subprocess.Popen([a.player, img], env=env, cwd=a.work,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            files = []
-            start = time.time()
-            for i, t in enumerate(shots):
-                time.sleep(max(0, start + t - time.time()))
-                out = os.path.join(a.work, f"{name}{i}.png")
-                subprocess.run(["import", "-display", display, "-window", "root", out], check=True)
-                files.append(out)
+
+    def shot(name):
+        out = os.path.join(a.work, name + ".png")
+        subprocess.run(["import", "-display", display, "-window", "root", out], check=True)
+        return out
+
+    def pixel(path, x, y):
+        out = subprocess.run([convert, path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True).stdout
+        return tuple(out[:3])
+
+    def red_box(path):
+        """Width x height of the area of the picture's red (252, 0, 0)."""
+        out = subprocess.run([convert, path, "-fill", "black", "-fuzz", "3%", "+opaque", "rgb(252,0,0)",
+                              "-trim", "-format", "%wx%h", "info:"], capture_output=True, text=True, check=True)
+        return out.stdout.strip()
+
+    def close(c, want, tol=6):
+        return all(abs(x - y) <= tol for x, y in zip(c, want))
+
+    def run(name, extra_env, checks, img=image):
+        """Starts the player; each check (not before, deadline, test) takes
+        screenshots from its start time until its test passes (None) or its
+        deadline passes (the test's last complaint is a failure)."""
+        env = dict(os.environ)
+        for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_SPLASH", "ORNQX_FULLSCREEN"):
+            env.pop(k, None)
+        env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy",
+                    "ORNQX_AUDIO": "none"})
+        env.update(extra_env)
+        proc = subprocess.Popen([a.player, img], env=env, cwd=a.work,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        start = time.time()
+        try:
+            for i, (not_before, deadline, test) in enumerate(checks):
+                time.sleep(max(0, start + not_before - time.time()))
+                while True:
+                    complaint = test(shot(f"{name}{i}"))
+                    if complaint is None:
+                        break
+                    if time.time() > start + deadline:
+                        failures.append(f"{name}: {complaint}")
+                        break
+                    time.sleep(0.25)
+        finally:
             proc.terminate()
             try:
                 proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
-            return files
 
-        def pixel(shot, x, y):
-            out = subprocess.run([convert, shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
-                                 capture_output=True, check=True).stdout
-            return tuple(out[:3])
+    def red_area(want):
+        return lambda path: None if red_box(path) == want else f"red area {red_box(path)}, expected {want}"
 
-        def red_box(shot):
-            """Width x height of the area of the picture's red (252, 0, 0)."""
-            out = subprocess.run([convert, shot, "-fill", "black", "-fuzz", "3%", "+opaque", "rgb(252,0,0)",
-                                  "-trim", "-format", "%wx%h", "info:"], capture_output=True, text=True, check=True)
-            return out.stdout.strip()
+    # Default: the splash for five seconds at scale 3, then the red screen.
+    # Splash pixel (5, 100) is sky (157, 76, 80); the window is centred.
+    x0, y0 = (1280 - 960) // 2, (1024 - 600) // 2
 
-        def close(c, want, tol=6):
-            return all(abs(x - y) <= tol for x, y in zip(c, want))
+    def splash_sky(path):
+        c = pixel(path, x0 + 5 * 3 + 1, y0 + 100 * 3 + 1)
+        return None if close(c, (157, 76, 80)) else f"splash sky pixel {c}, expected about (157, 76, 80)"
 
-        # Default: the splash for five seconds at scale 3, then the red screen.
-        splash, after = run("default", {}, [1.5, 7.0])
-        # Splash pixel (5, 100) is sky (157, 76, 80); the window is centred.
-        x0, y0 = (1280 - 960) // 2, (1024 - 600) // 2
-        c = pixel(splash, x0 + 5 * 3 + 1, y0 + 100 * 3 + 1)
-        if not close(c, (157, 76, 80)):
-            failures.append(f"splash: sky pixel is {c}, expected about (157, 76, 80)")
-        if red_box(after) != "960x600":
-            failures.append(f"default window: red area {red_box(after)}, expected 960x600")
-
-        (scaled,) = run("scale2", {"ORNQX_SPLASH": "0", "ORNQX_SCALE": "2"}, [1.5])
-        if red_box(scaled) != "640x400":
-            failures.append(f"ORNQX_SCALE=2: red area {red_box(scaled)}, expected 640x400")
-
-        (aspect,) = run("aspect", {"ORNQX_SPLASH": "0", "ORNQX_ASPECT": "1"}, [1.5])
-        if red_box(aspect) != "960x720":
-            failures.append(f"ORNQX_ASPECT=1: red area {red_box(aspect)}, expected 960x720")
+    try:
+        run("default", {}, [(0.3, 4.5, splash_sky), (5.0, 20, red_area("960x600"))])
+        run("scale2", {"ORNQX_SPLASH": "0", "ORNQX_SCALE": "2"}, [(0.3, 15, red_area("640x400"))])
+        run("aspect", {"ORNQX_SPLASH": "0", "ORNQX_ASPECT": "1"}, [(0.3, 15, red_area("960x720"))])
 
         # Full screen starts and shows the picture. Without a window manager
         # the X server does not resize the window, so only the picture is
         # checked, not the size of the full-screen view.
-        (full,) = run("full", {"ORNQX_SPLASH": "0", "ORNQX_FULLSCREEN": "1"}, [1.5])
-        if not close(pixel(full, 640, 512), (252, 0, 0)):
-            failures.append(f"ORNQX_FULLSCREEN=1: centre pixel {pixel(full, 640, 512)}, expected red")
+        def centre_red(path):
+            c = pixel(path, 640, 512)
+            return None if close(c, (252, 0, 0)) else f"centre pixel {c}, expected red"
+        run("full", {"ORNQX_SPLASH": "0", "ORNQX_FULLSCREEN": "1"}, [(0.3, 15, centre_red)])
 
-        (big,) = run("mode640", {"ORNQX_SPLASH": "0"}, [2.0], image640)
-        if red_box(big) != "1280x960":
-            failures.append(f"set_mode(640480): red area {red_box(big)}, expected 1280x960")
+        # 640 x 480 does not fit the 1280 x 1024 screen at scale 3: it takes 2.
+        run("mode640", {"ORNQX_SPLASH": "0"}, [(0.5, 15, red_area("1280x960"))], image640)
 
         if shutil.which("xdotool"):
-            failures += pointer_and_keys(a, display, image_pointer)
+            failures.extend(pointer_and_keys(a, display, image_pointer, shot, pixel, close))
         else:
             print("SKIPPED: xdotool is not installed; pointer and hot keys in the window are not tested")
     finally:
@@ -229,7 +253,7 @@ def main():
         xvfb.wait()
     for f in failures:
         print("FAIL:", f)
-    print(f"{8 - len(failures)} passed, {len(failures)} failed")
+    print(f"{max(0, 8 - len(failures))} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

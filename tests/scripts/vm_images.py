@@ -80,6 +80,18 @@ block = h[5] + h[6] + ((h[5] + h[6]) & 1)
 capacity = 10 * block + h[8] + block + 2
 expect("capacity from max_processes", f"system({capacity + 1})" in run([player, sized])[1], f"capacity {capacity}")
 
+# With max_processes 0 the capacity never exceeds 0x200000 words: 128 blocks
+# of 20046 words would need more.
+wide = assemble("wide", """
+.local big[20000]
+    push_const "a"
+    push_const "b"
+    string_concat
+    call_builtin_drop system
+.global t = 0
+""")
+expect("capacity 0x200000", f"system({0x200000 + 1})" in run([player, wide])[1], "")
+
 # Bad images: each refused with status 26 and one line naming the file.
 with open(probe, "rb") as f:
     good = f.read()

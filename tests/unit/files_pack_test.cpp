@@ -97,6 +97,26 @@ TEST_F(FilesPack, WhatALookupFinds) {
   EXPECT_EQ(packed("missing.fpg"), "<-1>");
 }
 
+TEST_F(FilesPack, ResourcesComeFromThePackBeforeTheFileSystem) {
+  write_file(dir / "game.pak", make_pack({key, key, key}, {{"SHIPS.FPG", "packed"}, {"BAD.FPG", "x"}}));
+  write_file(dir / "ships.fpg", "on disk");
+  write_file(dir / "bad.fpg", "on disk");
+  write_file(dir / "other.fpg", "only on disk");
+  std::string pack = read_file(dir / "game.pak");
+  reinterpret_cast<PackEntry*>(pack.data() + 24 + 28)->unpacked_len = 5;  // does not unpack
+  write_file(dir / "game.pak", pack);
+  busca_packfile(p);
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(read_resource_checked(p, "ships.fpg", bytes), 6);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "packed");
+  EXPECT_EQ(read_resource_checked(p, "other.fpg", bytes), 12);
+  EXPECT_EQ(read_resource_checked(p, "bad.fpg", bytes), -2);  // damage is not hidden by the disk copy
+  EXPECT_FALSE(read_resource(p, "bad.fpg", bytes));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_resource_checked(p, "absent.fpg", bytes), -1);
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(FilesPack, DamagedMembersAreRefused) {
   std::string pack = make_pack({key, key, key}, {{"A.DAT", std::string(5000, 'a')}, {"B.DAT", "bbbb"},
                                                  {"C.DAT", "cccc"}, {"D.DAT", "dddd"}});

@@ -62,11 +62,11 @@ inline std::string write_temp_image(const std::vector<uint8_t>& bytes) {
 
 // Loads the image and runs the start-up initialisation; the program has not
 // run a frame yet. Extra program arguments follow the image's name.
-inline void boot(Player& p, const ImageSpec& spec = {}, std::vector<std::string> args = {}) {
+inline void boot(Player& p, const ImageSpec& recipe = {}, std::vector<std::string> args = {}) {
   setenv("ORNQX_VIDEO", "headless", 1);
   setenv("ORNQX_SPLASH", "0", 1);
   p.settings = Settings::from_environment();
-  std::string path = write_temp_image(make_image(spec));
+  std::string path = write_temp_image(make_image(recipe));
   p.start.args = {"ornqx", path};
   p.start.args.insert(p.start.args.end(), args.begin(), args.end());
   load_program(p);

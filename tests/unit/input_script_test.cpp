@@ -21,9 +21,12 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
       "4 button_up 3\n"
       "5 key_up #\n"
       "\n"
-      "6 quit\n";
+      "6 quit\n"
+      "7 key_down Keypad #\n"
+      "7 key_down Left Ctrl  # with a comment\n"
+      "7 text z # typed\n";
   auto events = parse_input_script(text, "script");
-  ASSERT_EQ(events.size(), 9u);
+  ASSERT_EQ(events.size(), 12u);
   EXPECT_EQ(events[0].ev.kind, EventKind::key_down);
   EXPECT_EQ(events[0].ev.key, keycode::lshift);
   EXPECT_EQ(events[1].ev.key, 'a');
@@ -40,6 +43,9 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
   EXPECT_EQ(events[7].ev.key, '#');
   EXPECT_EQ(events[8].ev.kind, EventKind::quit);
   EXPECT_EQ(events[8].frame, 6);
+  EXPECT_EQ(events[9].ev.key, key_from_name("Keypad #"));
+  EXPECT_EQ(events[10].ev.key, keycode::lctrl);
+  EXPECT_EQ(events[11].ev.text, 'z');
 }
 
 TEST(InputScript, BadLinesAreSkipped) {
@@ -49,6 +55,8 @@ TEST(InputScript, BadLinesAreSkipped) {
       "1 key_down Nosuchkey", // unknown key
       "1 key_down",           // no key
       "1 text ab",            // more than one character
+      "1 text a b",
+      "1 text",
       "1 mouse_move 3",       // one coordinate
       "1 mouse_move 3 4 5",
       "1 mouse_move 3 99999999999",

@@ -173,12 +173,11 @@ TEST(InputKeys, HeldKeyRepeatsAfterTheDelay) {
   const Step steps[] = {{1100, 0}, {1249, 0}, {1250, 30}, {1260, 0}, {1280, 30}, {1400, 30}, {1401, 0}};
   for (const auto& s : steps) {
     fake->now = s.at;
-    fake->events = {key_event(EventKind::key_down, "a", 0, true)};
+    fake->events = {key_event(EventKind::key_down, "a", 0, true), text('a')};
     frame_input(*p);
     EXPECT_EQ(p->vm.mem[global::scan_code], s.scan_code) << "at " << s.at;
-    if (s.scan_code) {
-      EXPECT_EQ(p->vm.mem[global::ascii], 'a');
-    }
+    // The text typed by the system's repeat is dropped with it.
+    EXPECT_EQ(p->vm.mem[global::ascii], s.scan_code ? 'a' : 0) << "at " << s.at;
   }
   fake->events = {up("a")};
   frame_input(*p);

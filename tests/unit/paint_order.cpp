@@ -3,7 +3,9 @@
 #include <climits>
 
 #include "paint_fixture.h"
+#include "render/drawings.h"
 #include "render/paint.h"
+#include "render/texts.h"
 
 namespace ornqx::test {
 namespace {
@@ -22,6 +24,46 @@ TEST_F(PaintOrder, DeeperFirstAndLowerBlockFirstOnTies) {
     process(1, graphic(4, 4, 2), 50, 50, c.z1);
     paint();
     EXPECT_EQ(screen(50, 50), c.on_top) << "z " << c.z0 << ", " << c.z1;
+  }
+}
+
+TEST_F(PaintOrder, TextAndDrawingLayersWinTiesAndArePaintedFirst) {
+  init_fonts(p);
+  system_font(p);
+  init_texts(p);
+  init_drawings(p);
+  call(builtin::write, {0, 20, 20, 0, 'W'});
+  mem(global::text_depth) = 0;
+  paint();
+  // Where the text's ink is.
+  int tx = -1, ty = -1;
+  for (int y = 18; y < 34 && tx < 0; ++y)
+    for (int x = 18; x < 34; ++x)
+      if (screen(x, y) != 0) {
+        tx = x, ty = y;
+        break;
+      }
+  ASSERT_GE(tx, 0);
+  const uint8_t ink = screen(tx, ty);
+  struct Case {
+    int32_t process_z, text_depth, drawing_depth;
+    uint8_t shown;
+  };
+  // Process colour 1, filled box colour 200 over the same pixels.
+  // (A process at depth 1000 lies behind both layers; drawing depth
+  // -1000000 means no drawing.)
+  for (const Case& c : {Case{0, 0, -1000000, 1}, Case{0, -1, -1000000, ink}, Case{0, 1, -1000000, 1},
+                        Case{1000, 5, 5, ink}, Case{1000, 5, 4, 200}, Case{1000, 4, 5, ink},
+                        Case{5, 9, 5, 1}}) {
+    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    init_drawings(p);
+    if (c.drawing_depth != -1000000) call(builtin::draw, {3, 200, 15, 0, 16, 16, 40, 40});
+    process(0, graphic(16, 16, 1, 0, 0), 18, 18, c.process_z);
+    mem(global::text_depth) = c.text_depth;
+    mem(global::drawing_depth) = c.drawing_depth;
+    paint();
+    EXPECT_EQ(screen(tx, ty), c.shown) << "process " << c.process_z << " text " << c.text_depth
+                                      << " drawing " << c.drawing_depth;
   }
 }
 
@@ -172,6 +214,23 @@ TEST_F(PaintOrder, PutSpriteErrorsAndEmptyRegions) {
   put_sprite(p, 0, g, 8, 8, 0, 100, 0, 0, dest.data(), 16, 16);
   EXPECT_EQ(dest[6 * 16 + 6], 3);
   EXPECT_EQ(dest[10 * 16 + 10], 0);
+}
+
+TEST_F(PaintOrder, ScrollProcessesAreClippedToTheirWindowAndPlacedOnThePlane) {
+  // As the scroll painter shows its processes: window (100, 50) 50 x 30,
+  // showing the plane from (1000, 2000); the region slot is not used.
+  process(0, graphic(80, 4, 6, 0, 0), 1010, 2005, 0);
+  slot_of(0, slot::coord_type) = 1;
+  slot_of(0, slot::region) = 7;
+  p.screen.region[7] = {0, 1, 0, 1};
+  p.paint.scroll_view = {true, 100, 50, 50, 30, 1000, 2000};
+  p.paint.ide = block(0);
+  pinta_sprite(p);
+  EXPECT_EQ(screen(110, 55), 6);
+  EXPECT_EQ(screen(149, 58), 6);
+  EXPECT_EQ(screen(150, 55), 0);
+  EXPECT_EQ(screen(109, 55), 0);
+  EXPECT_EQ(slot_of(0, slot::box_x1), -1);  // only screen processes record a box
 }
 
 TEST_F(PaintOrder, PaintedBoxesAreMarkedForTheRestore) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/raster.h"
+#include "render/raster_wide.h"
 
 namespace ornqx {
 namespace {
@@ -34,24 +35,30 @@ std::vector<uint8_t> numbered(int32_t w, int32_t h) {
 
 TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
   // Narrow and wide rows (the wide ones are drawn in vector chunks with an
-  // overlapping last chunk), with transparent pixels scattered through.
-  for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
-    const int32_t h = 3;
-    auto g = numbered(w, h);
-    for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
-    for (int32_t flags = 0; flags < 4; ++flags) {
-      Surface s(100, 10, 99);
-      sp_normal(s.r, g.data(), 4, 2, w, h, flags);
-      for (int32_t r = 0; r < h; ++r)
-        for (int32_t c = 0; c < w; ++c) {
-          const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
-          const uint8_t v = g[sr * w + sc];
-          ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99) << "width " << w << " flags " << flags << " at " << c << "," << r;
-        }
-      EXPECT_EQ(s.at(3, 2), 99);
-      EXPECT_EQ(s.at(4 + w, 2), 99);
+  // overlapping last chunk), with transparent pixels scattered through,
+  // through every kind of row code this processor runs.
+  for (int kind = raster_detail::row_kind(); kind >= 0; --kind) {
+    raster_detail::limit_row_kind(kind);
+    for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
+      const int32_t h = 3;
+      auto g = numbered(w, h);
+      for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
+      for (int32_t flags = 0; flags < 4; ++flags) {
+        Surface s(100, 10, 99);
+        sp_normal(s.r, g.data(), 4, 2, w, h, flags);
+        for (int32_t r = 0; r < h; ++r)
+          for (int32_t c = 0; c < w; ++c) {
+            const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
+            const uint8_t v = g[sr * w + sc];
+            ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99)
+                << "kind " << kind << " width " << w << " flags " << flags << " at " << c << "," << r;
+          }
+        EXPECT_EQ(s.at(3, 2), 99);
+        EXPECT_EQ(s.at(4 + w, 2), 99);
+      }
     }
   }
+  raster_detail::limit_row_kind(2);
   // Flags 3 is a half turn: the last source byte lands top-left.
   const auto g = numbered(5, 3);
   Surface s(20, 10);
@@ -130,6 +137,24 @@ TEST(RasterScaled, MirroredDoubleSize) {
         const int32_t sc = (flags & 1) ? 3 - c / 2 : c / 2, sr = (flags & 2) ? 2 - r / 2 : r / 2;
         EXPECT_EQ(s.at(x0 + c, y0 + r), g[sr * 4 + sc]) << "flags " << flags;
       }
+  }
+}
+
+TEST(RasterScaled, FullSizeDrawsAsTheUnscaledRoutineForEveryFlag) {
+  std::vector<uint8_t> ghost(65536);
+  for (int i = 0; i < 65536; ++i) ghost[i] = static_cast<uint8_t>((i >> 8) ? (i >> 8) + 3 * (i & 255) : i);
+  auto g = numbered(13, 6);
+  for (size_t i = 0; i < g.size(); i += 5) g[i] = 0;
+  for (int32_t flags = 0; flags < 8; ++flags) {
+    Surface a(40, 20, 17), b(40, 20, 17);
+    a.r.ghost = b.r.ghost = ghost.data();
+    // Centre (4, 2); mirrored, the anchor moves to the far side.
+    const int32_t x0 = 20 - ((flags & 1) ? 13 - 1 - 4 : 4), y0 = 10 - ((flags & 2) ? 6 - 1 - 2 : 2);
+    sp_normal(a.r, g.data(), x0, y0, 13, 6, flags);
+    sp_escalado(b.r, g.data(), 20, 10, 13, 6, 4, 2, 100, flags);
+    EXPECT_EQ(b.r.x0s, x0);
+    EXPECT_EQ(b.r.y0s, y0);
+    EXPECT_EQ(a.px, b.px) << "flags " << flags;
   }
 }
 

@@ -141,5 +141,25 @@ TEST(ScreenSpans, RestoreCopiesExactlyTheMarkedSpansAndClearEmptiesTheTable) {
   EXPECT_EQ(again, std::vector<uint8_t>(40 * 10, 0));
 }
 
+// Long spans are copied with wide moves whose last one overlaps: every
+// length must copy its span exactly and nothing beside it.
+TEST(ScreenSpans, RestoreOfEveryLengthTouchesOnlyItsSpan) {
+  const int lengths[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 639, 640};
+  std::vector<uint8_t> bg(640 * 3);
+  for (size_t i = 0; i < bg.size(); i++) bg[i] = static_cast<uint8_t>(1 + i % 253);
+  for (int len : lengths)
+    for (int x : {0, 1, 7, 640 - len}) {
+      if (x + len > 640) continue;
+      Screen s = make_screen(640, 3);
+      volcado_parcial(s, x, 1, len, 1);
+      std::vector<uint8_t> work(640 * 3, 0);
+      restore(s, work.data(), bg.data());
+      for (int i = 0; i < 640 * 3; i++) {
+        const bool in = i >= 640 + x && i < 640 + x + len;
+        ASSERT_EQ(work[i], in ? bg[i] : 0) << "length " << len << " at " << x << ", byte " << i;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace ornqx

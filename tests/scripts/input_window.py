@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Real keyboard and mouse events through an SDL2 window under Xvfb, sent
+with xdotool: Shift+A held (with the typed capital and the player's own
+key repeat), Enter, Ctrl+C, the keypad 8 (no scan code), a click at a
+window point (mapped to game pixels at the window's scale of 3), and Alt+X,
+which ends the run. Skips (exit 0 with a message) where Xvfb or xdotool
+is absent."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+# Prints "scan_code, ascii, shift_state" for every frame with a key press,
+# the pointer when the left button is first seen held, and 77777 if the
+# run was not ended by Alt+X in time.
+PROGRAM = """
+.global n = 0
+.global clicked = 0
+    loop
+        if scan_code != 0 || ascii != 0
+            system(scan_code * 1000000 + ascii * 1000 + shift_state)
+        end
+        if mouse.left && !clicked
+            let clicked = 1
+            system(-(mouse.x * 1000 + mouse.y))
+        end
+        let n += 1
+        if n == 600
+            system(77777)
+        end
+        frame
+    end
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--player", required=True)
+    ap.add_argument("--tools-dir", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is not installed; real input events are not tested")
+            return 0
+    if os.path.isdir(a.work):
+        shutil.rmtree(a.work)
+    os.makedirs(a.work)
+    src = os.path.join(a.work, "keys.s")
+    with open(src, "w") as f:
+        f.write(PROGRAM)
+    image = os.path.join(a.work, "keys.img")
+    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+
+    for attempt in range(2):
+        status = run_once(a, image)
+        if status != RETRY:
+            return status
+        print("the X server went away under the player; trying once more")
+    print("FAIL: no X server stayed up for the player")
+    return 1
+
+
+RETRY = "retry"
+
+
+def start_xvfb():
+    """An X server of our own, and its display once it answers."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = ":" + os.read(read_fd, 32).decode().strip()
+    os.close(read_fd)
+    env = dict(os.environ, DISPLAY=display)
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+            break
+        time.sleep(0.1)
+    return xvfb, display
+
+
+def run_once(a, image):
+    xvfb, display = start_xvfb()
+    env = dict(os.environ)
+    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_INPUT"):
+        env.pop(k, None)
+    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
+                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins", "ORNQX_MAX_FRAMES": "900"})
+    # In sanitized builds: the desktop libraries SDL loads for a real
+    # window (and unloads at the end, so their frames cannot be named) keep
+    # a few blocks; the leak check of this run would only see theirs.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+
+    failures = []
+    proc = None
+    values = []  # the program's system() values, as they arrive
+    err_lines = []
+    try:
+        proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+        def read_stderr():
+            for line in proc.stderr:
+                err_lines.append(line.rstrip("\n"))
+                if line.startswith("builtin system(") and " -> " in line:
+                    values.append(int(line[len("builtin system("):line.index(")")]))
+
+        reader = threading.Thread(target=read_stderr, daemon=True)
+        reader.start()
+
+        def xdo(*args):
+            subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, timeout=20)
+
+        # The search can fail while windows are being made: ask again.
+        wid = None
+        deadline = time.time() + 60
+        no_video = lambda: any("cannot start video" in line for line in err_lines)
+        while not wid and time.time() < deadline and proc.poll() is None and not no_video():
+            found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
+                                   text=True, timeout=20)
+            wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+            if not wid:
+                time.sleep(0.2)
+        if not wid and no_video():
+            return RETRY
+        if not wid:
+            state = "still running" if proc.poll() is None else f"ended with status {proc.returncode}"
+            raise RuntimeError(f"the player's window did not appear (the player {state}): " + " | ".join(err_lines[-5:]))
+
+        def send(what, actions, seen, tries=3):
+            """Sends the input (focusing the window first) until the program reports it."""
+            for _ in range(tries):
+                start = len(values)
+                try:
+                    xdo("windowfocus", "--sync", wid)
+                    actions()
+                except subprocess.SubprocessError:
+                    continue  # the X server was busy: try again
+                deadline = time.time() + 3
+                while time.time() < deadline:
+                    if any(seen(v) for v in values[start:]):
+                        return
+                    time.sleep(0.05)
+            failures.append(f"{what}: not seen; the program reported {values[-12:]}")
+
+        def shift_a():
+            xdo("keydown", "shift", "keydown", "a")
+            time.sleep(0.6)  # long enough for repeats
+            xdo("keyup", "a", "keyup", "shift")
+
+        def press(key):
+            return lambda: xdo("key", "--delay", "120", key)
+
+        def click():
+            xdo("mousemove", "--window", wid, "301", "151")
+            time.sleep(0.2)
+            xdo("mousedown", "1")
+            time.sleep(0.3)
+            xdo("mouseup", "1")
+
+        def alt_x():
+            xdo("keydown", "alt", "keydown", "x")
+            time.sleep(0.3)
+            xdo("keyup", "x", "keyup", "alt")
+
+        # NumLock may be on in the X server: its bit (0x20) is allowed in
+        # shift_state, and the keypad 8 then types "8" instead of giving its
+        # hardware code 72.
+        def key_is(scan, asciis, shift):
+            return lambda v: (v > 0 and v // 1000000 == scan and v // 1000 % 1000 in asciis
+                              and v % 1000 & ~0x20 == shift)
+
+        shift_a_value = key_is(30, (65,), 2)
+        send("Shift+A", shift_a, shift_a_value)
+        repeats = sum(1 for v in values if shift_a_value(v))
+        if repeats < 2:
+            failures.append(f"Shift+A held for 0.6 s: {repeats} presses seen, expected the press and repeats")
+        send("Enter", press("Return"), key_is(28, (13,), 0))
+        send("Ctrl+C", press("ctrl+c"), key_is(46, (3,), 4))
+        send("keypad 8", press("KP_8"), key_is(0, (72, 56), 0))
+        send("click at window (301, 151)", click, lambda v: v < 0)
+        clicks = [-v for v in values if v < 0]
+        if clicks[:1] != [100 * 1000 + 50]:
+            failures.append(f"click at window (301, 151): expected game pixel (100, 50), got {clicks}")
+        send("Alt+X", alt_x, key_is(45, (45, 120), 8), tries=1)
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            failures.append("the player did not end after Alt+X")
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+    if 77777 in values:
+        failures.append("the run reached its frame limit")
+    if proc.returncode != 26:
+        failures.append(f"exit status {proc.returncode}, expected 26")
+    err = "\n".join(err_lines)
+    for f in failures:
+        print("FAIL:", f)
+    checks = 8
+    print(f"{checks - min(len(failures), checks)} passed, {min(len(failures), checks)} failed")
+    if failures:
+        print("--- stderr (last lines) ---\n" + "\n".join(err.splitlines()[-30:]))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
