@@ -11,15 +11,6 @@
 namespace ornqx::geometry {
 namespace {
 
-// Truncation toward zero that saturates instead of wrapping: a distance or
-// component beyond the integer range stays at its end, never changes sign.
-int32_t truncate_saturated(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 int32_t saturate(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

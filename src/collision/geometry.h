@@ -4,6 +4,7 @@
 // the control points of a graphic land on the screen.
 #pragma once
 #include <cstdint>
+#include <limits>
 
 namespace ornqx {
 
@@ -11,6 +12,15 @@ namespace geometry {
 
 // 180000 / pi, to the precision the angle conversions use everywhere.
 inline constexpr double kThousandthsPerRadian = 57295.77951;
+
+// Truncation toward zero that saturates instead of wrapping: a distance or
+// component beyond the integer range stays at its end, never changes sign.
+inline int32_t truncate_saturated(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
 
 // The x and y components of a vector of `length` at `angle` (y grows down).
 int32_t distx(int32_t angle, int32_t length);

@@ -15,18 +15,12 @@ namespace ornqx {
 namespace {
 
 using geometry::kThousandthsPerRadian;
+using geometry::truncate_saturated;
 
 // Coordinates move as the program's own arithmetic does: wrapping, never
 // trapping.
 int32_t wrap_add(int32_t a, int64_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t truncate_saturated(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
 }
 
 // The running process moves by `length` along `angle`; a mode 8 process
@@ -40,8 +34,8 @@ void move_running(Player& p, int32_t angle, int32_t length) {
   y = wrap_add(y, geometry::disty(angle, length));
 }
 
-// A value the program gives as a process: used only when it is one.
-// (Anything else, which the system never checked, reads as the origin.)
+// A value the program gives as a process is used only when it is one;
+// anything else (which the system never checked) gives the result 0.
 bool target_position(const Player& p, int32_t id, int32_t& x, int32_t& y) {
   if (!is_process(p, id)) return false;
   x = p.vm.mem[int64_t{id} + slot::x], y = p.vm.mem[int64_t{id} + slot::y];
