@@ -46,7 +46,7 @@ struct Reader {
   // Small values most of the time, so that shapes meet; any value sometimes.
   int32_t value(int32_t base, int32_t spread) {
     const uint8_t kind = byte();
-    if (kind >= 0xF0) return i32();
+    if (kind == 0xFF) return i32();
     return base + static_cast<int32_t>(static_cast<int8_t>(byte())) * spread / 128;
   }
 };

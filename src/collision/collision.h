@@ -45,8 +45,9 @@ struct Collision {
   bool colisiona = false;
 };
 
-// Largest mask a call may make (bytes); a larger caller box is error 100.
-inline constexpr int64_t kMaxMaskBytes = int64_t{64} << 20;
+// Largest mask a call may make (bytes), that of the largest screen; a
+// larger caller box is error 100.
+inline constexpr int64_t kMaxMaskBytes = int64_t{16} << 20;
 
 // ---- Shapes (collision_shape.cpp) ----
 

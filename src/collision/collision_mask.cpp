@@ -11,6 +11,10 @@
 namespace ornqx {
 namespace {
 
+int32_t narrow(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+}
+
 // The mask as a raster destination, its clip window the whole mask.
 Raster mask_raster(Player& p, uint8_t* pixels) {
   Raster r;
@@ -73,32 +77,30 @@ bool test_scaled(const Collision& c, const Shape& s, int64_t x, int64_t y) {
 }
 
 // Rotated: the candidate is drawn by the rotated rasteriser itself, opaque,
-// into a cleared copy of the part of the mask its box covers, so that both
-// walk the same edges and spans; then the two are compared.
-bool test_rotated(Player& p, const Shape& s, int32_t x, int32_t y) {
+// into a cleared scratch surface covering the part of the mask its box
+// meets, so that both walk the same edges and spans; then the two are
+// compared. (The rasteriser places corners relative to the landing point,
+// so drawing into the smaller surface shifts nothing.)
+bool test_rotated(Player& p, const Shape& s, int64_t x, int64_t y) {
   Collision& c = p.collision;
   const int64_t bx0 = std::max<int64_t>(0, s.x0 - c.clipx0), bx1 = std::min<int64_t>(c.buffer_an - 1, s.x1 - c.clipx0);
   const int64_t by0 = std::max<int64_t>(0, s.y0 - c.clipy0), by1 = std::min<int64_t>(c.buffer_al - 1, s.y1 - c.clipy0);
   if (bx0 > bx1 || by0 > by1) return false;
-  c.scratch.resize(c.buffer.size());
-  const int64_t an = c.buffer_an, n = bx1 - bx0 + 1;
-  for (int64_t row = by0; row <= by1; ++row) std::memset(c.scratch.data() + row * an + bx0, 0, n);
-  Raster r = mask_raster(p, c.scratch.data());
-  r.clipx0 = static_cast<int32_t>(bx0), r.clipx1 = static_cast<int32_t>(bx1 + 1);
-  r.clipy0 = static_cast<int32_t>(by0), r.clipy1 = static_cast<int32_t>(by1 + 1);
-  sp_rotado(r, s.pixels, x, y, s.width, s.height, s.cx, s.cy, s.angle, s.size,
+  const int64_t w = bx1 - bx0 + 1, h = by1 - by0 + 1;
+  c.scratch.assign(static_cast<size_t>(w * h), 0);
+  Raster r;
+  r.copia = c.scratch.data();
+  r.vga_an = static_cast<int32_t>(w), r.vga_al = static_cast<int32_t>(h);
+  r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.vga_an, r.clipy1 = r.vga_al;
+  sp_rotado(r, s.pixels, narrow(x - bx0), narrow(y - by0), s.width, s.height, s.cx, s.cy, s.angle, s.size,
             s.flags & (raster_flag::mirror_x | raster_flag::mirror_y));
-  for (int64_t row = by0; row <= by1; ++row) {
-    const uint8_t* a = c.scratch.data() + row * an + bx0;
-    const uint8_t* m = c.buffer.data() + row * an + bx0;
-    for (int64_t k = 0; k < n; ++k)
+  for (int64_t row = 0; row < h; ++row) {
+    const uint8_t* a = c.scratch.data() + row * w;
+    const uint8_t* m = c.buffer.data() + (by0 + row) * c.buffer_an + bx0;
+    for (int64_t k = 0; k < w; ++k)
       if (a[k] && m[k]) return true;
   }
   return false;
-}
-
-int32_t narrow(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ void put_collision(Player& p, const Shape& s) {
 
 bool test_collision(Player& p, const Shape& s) {
   Collision& c = p.collision;
-  if (s.angle != 0) c.colisiona = test_rotated(p, s, narrow(s.x - c.clipx0), narrow(s.y - c.clipy0));
+  if (s.angle != 0) c.colisiona = test_rotated(p, s, s.x - c.clipx0, s.y - c.clipy0);
   else if (s.size != 100) c.colisiona = test_scaled(c, s, s.x - c.clipx0, s.y - c.clipy0);
   else c.colisiona = test_unscaled(c, s, s.x0 - c.clipx0, s.y0 - c.clipy0);
   return c.colisiona;
