@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "anim/fli.h"
+#include "collision/collision.h"
 #include "files/files.h"
 #include "files/numbers.h"
 #include "graphics/fonts.h"
@@ -56,6 +57,7 @@ struct Player {
   Mode8 mode8;
   Pathfind pathfind;
   Fli fli;
+  Collision collision;
 
   Player();
   ~Player();
