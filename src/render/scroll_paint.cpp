@@ -22,6 +22,28 @@ void cache_row(const ScrollWindow& w, const ScrollPlane& pl, int32_t r, int32_t 
   if (first < len) f(row, len - first);
 }
 
+// Copies the non-zero pixels of src over dst. Foregrounds are mostly long
+// stretches of all-transparent or all-opaque pixels: eight at a time those
+// are skipped or copied whole.
+void overlay(uint8_t* dst, const uint8_t* src, int32_t n) {
+  constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, src + i, 8);
+    if (v == 0) continue;
+    // No zero byte in v: the whole stretch is opaque.
+    if (((v - kLow) & ~v & kHigh) == 0) {
+      std::memcpy(dst + i, &v, 8);
+      continue;
+    }
+    for (int k = 0; k < 8; ++k)
+      if (src[i + k] != 0) dst[i + k] = src[i + k];
+  }
+  for (; i < n; ++i)
+    if (src[i] != 0) dst[i] = src[i];
+}
+
 void compose(Player& p, const ScrollWindow& w) {
   Screen& s = p.screen;
   // The window may reach past a screen made smaller since its region was set.
@@ -48,8 +70,7 @@ void compose(Player& p, const ScrollWindow& w) {
       d += n;
     });
     cache_row(w, w.plane[0], r, c0, c1, [&](const uint8_t* src, int32_t n) {
-      for (int32_t i = 0; i < n; ++i)
-        if (src[i] != 0) dst[i] = src[i];
+      overlay(dst, src, n);
       dst += n;
     });
   }

@@ -11,17 +11,19 @@ namespace {
 struct ScrollPlanes : PaintFixture {
   int32_t& rec(int n, int field) { return mem(global::scroll + n * global::scroll_entry_words + field); }
 
-  // A w x h graphic whose pixel (x, y) is pattern(x, y); with `holes`, every
-  // fifth column is transparent.
+  // A w x h graphic whose pixel (x, y) is pattern(x, y); with `holes`,
+  // transparent where hole(x, y): stretches both shorter and longer than
+  // eight pixels.
   int32_t patterned(int32_t w, int32_t h, bool holes = false) {
     const int32_t code = graphic(w, h, 0);
     uint8_t* px = pixels_of(0, code);
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) px[y * w + x] = (holes && x % 5 == 0) ? 0 : pattern(x, y);
+      for (int32_t x = 0; x < w; ++x) px[y * w + x] = (holes && hole(x, y)) ? 0 : pattern(x, y);
     return code;
   }
   static uint8_t pattern(int32_t x, int32_t y) { return static_cast<uint8_t>((x * 7 + y * 13) % 251 + 1); }
 
+  static bool hole(int32_t x, int32_t y) { return (x + y) % 37 < 12 || x % 5 == 0; }
   static int64_t mod(int64_t v, int64_t m) { return ((v % m) + m) % m; }
 
   // Every pixel of window (wx, wy, ww, wh) shows the w x h pattern at plane
@@ -97,23 +99,28 @@ TEST_F(ScrollPlanes, CacheStaysExactAcrossSmallAndLargeMoves) {
 }
 
 TEST_F(ScrollPlanes, TwoPlanesShowTheBackgroundOnlyWhereTheForegroundIsZero) {
-  const int32_t fg = patterned(320, 200, true);
+  const int32_t fg = patterned(400, 200, true);
   const int32_t bg = graphic(320, 200, 77);
   call(builtin::start_scroll, {0, 0, fg, bg, 0, 0});
-  paint();
-  EXPECT_EQ(screen(0, 0), 77);
-  EXPECT_EQ(screen(5, 9), 77);
-  EXPECT_EQ(screen(1, 9), pattern(1, 9));
+  for (int32_t x : {0, 3, 77}) {
+    move_to(0, x, 0);
+    int bad = 0;
+    for (int32_t r = 0; r < 200; ++r)
+      for (int32_t c = 0; c < 320; ++c) {
+        const uint8_t want = hole(x + c, r) ? 77 : pattern(x + c, r);
+        if (screen(c, r) != want && bad++ < 3) ADD_FAILURE() << c << "," << r << " at " << x;
+      }
+  }
   // One plane: colour 0 is drawn as 0 over whatever was on the screen.
   call(builtin::start_scroll, {0, 0, fg, 0, 0, 0});
   std::fill(p.screen.copia.begin(), p.screen.copia.end(), 9);
   paint();
-  EXPECT_EQ(screen(5, 9), 0);
+  EXPECT_EQ(screen(0, 9), 0);
   // Only graph 2 given: it is the foreground of a one-plane window.
   call(builtin::start_scroll, {0, 0, 0, bg, 0, 0});
   EXPECT_EQ(p.scrolls.iscroll[0].type, 1);
   paint();
-  EXPECT_EQ(screen(5, 9), 77);
+  EXPECT_EQ(screen(0, 9), 77);
 }
 
 TEST_F(ScrollPlanes, StartPlacesAtControlPointAndStopClearsPositions) {
