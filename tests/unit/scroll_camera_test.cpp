@@ -14,6 +14,8 @@ struct ScrollCamera : PaintFixture {
     process(i, graph, x, y, z);
     slot_of(i, 0) = block(i);
     slot_of(i, slot::coord_type) = 1;
+    // Removing a process shrinks the used area; a new one extends it again.
+    p.vm.id_end = std::max(p.vm.id_end, block(i));
   }
 
   void start(int n, int32_t region = 0) {
@@ -157,6 +159,14 @@ TEST_F(ScrollCamera, StoppingTheLastWindowRemovesItsProcesses) {
   call(builtin::stop_scroll, {0});
   EXPECT_EQ(slot_of(1, slot::status), status::free);
   EXPECT_EQ(slot_of(2, slot::status), status::alive);
+  // A change of video mode stops every window at once.
+  call(builtin::start_scroll, {5, 0, plane, 0, 0, 0});
+  scroll_process(3, 0, 0, 0);
+  p.vm.procesos++;
+  stop_all_scrolls(p);
+  int32_t x, y, w, h;
+  EXPECT_FALSE(scroll_window_rect(p, 5, x, y, w, h));
+  EXPECT_EQ(slot_of(3, slot::status), status::free);
 }
 
 }  // namespace
