@@ -1,6 +1,7 @@
 // Scroll windows following a camera process, and the processes that live in
 // a window's coordinates: their painting and their removal.
 #include "paint_fixture.h"
+#include "collision/collision.h"
 #include "render/scroll.h"
 
 namespace ornqx::test {
@@ -167,6 +168,23 @@ TEST_F(ScrollCamera, StoppingTheLastWindowRemovesItsProcesses) {
   int32_t x, y, w, h;
   EXPECT_FALSE(scroll_window_rect(p, 5, x, y, w, h));
   EXPECT_EQ(slot_of(3, slot::status), status::free);
+}
+
+}  // namespace
+}  // namespace ornqx::test
+
+namespace ornqx::test {
+namespace {
+
+TEST_F(ScrollCamera, CollisionSeesThePlaneWhereItIsShown) {
+  start(4);
+  rec(4, scroll_field::x1) = 300;  // written, not yet applied
+  ScrollWindowView v;
+  ASSERT_TRUE(scroll_window_view(p, 4, v));
+  EXPECT_EQ(v.plane_x, 0);
+  call(builtin::move_scroll, {4});
+  ASSERT_TRUE(scroll_window_view(p, 4, v));
+  EXPECT_EQ(v.plane_x, 300);
 }
 
 }  // namespace
