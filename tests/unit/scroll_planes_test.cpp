@@ -187,3 +187,54 @@ TEST_F(ScrollPlanes, StartErrors) {
 
 }  // namespace
 }  // namespace ornqx::test
+
+namespace ornqx::test {
+namespace {
+
+// Whatever the program passes or writes into the records, windows start,
+// move, follow, paint and stop without reading or writing outside their
+// buffers (run under the sanitizers), and errors ignored leave a window
+// either off or whole.
+TEST_F(ScrollPlanes, AnyArgumentsAndRecordsAreSafe) {
+  p.errors.ignore_errors = true;
+  const int32_t codes[] = {patterned(640, 400, true), patterned(3, 700), patterned(1, 1), graphic(320, 200, 0), 0,
+                           1999, -1};
+  p.screen.region[1] = {300, 320, 190, 200};
+  p.screen.region[2] = {0, 1, 0, 200};
+  p.screen.region[3] = {250, 400, -20, 50};  // past the screen, as after a change to a smaller mode
+  process(0, graphic(8, 8, 3), 10, 10, 0);
+  slot_of(0, 0) = block(0);
+  slot_of(0, slot::coord_type) = 1;
+  std::mt19937 rng(11);
+  auto pick = [&](std::initializer_list<int32_t> v) { return *(v.begin() + rng() % v.size()); };
+  auto any = [&] { return pick({0, 1, -1, 5, 160, 161, -161, 100000, INT32_MIN, INT32_MAX, int32_t(rng())}); };
+  for (int i = 0; i < 3000; ++i) {
+    const int32_t n = pick({0, 1, 9, 10, -1});
+    switch (rng() % 6) {
+      case 0:
+        call(builtin::start_scroll, {n, pick({0, 0, 3, 64}), codes[rng() % 7], codes[rng() % 7],
+                                     pick({0, 1, 2, 3, 32}), any()});
+        break;
+      case 1: call(builtin::stop_scroll, {n}); break;
+      case 2: call(builtin::refresh_scroll, {n}); break;
+      case 3: call(builtin::move_scroll, {n}); break;
+      default: {
+        const int w = int(rng() % kScrollWindows);
+        const int f = int(rng() % global::scroll_entry_words);
+        rec(w, f) = f == scroll_field::camera ? pick({0, block(0), block(0) + 1, INT32_MIN, any()})
+                    : f == scroll_field::region1 || f == scroll_field::region2 ? pick({-1, 0, 1, 2, 3, 32})
+                                                                                 : any();
+        slot_of(0, slot::x) = any(), slot_of(0, slot::y) = any();
+        slot_of(0, slot::resolution) = pick({0, 0, 1, -1, 10, INT32_MIN});
+        slot_of(0, slot::status) = status::alive;
+        paint();
+      }
+    }
+    for (const ScrollWindow& w : p.scrolls.iscroll) {
+      for (int k = 0; k < w.type; ++k) ASSERT_EQ(w.plane[k].cache.size(), size_t(w.width) * size_t(w.height));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ornqx::test
