@@ -73,6 +73,8 @@ TEST(AsmStructured, Expansions) {
       {"ship(2, 3)", "push_const2 2, 3\ncall_process ship\npop\n"},
       {"let s = \"hi\"", "push_const2 1603, \"hi\"\nstring_assign\npop\n"},
       {"if s == \"hi\"\nend", "push_const2 1603, \"hi\"\nstring_eq\njump_false @6\n"},
+      // Two constant texts are still compared by their bytes, not their addresses.
+      {"let i = \"b\" > \"a\"", "local_address 46\npush_const2 \"b\", \"a\"\nstring_gt\nstore_pop\n"},
       {"if i\n  frame\nelse\n  let j = 1\nend",
        "load_local 46\njump_false @7\nframe\njump @11\nlocal_address 47\nstore_const_pop 1\n"},
       {"if i == 1\nelif i == 2\n  frame\nend",

@@ -74,8 +74,13 @@ bool Assembler::is_static(const Expr& e, int b) const {
       const Symbol* s = lookup(e.text, b);
       return s && (s->kind == Symbol::constant || s->kind == Symbol::label || s->kind == Symbol::process);
     }
-    case Expr::unary:
     case Expr::binary:
+      // A comparison of texts compares their bytes at run time, even when
+      // both are constants (folding it would compare their addresses).
+      if (string_compare_opcode(e.text) >= 0 && (is_stringish(*e.args[0], b) || is_stringish(*e.args[1], b)))
+        return false;
+      [[fallthrough]];
+    case Expr::unary:
       for (const auto& a : e.args)
         if (!is_static(*a, b)) return false;
       return true;
