@@ -32,7 +32,7 @@ void read_file(Fli& f, uint32_t n) {
     throw PlayerExit{1};
   }
   f.got = static_cast<uint32_t>(std::fread(f.buffer.data(), 1, want, f.file.get()));
-  std::memset(f.buffer.data() + f.got, 0, f.buffer.size() - f.got);
+  std::memset(f.buffer.data() + f.got, 0, size_t(want) + 1 - f.got);
 }
 
 // Marks the animation's rectangle so that a partial restore brings it from
