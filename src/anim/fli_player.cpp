@@ -26,13 +26,16 @@ uint32_t u32_at(const uint8_t* b) {
 // whatever size a damaged chunk claims.
 void read_file(Fli& f, uint32_t n) {
   const uint32_t want = std::min(n, f.file_bytes);
+  // Always room for a whole file header, so that a short file's header
+  // reads as zeros past its end.
+  const size_t filled = std::max<size_t>(want, kFliHeaderSize) + 1;
   try {
-    if (f.buffer.size() < size_t(want) + 1) f.buffer.resize(size_t(want) + 1);
+    if (f.buffer.size() < filled) f.buffer.resize(filled);
   } catch (const std::bad_alloc&) {
     throw PlayerExit{1};
   }
   f.got = static_cast<uint32_t>(std::fread(f.buffer.data(), 1, want, f.file.get()));
-  std::memset(f.buffer.data() + f.got, 0, size_t(want) + 1 - f.got);
+  std::memset(f.buffer.data() + f.got, 0, filled - f.got);
 }
 
 // Marks the animation's rectangle so that a partial restore brings it from

@@ -168,6 +168,10 @@ TEST_F(FliPlayer, Errors) {
   EXPECT_EQ(start_error("missing.fli"), 147);
   EXPECT_EQ(start_error("bad.fli"), 130);
   EXPECT_EQ(start_error("tiny.fli"), 130);
+  // A header cut short after its magic is an animation without frames.
+  write("cut.fli", Bytes{0, 0, 0, 0, 0x11, 0xAF, 3, 0});
+  EXPECT_EQ(start_error("cut.fli"), 0);
+  EXPECT_EQ(frames(2), (std::vector<int>{0, 0}));
   // Ignored, the result is 0 and nothing is open.
   p.errors.omitidos[p.errors.nomitidos++] = 130;
   p.errors.omitidos[p.errors.nomitidos++] = 147;
