@@ -59,8 +59,9 @@ struct FliTarget {
 // Any bytes are safe: the reads stay inside body, the writes inside the clip.
 void decode_fli_frame(std::span<const uint8_t> body, uint16_t count, FliTarget& t);
 
-// Opens the animation at this resource path for playback; the number of
-// frames, or 0 when it is not an animation (nothing is then open).
+// Takes over the open file of an animation for playback (closing any
+// earlier one); the number of frames, or 0 when it is not an animation or
+// has no frames (the file is then closed and nothing is open).
 int start_fli_file(Player& p, std::FILE* file);
 // Reads and shows the next frame; its number, or 0 at the end.
 int next_fli_frame(Player& p);

@@ -89,7 +89,8 @@ int start_fli_file(Player& p, std::FILE* file) {
   f.height = u16_at(h + 10);
   f.depth = u16_at(h + 12);
   f.speed = u16_at(h + 16);
-  if (f.got < 6 || (f.magic != kFliMagic && f.magic != kFlcMagic)) {
+  // An animation without frames is refused like a file that is none.
+  if (f.got < 6 || (f.magic != kFliMagic && f.magic != kFlcMagic) || f.frames == 0) {
     end_fli_file(p);
     return 0;
   }

@@ -165,9 +165,11 @@ TEST_F(FliPlayer, FullScreenFrameIsRestored) {
 TEST_F(FliPlayer, Errors) {
   write("bad.fli", mkres::fli_file(0x1234, 1, 4, 4, {}));
   write("tiny.fli", Bytes{1, 2, 3});
+  write("empty.fli", mkres::fli_file(0xAF11, 0, 4, 4, {}));
   EXPECT_EQ(start_error("missing.fli"), 147);
   EXPECT_EQ(start_error("bad.fli"), 130);
   EXPECT_EQ(start_error("tiny.fli"), 130);
+  EXPECT_EQ(start_error("empty.fli"), 130);  // no frames: nothing to play
   // A header cut short after its magic is an animation without frames.
   write("cut.fli", Bytes{0, 0, 0, 0, 0x11, 0xAF, 3, 0});
   EXPECT_EQ(start_error("cut.fli"), 0);
