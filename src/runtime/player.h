@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "anim/fli.h"
+#include "collision/collision.h"
 #include "files/files.h"
 #include "files/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
 #include "mode8/mode8.h"
+#include "pathfind/pathfind.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "render/drawings.h"
@@ -53,7 +55,9 @@ struct Player {
   Numbers numbers;
   Input input;
   Mode8 mode8;
+  Pathfind pathfind;
   Fli fli;
+  Collision collision;
 
   Player();
   ~Player();
