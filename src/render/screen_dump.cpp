@@ -156,6 +156,7 @@ void volcado(Player& p, const uint8_t* buffer) {
   }
   volcadosdl(p, buffer);
   capture_frame(p, buffer);
+  fli_palette_shown(p.fli);
   init_volcado(p.screen);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "fli.h"
 #include "fnt.h"
 
 namespace {
@@ -17,6 +18,7 @@ const mkres::Command kCommands[] = {
     {"fnt-ttf", "FONT.ttf SIZE OUT.fnt [--ink N] [--palette FILE] [--chars A-B]",
      "a font rendered from a TrueType font at SIZE pixels, ink in colour N", mkres::cmd_fnt_ttf},
     {"fnt-png", "IN.fnt OUT.png", "a font back to a sheet of 16 x 16 character cells", mkres::cmd_fnt_png},
+    {"fli", "OUT.fli|OUT.flc FRAME.png...", "an animation of these frames (.flc: 8-bit colours)", mkres::cmd_fli},
     {"list", "IN", "what a MAP, FPG or PAL file holds", mkres::cmd_list},
 };
 
