@@ -17,9 +17,9 @@ inline constexpr int32_t kSinCosOne = 16777216;  // 1.0 in the tables (2^24)
 // One window. The graphics are kept as (file, code) and looked up again at
 // every painting, so that a graphic unloaded or replaced while the window
 // is on is never read through a stale pointer.
+// (Whether a window was painted this frame is kept by the paint passes.)
 struct Mode7Window {
   bool on = false;
-  bool painted = false;
   int32_t x = 0, y = 0, width = 0, height = 0;  // rectangle on the screen
   int32_t file = 0;
   int32_t floor_code = 0;    // 0: none

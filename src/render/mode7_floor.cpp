@@ -141,7 +141,6 @@ void pinta_m7(Player& p, int n) {
   }
   pinta_modo7(p, n, ex, int64_t{m[m7_field::height]} * 16384, ey, a);
   pinta_sprites_m7(p, n, ex, -ey, static_cast<float>(angle / kThousandthsPerRadian));
-  p.mode7.im7[n].painted = true;
 }
 
 }  // namespace ornqx

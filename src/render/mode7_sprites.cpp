@@ -94,8 +94,8 @@ void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
   for (int64_t blk = vm.id_start; blk <= vm.id_end; blk += vm.iloc_len) {
     if (!vm.valid_word(blk + slot::reserved_count)) break;
     int32_t* b = vm.mem + blk;
-    if (b[slot::coord_type] != 2) continue;
     b[slot::painted] = 0;
+    if (b[slot::coord_type] != 2) continue;
     const int32_t st = b[slot::status];
     if (st != status::alive && st != status::frozen) continue;
     const int32_t mask = b[slot::view_mask];

@@ -1,6 +1,8 @@
 // Painting mode 7 windows: the floor's projection, the sky left untouched,
 // what shows outside the floor graphic, the camera, and the sprites that
 // stand on the floor.
+#include <algorithm>
+
 #include "mode7_fixture.h"
 
 namespace ornqx::test {
@@ -202,6 +204,53 @@ TEST_F(Mode7Sprites, AngleTableEntryFollowsTheDirectionSeenFrom) {
   paint();
   EXPECT_EQ(slot_of(1, slot::graph), 106);
   EXPECT_EQ(slot_of(1, slot::flags), 1);
+}
+
+}  // namespace
+}  // namespace ornqx::test
+
+namespace ornqx::test {
+namespace {
+
+TEST_F(Mode7Paint, GraphicsUnloadedWhileTheWindowIsOnAreNoLongerRead) {
+  const int32_t floor = graphic(64, 64, 5), tile = graphic(2, 2, 6);
+  window(0, floor, tile, 10, 32, 0);
+  unload_runtime_graphic(p, tile);
+  clear_screen(77);
+  m7(0, m7_field::colour) = 9;
+  paint();
+  EXPECT_EQ(screen(160, 199), 5);
+  EXPECT_EQ(screen(160, 101), 9);  // the outside colour instead
+  unload_runtime_graphic(p, floor);
+  clear_screen(77);
+  paint();
+  EXPECT_EQ(screen(160, 199), 77);
+}
+
+TEST_F(Mode7Paint, AbsurdSettingsStayInsideTheScreen) {
+  const int32_t floor = graphic(64, 64, 5), tile = graphic(4, 4, 6), man = graphic(3, 3, 7);
+  const int32_t big = INT32_MAX, small = INT32_MIN;
+  struct Case {
+    int32_t focus, height, distance, horizon, x, y, resolution, size, sprite_height;
+  };
+  for (const Case& c : {Case{big, big, big, 0, big, small, 0, big, small}, Case{small, small, small, big, small, big, 1, small, big},
+                        Case{big, -1, 0, small, 0, 0, big, 100, 0}, Case{0, 1, big, 199, big, big, -1, big, big},
+                        Case{1, small, 1, 100, 17, 17, 0, 1000000, -1000000}}) {
+    window(0, floor, tile, c.x, c.y, 12345);
+    m7(0, m7_field::focus) = c.focus;
+    m7(0, m7_field::height) = c.height;
+    m7(0, m7_field::distance) = c.distance;
+    m7(0, m7_field::horizon) = c.horizon;
+    slot_of(kCamera, slot::resolution) = c.resolution;
+    for (int i = 1; i < 4; ++i) {
+      floor_process(i, man, static_cast<int32_t>(std::clamp<int64_t>(int64_t{c.x} + i * 40, small, big)),
+                    static_cast<int32_t>(std::clamp<int64_t>(int64_t{c.y} - i * 7, small, big)));
+      slot_of(i, slot::size) = c.size;
+      slot_of(i, slot::height) = c.sprite_height;
+      slot_of(i, slot::resolution) = c.resolution;
+    }
+    paint();
+  }
 }
 
 }  // namespace
