@@ -5,5 +5,6 @@ namespace ornqx {
 
 void mode8_frame_sync(Player&) {}
 void mode8_destroy_object(Player&, int32_t) {}
+void object_avance(Player&, int32_t, int32_t, int32_t) {}
 
 }  // namespace ornqx

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "anim/fli.h"
+#include "collision/collision.h"
 #include "files/files.h"
 #include "files/numbers.h"
 #include "graphics/fonts.h"
@@ -54,6 +55,7 @@ struct Player {
   Input input;
   Mode8 mode8;
   Fli fli;
+  Collision collision;
 
   Player();
   ~Player();
