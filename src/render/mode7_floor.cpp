@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "collision/geometry.h"
 #include "render/mode7.h"
 #include "render/paint.h"
 #include "runtime/player.h"
@@ -12,23 +13,21 @@
 namespace ornqx {
 namespace {
 
-constexpr double kThousandthsPerRadian = 57295.77951;
+using geometry::kThousandthsPerRadian;
 
-int64_t truncate_to_int64(double v) {
-  if (!(v == v)) return 0;
-  return static_cast<int64_t>(std::clamp(v, -9.0e18, 9.0e18));
+// The eye's offset behind the camera: the geometry built-ins' vector
+// components (single precision, y growing downward), extended to the
+// lengths beyond the integer range that a large eye distance gives.
+int64_t eye_component(int32_t angle, int64_t d, bool along_x) {
+  if (d >= INT32_MIN && d <= INT32_MAX)
+    return along_x ? geometry::distx(angle, static_cast<int32_t>(d)) : geometry::disty(angle, static_cast<int32_t>(d));
+  const auto r = static_cast<double>(static_cast<float>(angle / kThousandthsPerRadian));
+  const auto c = static_cast<double>(static_cast<float>(along_x ? std::cos(r) : std::sin(r)));
+  const double v = c * static_cast<double>(d);  // |v| < 2^48: exact in an int64
+  return along_x ? static_cast<int64_t>(v) : -static_cast<int64_t>(v);
 }
-
-// Vector components of length d along an angle in thousandths of a degree,
-// computed in single precision; y grows downward on the floor.
-int64_t eye_distx(int32_t angle, int64_t d) {
-  const float c = std::cos(static_cast<float>(angle / kThousandthsPerRadian));
-  return truncate_to_int64(static_cast<double>(c) * static_cast<double>(d));
-}
-int64_t eye_disty(int32_t angle, int64_t d) {
-  const float s = std::sin(static_cast<float>(angle / kThousandthsPerRadian));
-  return -truncate_to_int64(static_cast<double>(s) * static_cast<double>(d));
-}
+int64_t eye_distx(int32_t angle, int64_t d) { return eye_component(angle, d, true); }
+int64_t eye_disty(int32_t angle, int64_t d) { return eye_component(angle, d, false); }
 
 // Floor arithmetic wraps like the machine word it was made for, rather than
 // being undefined: absurd heights or focus give a strange floor, never a

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "collision/geometry.h"
 #include "render/mode7.h"
 #include "render/paint.h"
 #include "runtime/player.h"
@@ -13,7 +14,11 @@
 namespace ornqx {
 namespace {
 
-constexpr double kThousandthsPerRadian = 57295.77951;
+using geometry::kThousandthsPerRadian;
+
+// Single precision as the geometry code rounds it: each function's result
+// rounded to float.
+float f32(double v) { return static_cast<float>(v); }
 
 int32_t saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -106,10 +111,10 @@ void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
     const int64_t px = x - cx, py = cy - y;
     if ((px == 0 && py == 0) || std::llabs(px) + std::llabs(py) > 44800) continue;
     const auto dist = static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(px * px + py * py))));
-    const float theta = a - std::atan2(static_cast<float>(py), static_cast<float>(px));
-    const int32_t depth = truncate_float(std::cos(theta) * dist);
+    const float theta = a - f32(std::atan2(static_cast<double>(py), static_cast<double>(px)));
+    const int32_t depth = truncate_float(f32(std::cos(static_cast<double>(theta))) * dist);
     if (depth == 0) continue;
-    list.push_back({static_cast<int32_t>(blk), depth, truncate_float(std::sin(theta) * dist), b[slot::z]});
+    list.push_back({static_cast<int32_t>(blk), depth, truncate_float(f32(std::sin(static_cast<double>(theta))) * dist), b[slot::z]});
   }
   // Farthest first; on equal depth the greater z, then the lower block.
   std::sort(list.begin(), list.end(), [](const Mode7::Sprite& l, const Mode7::Sprite& r) {
