@@ -135,6 +135,25 @@ TEST_F(Mode7Sprites, SpriteAheadStandsOnItsFeetAtTheCentre) {
   for (int y = 100; y < 200; ++y) ASSERT_EQ(screen(160, y), 1) << y;
 }
 
+TEST_F(Mode7Sprites, SpriteToTheSideIsOffsetAndClippedToTheWindow) {
+  // 100 ahead and 50 to the right (floor y grows to the window's right):
+  // lateral 800 sixteenths at depth 1600 puts it 128 columns right of centre.
+  floor_process(1, graphic(10, 10, 7), 1100, 1050);
+  clear_screen(0);
+  paint();
+  EXPECT_EQ(screen(288, 118), 7);
+  EXPECT_EQ(screen(160, 118), 1);
+  // In a window of columns 0..199, a wide sprite standing on its right edge
+  // is cut there.
+  define_region(p, 1, 0, 0, 200, 200);
+  call(builtin::start_mode7, {0, 0, floor, 0, 1, 100});
+  floor_process(1, graphic(40, 10, 7), 1100, 1061);
+  clear_screen(0);
+  paint();
+  EXPECT_EQ(screen(199, 110), 7);
+  for (int x = 200; x < 320; ++x) ASSERT_EQ(screen(x, 110), 0) << x;
+}
+
 TEST_F(Mode7Sprites, EqualDepthDrawsTheGreaterZFirst) {
   struct Case {
     int32_t z1, z2;
