@@ -74,10 +74,10 @@ void shape_box(Shape& s) {
 
 bool scroll_window_view(const Player& p, int n, ScrollWindowView& v) {
   if (!scroll_window_rect(p, n, v.x, v.y, v.w, v.h)) return false;
-  // The foreground plane's position, which the scroll windows write back
-  // into the program's record after every move.
-  const int32_t* rec = p.vm.mem + global::scroll + n * global::scroll_entry_words;
-  v.plane_x = rec[6], v.plane_y = rec[7];
+  // The foreground plane's actual position: the program's record may hold
+  // a position it wrote that the window has not moved to yet.
+  const ScrollPlane& fg = p.scrolls.iscroll[n].plane[0];
+  v.plane_x = static_cast<int32_t>(fg.x), v.plane_y = static_cast<int32_t>(fg.y);
   return true;
 }
 

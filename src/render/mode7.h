@@ -47,8 +47,6 @@ struct Mode7 {
 void init_sin_cos(Player& p);
 // Stops every active mode 7 window (a change of video mode).
 void stop_all_mode7(Player& p);
-// Removes the processes of coord_type 2 that no active mode 7 window shows.
-void kill_invisible_mode7(Player& p);
 
 // Screen-layer hooks of mode 7 window n (0..9): its screen rectangle, false
 // when the window is not active; and painting it.

@@ -1,13 +1,13 @@
 // Mode 7 windows: the start and stop built-ins, the window rectangle the
-// screen layer asks for, the removal of processes no window shows, and the
-// sine and cosine tables of the floor renderer.
+// screen layer asks for, and the sine and cosine tables of the floor
+// renderer.
 #include <cmath>
 
-#include "render/paint.h"
 #include "render/mode7.h"
+#include "render/paint.h"
+#include "render/scroll.h"
 #include "runtime/builtin.h"
 #include "runtime/player.h"
-#include "runtime/scheduler.h"
 
 namespace ornqx {
 namespace {
@@ -54,13 +54,6 @@ void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t gr
   w.on = true;
 }
 
-// A process of coord_type 2 shown by some active window.
-bool shown_by_a_window(const Player& p, int32_t view_mask) {
-  for (int n = 0; n < kMode7Windows; ++n)
-    if (p.mode7.im7[n].on && (view_mask == 0 || (view_mask >> n) & 1)) return true;
-  return false;
-}
-
 }  // namespace
 
 void init_sin_cos(Player& p) {
@@ -85,24 +78,6 @@ void stop_all_mode7(Player& p) {
   for (Mode7Window& w : p.mode7.im7) clear_window(w);
 }
 
-void kill_invisible_mode7(Player& p) {
-  Vm& vm = p.vm;
-  if (vm.iloc_len <= 0) return;
-  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
-    if (!vm.valid_word(b + slot::reserved_count)) return;
-    const int32_t* s = vm.mem + b;
-    if (s[slot::status] == status::free || s[slot::coord_type] != 2) continue;
-    if (shown_by_a_window(p, s[slot::view_mask])) continue;
-    const auto block = static_cast<int32_t>(b);
-    // The process running the built-in is only marked: its block must stay
-    // in place until its turn ends, when killed processes are removed.
-    if (block == vm.id)
-      set_status(p, block, status::killed);
-    else
-      elimina_proceso(p, block);
-  }
-}
-
 bool m7_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
   if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return false;
   const Mode7Window& win = p.mode7.im7[n];
@@ -124,7 +99,7 @@ void stop_mode7(Player& p) {
     e(p, 131);
   } else {
     clear_window(p.mode7.im7[n]);
-    kill_invisible_mode7(p);
+    kill_invisible(p);
   }
   ret(p, 1, n);
 }

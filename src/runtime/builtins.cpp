@@ -92,7 +92,7 @@ std::string_view text_arg(const Player& p, int32_t v, char (&scratch)[2]) {
     scratch[1] = 0;
     return std::string_view(scratch, v ? 1 : 0);
   }
-  if (!p.vm.is_string_address(v) || !p.vm.valid_word(v)) return {};
+  if (!p.vm.is_string_address(v) || !p.vm.valid_word(v)) return std::string_view("", 0);  // never a null pointer
   const char* s = reinterpret_cast<const char*>(p.vm.memb) + static_cast<uint64_t>(v) * 4;
   uint64_t room = p.vm.mem_bytes - static_cast<uint64_t>(v) * 4;
   const void* end = std::memchr(s, 0, room);

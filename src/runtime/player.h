@@ -11,6 +11,7 @@
 #include "graphics/store.h"
 #include "input/input.h"
 #include "mode8/mode8.h"
+#include "pathfind/pathfind.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
 #include "render/drawings.h"
@@ -54,6 +55,7 @@ struct Player {
   Numbers numbers;
   Input input;
   Mode8 mode8;
+  Pathfind pathfind;
   Fli fli;
   Collision collision;
 

@@ -97,6 +97,7 @@ TEST_F(Mode7Window, StopRemovesFloorProcessesNoWindowShows) {
   process(4, 0, 0, 0, 0);                                       // a screen process
   floor_process(5, 0, 0, 0), slot_of(5, slot::view_mask) = 1;
   p.vm.id = block(5);  // the process calling stop_mode7
+  p.sched.in_phase = true;
   call(builtin::stop_mode7, {0});
   EXPECT_EQ(slot_of(1, slot::status), status::free);
   EXPECT_EQ(slot_of(5, slot::status), status::killed);  // removed at the end of its turn
