@@ -45,6 +45,24 @@ bool host_mode(std::string_view mode, std::string& out, bool& writes) {
   return true;
 }
 
+// The stream and byte count of a transfer (address, units, handle on the
+// stack), or null once the error is raised: 170 for a bad handle,
+// `range_error` when the address rule refuses the memory range.
+FILE* transfer_stream(Player& p, int range_error, int64_t& bytes) {
+  int32_t a = arg(p, 3, 0), n = arg(p, 3, 1), h = arg(p, 3, 2);
+  FILE* f = handle_stream(p, h);
+  if (!f) {
+    e(p, 170);
+    return nullptr;
+  }
+  bytes = static_cast<int64_t>(n) * file_unit_size(p);
+  if (!transfer_range_ok(p, a, bytes)) {
+    e(p, range_error);
+    return nullptr;
+  }
+  return f;
+}
+
 }  // namespace
 
 namespace builtin {
@@ -112,20 +130,11 @@ void fclose(Player& p) {
 }
 
 void fread(Player& p) {
-  int32_t a = arg(p, 3, 0), n = arg(p, 3, 1), h = arg(p, 3, 2);
-  FILE* f = handle_stream(p, h);
-  if (!f) {
-    e(p, 170);
-    ret(p, 3, 0);
-    return;
-  }
+  int32_t a = arg(p, 3, 0), n = arg(p, 3, 1);
   int32_t unit = file_unit_size(p);
-  int64_t bytes = static_cast<int64_t>(n) * unit;
-  if (!transfer_range_ok(p, a, bytes)) {
-    e(p, 125);
-    ret(p, 3, 0);
-    return;
-  }
+  int64_t bytes = 0;
+  FILE* f = transfer_stream(p, 125, bytes);
+  if (!f) return ret(p, 3, 0);
   uint8_t* dst = p.vm.memb + static_cast<int64_t>(a) * 4;
   int64_t got = static_cast<int64_t>(std::fread(dst, 1, static_cast<size_t>(bytes), f));
   sched_bulk_write(p, a, (got + 3) / 4);
@@ -144,20 +153,10 @@ void fread(Player& p) {
 }
 
 void fwrite(Player& p) {
-  int32_t a = arg(p, 3, 0), n = arg(p, 3, 1), h = arg(p, 3, 2);
-  FILE* f = handle_stream(p, h);
-  if (!f) {
-    e(p, 170);
-    ret(p, 3, 0);
-    return;
-  }
-  int32_t unit = file_unit_size(p);
-  int64_t bytes = static_cast<int64_t>(n) * unit;
-  if (!transfer_range_ok(p, a, bytes)) {
-    e(p, 122);
-    ret(p, 3, 0);
-    return;
-  }
+  int32_t a = arg(p, 3, 0);
+  int64_t bytes = 0;
+  FILE* f = transfer_stream(p, 122, bytes);
+  if (!f) return ret(p, 3, 0);
   size_t put = std::fwrite(p.vm.memb + static_cast<int64_t>(a) * 4, 1, static_cast<size_t>(bytes), f);
   if (static_cast<int64_t>(put) < bytes) {
     e(p, 124);

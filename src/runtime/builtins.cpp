@@ -135,7 +135,6 @@ void set_fps(Player& p) {
   Timing& t = p.timing;
   t.max_saltos = skips < 0 ? 0 : skips > 10 ? 10 : skips;
   rate = rate < 4 ? 4 : rate > 100 ? 100 : rate;
-  t.fps_target = rate;
   t.ireloj = 100.0 / rate;
   ret(p, 2, rate);
 }

@@ -31,7 +31,6 @@ void init_clock(Player& p) {
   t.ultimo_reloj = 0;
   t.ireloj = 100.0 / 24;
   t.freloj = 100.0 / 24;
-  t.fps_target = 24;
   t.max_saltos = 0;
   t.volcados_saltados = 0;
   t.saltar_volcado = false;

@@ -17,7 +17,6 @@ struct Timing {
   int32_t volcados_saltados = 0;
   bool saltar_volcado = false; // this frame paints nothing
   float ffps = 24.0f;
-  int32_t fps_target = 24;     // rate set by set_fps
   int32_t splashtime = 0, oldticks = 0;
   int32_t old_restore_type = 0, old_dump_type = 0;
   int32_t activar_paleta = 0;  // frames on which the palette must still be applied

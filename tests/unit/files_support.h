@@ -1,6 +1,7 @@
 // Shared fixture of the files tests: a fresh player with a small memory
 // image, run in a temporary working directory of its own.
 #pragma once
+#include "builtin_calls.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -50,32 +51,10 @@ class FilesTest : public ::testing::Test {
   }
   std::string mem_string(int32_t a) const { return reinterpret_cast<const char*>(p.vm.memb + int64_t(a) * 4); }
 
-  // Calls a built-in with its arguments on the stack; its result.
-  int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    p.vm.sp = 0;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
-    r(p);
-    return p.vm.pila[p.vm.sp];
-  }
-  // The run-time error a call raises (the program ignoring none), or 0.
-  int error_of(BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    testing::internal::CaptureStderr();
-    try {
-      call(r, args);
-    } catch (const PlayerExit&) {
-      std::string err = testing::internal::GetCapturedStderr();
-      size_t at = err.find("error ");
-      return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + 6);
-    }
-    testing::internal::GetCapturedStderr();
-    return 0;
-  }
-  // With the error ignored: the call's result.
+  int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::call(p, r, args); }
+  int error_of(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::error_of(p, r, args); }
   int32_t ignoring(int n, BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    p.errors.omitidos[p.errors.nomitidos++] = n;
-    int32_t v = call(r, args);
-    p.errors.nomitidos--;
-    return v;
+    return testing_calls::ignoring(p, n, r, args);
   }
 };
 

@@ -2,6 +2,7 @@
 // small memory image, the system font, a 320 x 200 screen and a private
 // working directory; and a builder of FNT font images.
 #pragma once
+#include "builtin_calls.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,32 +82,10 @@ class TextsTest : public ::testing::Test {
     return a;
   }
 
-  // Calls a built-in with its arguments on the stack; its result.
-  int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    p.vm.sp = 0;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
-    r(p);
-    return p.vm.pila[p.vm.sp];
-  }
-  // The run-time error a call raises (the program ignoring none), or 0.
-  int error_of(BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    testing::internal::CaptureStderr();
-    try {
-      call(r, args);
-    } catch (const PlayerExit&) {
-      std::string err = testing::internal::GetCapturedStderr();
-      size_t at = err.find("error ");
-      return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + 6);
-    }
-    testing::internal::GetCapturedStderr();
-    return 0;
-  }
-  // With error n ignored: the call's result.
+  int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::call(p, r, args); }
+  int error_of(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::error_of(p, r, args); }
   int32_t ignoring(int n, BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    p.errors.omitidos[p.errors.nomitidos++] = n;
-    int32_t v = call(r, args);
-    p.errors.nomitidos--;
-    return v;
+    return testing_calls::ignoring(p, n, r, args);
   }
 
   uint8_t& px(int x, int y) { return p.screen.copia[static_cast<size_t>(y) * p.screen.vga_an + x]; }
