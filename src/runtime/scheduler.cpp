@@ -342,6 +342,7 @@ void run_processes(Player& p) {
     vm.ide = vm.id = b;
     vm.ip = vm.mem[b + slot::saved_ip];
     carga_pila(p, b);
+    s.turns++;
     nucleo_exec(p);
     vm.id = vm.ide;
     sched_touch(p, vm.ide);  // still eligible after FRAME(n) with n below 100

@@ -34,6 +34,7 @@ struct Scheduler {
   std::vector<SavedSegment> stack;  // saved-stack table; entry 0 is never used
   uint32_t first_free_hint = 1;
   int32_t turn_bottom = 1;          // first stack index of the running turn's own words
+  uint64_t turns = 0;               // turns run (for traces and tests)
   bool check_order = false;         // tests: compare every pick with a walk of all blocks
   uint64_t order_mismatches = 0;    // picks where the heap and the walk differed
   std::vector<int32_t> signal_work; // pending subtrees of a family signal
