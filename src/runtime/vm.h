@@ -1,4 +1,4 @@
-// The memory image `mem` and the evaluation stack `stack`, with the checked
+// The memory image `mem` and the evaluation stack, with the checked
 // accessors every instruction and built-in uses: no address a program gives
 // can reach host memory outside `mem`.
 #pragma once
