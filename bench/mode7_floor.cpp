@@ -33,7 +33,7 @@ struct Scene {
     for (int i = 0; i < 32 * 32; ++i) grec::pixels(tile)[i] = static_cast<uint8_t>(i);
     int32_t* m = p.vm.mem + global::m7;
     m[m7_field::height] = 32, m[m7_field::focus] = 256, m[m7_field::horizon] = 0;
-    Mode7Window& w = p.mode7.im7[0];
+    Mode7Window& w = p.mode7.windows[0];
     w.on = true, w.x = 0, w.y = 0, w.width = 320, w.height = 200;
     w.file = 0, w.floor_code = g1, w.outside_code = g2;
   }
@@ -45,8 +45,8 @@ void BM_mode7_floor(benchmark::State& state) {
   const int64_t ex = int64_t{128} << 16, ey = -(int64_t{200} << 16);
   const int32_t a = 30000 * 4096 / 360000;
   for (auto _ : state) {
-    pinta_modo7(s.p, 0, ex, 32 * 16384, ey, a);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_mode7_floor(s.p, 0, ex, 32 * 16384, ey, a);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 320 * 200);
@@ -58,7 +58,7 @@ BENCHMARK(BM_mode7_floor);
 void BM_plain_texture_map(benchmark::State& state) {
   Scene s;
   const uint8_t* tex = grec::pixels(s.p.graphics.g[0].grf[1000]);
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   for (auto _ : state) {
     for (int r = 0; r < 200; ++r) {
       const int64_t d = 32 * 16384 / (r + 1);

@@ -14,10 +14,10 @@ using ornqx::Player;
 
 void set_up(Player& p, bool random_palette) {
   ornqx::alloc_colour_tables(p);
-  std::memcpy(p.palette.paleta, ornqx::system_dac, 768);
+  std::memcpy(p.palette.rgb, ornqx::system_dac, 768);
   if (random_palette) {
     std::mt19937 rng(1);
-    for (auto& b : p.palette.paleta) b = static_cast<uint8_t>(rng() % 64);
+    for (auto& b : p.palette.rgb) b = static_cast<uint8_t>(rng() % 64);
   }
 }
 
@@ -26,7 +26,7 @@ void BM_crear_ghost(benchmark::State& state) {
   set_up(p, state.range(0) != 0);
   for (auto _ : state) {
     ornqx::init_ghost(p);
-    ornqx::crear_ghost(p);
+    ornqx::build_ghost_table(p);
     benchmark::DoNotOptimize(p.palette.ghost[12345]);
     benchmark::ClobberMemory();
   }
@@ -36,16 +36,16 @@ void BM_crear_ghost(benchmark::State& state) {
 void BM_pair_loop_baseline(benchmark::State& state) {
   Player p;
   set_up(p, state.range(0) != 0);
-  const uint8_t* pal = p.palette.paleta;
-  const int32_t* cuad = p.palette.cuad.data();
+  const uint8_t* pal = p.palette.rgb;
+  const int32_t* squared_distance = p.palette.squared_distance.data();
   uint8_t* ghost = p.palette.ghost;
   for (auto _ : state) {
     for (int i = 255; i >= 1; i--) {
       for (int j = 0; j < i; j++) {
         int sr = pal[i * 3] + pal[j * 3], sg = pal[i * 3 + 1] + pal[j * 3 + 1], sb = pal[i * 3 + 2] + pal[j * 3 + 2];
         int c = (i + j) & 255;
-        int32_t d = cuad[(sr >> 1) * 64 + pal[c * 3]] + cuad[(sg >> 1) * 64 + pal[c * 3 + 1]] +
-                    cuad[(sb >> 1) * 64 + pal[c * 3 + 2]];
+        int32_t d = squared_distance[(sr >> 1) * 64 + pal[c * 3]] + squared_distance[(sg >> 1) * 64 + pal[c * 3 + 1]] +
+                    squared_distance[(sb >> 1) * 64 + pal[c * 3 + 2]];
         ghost[i * 256 + j] = static_cast<uint8_t>(d);
       }
     }

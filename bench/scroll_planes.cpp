@@ -22,7 +22,7 @@ struct Scene {
     p.vm.allocate(0x10000);
     p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
-    for (Region& r : p.screen.region) r = {0, p.screen.vga_an, 0, p.screen.vga_al};
+    for (Region& r : p.screen.region) r = {0, p.screen.width, 0, p.screen.height};
     init_graphic_store(p);
     uint8_t* rec = nullptr;
     const int32_t f = new_runtime_graphic(p, kSide, kSide, 0, &rec);
@@ -46,7 +46,7 @@ void BM_ScrollWindowMoving(benchmark::State& state) {
     s.x = (s.x + 3) % (kSide - 320);
     rec[scroll_field::x1] = s.x, rec[scroll_field::y1] = s.x / 2;
     paint_scroll_window(s.p, 0);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
   state.SetItemsProcessed(state.iterations() * 320 * 200);
 }
@@ -54,7 +54,7 @@ BENCHMARK(BM_ScrollWindowMoving);
 
 void BM_BaselineComposeFromGraphics(benchmark::State& state) {
   static Scene s;
-  uint8_t* out = s.p.screen.copia.data();
+  uint8_t* out = s.p.screen.composition.data();
   for (auto _ : state) {
     s.x = (s.x + 3) % (kSide - 320);
     const int32_t y0 = s.x / 2, x0 = s.x, bx = s.x / 2, by = s.x / 4;

@@ -1,6 +1,6 @@
 // The text layer against its floor: 255 texts of 20 characters of the
 // system font painted per frame, beside drawing the same 5100 glyph
-// rectangles straight with the unscaled rasteriser sp_normal.
+// rectangles straight with the unscaled rasteriser raster_whole.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -41,8 +41,8 @@ struct Scene {
 void BM_TextLayer(benchmark::State& state) {
   static Scene s;
   for (auto _ : state) {
-    pinta_textos(s.p, 0);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_texts(s.p, 0);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
   state.SetItemsProcessed(state.iterations() * kTexts * kChars);
 }
@@ -51,9 +51,9 @@ BENCHMARK(BM_TextLayer);
 void BM_GlyphsWithSpNormal(benchmark::State& state) {
   static Scene s;
   Raster r;
-  r.copia = s.p.screen.copia.data();
-  r.vga_an = 320;
-  r.vga_al = 200;
+  r.surface = s.p.screen.composition.data();
+  r.surface_width = 320;
+  r.surface_height = 200;
   r.clipx1 = 320;
   r.clipy1 = 200;
   const Glyph* g = s.p.fonts.glyphs[0];
@@ -63,11 +63,11 @@ void BM_GlyphsWithSpNormal(benchmark::State& state) {
       int32_t x = s.x[i];
       for (int k = 0; k < kChars; k++) {
         const Glyph& gl = g[static_cast<unsigned char>(s.text[i][k])];
-        sp_normal(r, img + gl.offset, x, s.y[i] + gl.top, gl.width, gl.height, 0);
+        raster_whole(r, img + gl.offset, x, s.y[i] + gl.top, gl.width, gl.height, 0);
         x += gl.width;
       }
     }
-    benchmark::DoNotOptimize(r.copia);
+    benchmark::DoNotOptimize(r.surface);
   }
   state.SetItemsProcessed(state.iterations() * kTexts * kChars);
 }
