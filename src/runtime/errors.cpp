@@ -112,7 +112,9 @@ const char* error_meaning(int n) {
   return "run-time error";
 }
 
-void e(Player& p, int n) {
+void e(Player& p, int n) { e_with(p, n, error_meaning(n)); }
+
+void e_with(Player& p, int n, const char* meaning) {
   Errors& er = p.errors;
   if (er.v_function == -1) return;  // painting the mouse pointer never stops the player
   for (int i = 0; i < er.nomitidos; i++)
@@ -120,7 +122,7 @@ void e(Player& p, int n) {
   if (er.ignore_errors) return;
   char at[96], line[256];
   where(p, at, sizeof at);
-  std::snprintf(line, sizeof line, "ornqx: error %d: %s (%s)", n, error_meaning(n), at);
+  std::snprintf(line, sizeof line, "ornqx: error %d: %s (%s)", n, meaning, at);
   leave(line);
 }
 

@@ -21,6 +21,9 @@ struct Errors {
 void e(Player& p, int n);
 // Fatal error n; never returns.
 [[noreturn]] void exer(Player& p, int n);
+// Raises run-time error n with a meaning that names what failed (the
+// number stays the one a program may ignore); returns only when ignored.
+void e_with(Player& p, int n, const char* meaning);
 // Fatal error with a message of its own (bad image, access outside memory...).
 [[noreturn]] void fatal(Player& p, const char* what);
 
