@@ -127,7 +127,7 @@ int read_packfile(Player& p, const std::string& name_in) {
 
 void member_not_unpacked(Player& p, const std::string& name) {
   std::string meaning = "pack member could not be unpacked: " + pack_key(slashes(name));
-  e_with(p, 100, meaning.c_str());
+  raise_error_saying(p, error::no_memory, meaning.c_str());
 }
 
 void packfile_del(Player& p, const std::string& name) {
