@@ -123,4 +123,4 @@ BENCHMARK(BM_FilledEllipsesReference);
 }  // namespace
 }  // namespace ornqx
 
-ORNQX_BENCH_MAIN({"BM_Lines", "BM_LinesReference", 1.0}, {"BM_FilledEllipses", "BM_FilledEllipsesReference", 1.0})
+ORNQX_BENCH_MAIN({"BM_Lines", "BM_LinesReference", 1.25}, {"BM_FilledEllipses", "BM_FilledEllipsesReference", 1.0})

@@ -161,6 +161,7 @@ testing::ImageSpec processes_image(int32_t k) {
             // CHILD: process_type 1; param_count 0; E: frame; goto E
             32, 1, 30, 0, 29, 23, CHILD + 4};
   s.globals = {0};
+  s.max_processes = k + 10;
   int32_t count = testing::globals_start(s);
   s.code[3] = count;
   s.code[13] = count;
