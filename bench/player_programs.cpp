@@ -59,7 +59,7 @@ struct Run {
     p.start.args = {"ornqx", program(name)};
     load_program(p);
     p.platform = make_platform(p.settings);
-    inicializacion(p);
+    initialise_services(p);
     for (size_t k = 0; k < globals.size(); ++k) p.vm.mem[kFirstGlobal + k] = globals[k];
   }
 };

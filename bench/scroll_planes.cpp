@@ -30,7 +30,7 @@ struct Scene {
   Scene() {
     p.screen.vga_an = W, p.screen.vga_al = H;
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     for (Region& r : p.screen.region) r = {0, W, 0, H};
     init_graphic_store(p);
@@ -44,7 +44,7 @@ struct Scene {
       bg[i] = static_cast<uint8_t>(i % 97 + 1);
     }
     p.vm.sp = 10;
-    for (int32_t a : {0, 0, f, b, 0, kWrapBoth}) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : {0, 0, f, b, 0, kWrapBoth}) p.vm.stack[++p.vm.sp] = a;
     builtin::start_scroll(p);
   }
   // The planes' positions in this frame: starting near the graphics' far
