@@ -49,9 +49,9 @@ struct SongSlot {
 };
 
 struct Sound {
-  SoundSlot sonido[kSounds];
+  SoundSlot sounds[kSounds];
   ChannelRecord channels[kSoundChannels];
-  SongSlot cancion[kSongs];
+  SongSlot songs[kSongs];
   std::mutex lock;                 // guards `channels`
   bool device = false;             // this player opened the audio device
 
