@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   std::string text(reinterpret_cast<const char*>(data), size);
   p->input = ornqx::Input{};
-  ornqx::fill_sdl2key(p->input.sdl2key);
   p->input.script = ornqx::parse_input_script(text, "fuzz", nullptr);
   p->start.alt_x = false;
   p->vm.mem[ornqx::global::shift_state] = 0;

@@ -50,7 +50,7 @@ void init_joystick(Player& p) {
   p.input.ornjoy.reset();
   // Without a window the player takes input only from the script.
   if (!p.platform || p.platform->headless()) return;
-  p.input.ornjoy = Joystick::open_first();
+  p.input.ornjoy = open_first_joystick();
   if (!p.input.ornjoy) return;
   on = 1;
   // A joystick without a hat is given up, though `joystick_on` stays 1.
