@@ -21,7 +21,7 @@ struct Scene {
   int32_t ex[kEllipses], ey[kEllipses], ew[kEllipses], eh[kEllipses];
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_regions(p);
     init_drawings(p);

@@ -83,9 +83,9 @@ struct Fixture {
   }
   int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) {
     p.vm.sp = 0;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
     r(p);
-    return p.vm.pila[p.vm.sp];
+    return p.vm.stack[p.vm.sp];
   }
 };
 

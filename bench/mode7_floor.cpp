@@ -20,7 +20,7 @@ struct Scene {
   Player& p = *owner;
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_regions(p);
     init_graphic_store(p);

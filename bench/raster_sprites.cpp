@@ -48,9 +48,9 @@ struct Scene {
   Player p;
   explicit Scene(bool noisy) {
     p.vm.allocate(kFirstBlock + kSprites * kBlockWords + 1000);
-    p.vm.iloc_len = kBlockWords;
-    p.vm.id_start = kFirstBlock;
-    p.vm.id_end = kFirstBlock + (kSprites - 1) * kBlockWords;
+    p.vm.block_words = kBlockWords;
+    p.vm.first_block = kFirstBlock;
+    p.vm.last_block = kFirstBlock + (kSprites - 1) * kBlockWords;
     p.screen.vga_an = W, p.screen.vga_al = H;
     alloc_screen_buffers(p);
     for (Region& r : p.screen.region) r = {0, W, 0, H};

@@ -20,7 +20,7 @@ struct Scene {
   int32_t x = 0;
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     for (Region& r : p.screen.region) r = {0, p.screen.vga_an, 0, p.screen.vga_al};
     init_graphic_store(p);
@@ -34,7 +34,7 @@ struct Scene {
       bg[i] = static_cast<uint8_t>(i % 97 + 1);
     }
     p.vm.sp = 10;
-    for (int32_t a : {0, 0, f, b, 0, 0}) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : {0, 0, f, b, 0, 0}) p.vm.stack[++p.vm.sp] = a;
     builtin::start_scroll(p);
   }
 };

@@ -21,7 +21,7 @@ struct Scene {
   char text[kTexts][kChars + 1];
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_fonts(p);
     system_font(p);

@@ -84,13 +84,13 @@ void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_overri
   int ctl = control_code(key, mods);
   if (ctl >= 0) ascii = ctl;
   if (ascii_override >= 0) ascii = ascii_override;
-  in.kbdFLAGS[sc] = 1;
+  in.held_keys[sc] = 1;
 }
 
 void release(Player& p, Key key, uint8_t hardware, uint32_t mods) {
   word(p, global::shift_state) = 0;
   checkmod(p, mods);
-  p.input.kbdFLAGS[pc_scan_code(key)] = 0;
+  p.input.held_keys[pc_scan_code(key)] = 0;
   KeyRepeat& r = p.input.repeat;
   if (r.active && r.key == key && r.hardware == hardware) r.active = false;
 }
@@ -110,7 +110,7 @@ void key_repeat(Player& p) {
 
 }  // namespace
 
-void sdlkeyinit(Player& p) {
+void init_keyboard(Player& p) {
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
@@ -180,7 +180,7 @@ void handle_event(Player& p, const InputEvent& ev) {
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
-void tecla(Player& p) {
+void poll_input(Player& p) {
   apply_input_script(p);
   if (p.platform) {
     InputEvent ev;
@@ -190,7 +190,7 @@ void tecla(Player& p) {
 }
 
 bool key_held(const Player& p, int key_number) {
-  return key_number >= 0 && key_number < 128 && p.input.kbdFLAGS[key_number] != 0;
+  return key_number >= 0 && key_number < 128 && p.input.held_keys[key_number] != 0;
 }
 
 bool quit_requested(Player& p) { return p.start.alt_x || (key_held(p, 1) && key_held(p, 29)); }

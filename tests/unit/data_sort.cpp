@@ -87,7 +87,7 @@ TEST_F(DataSort, ShuffleIsACompleteRepeatablePermutation) {
 
 TEST_F(DataSort, RefusesRangesOutsideTheProgram) {
   fill(2, {{0, 2}, {1, 1}});
-  const int32_t last = static_cast<int32_t>(kCapacity) - 2;  // its last word would be past imem_max
+  const int32_t last = static_cast<int32_t>(kCapacity) - 2;  // its last word would be past process_area_end
   struct Case {
     int32_t address, size, count, key;
   };

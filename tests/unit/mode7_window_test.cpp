@@ -90,7 +90,7 @@ TEST_F(Mode7Window, StopRemovesFloorProcessesNoWindowShows) {
   const int32_t floor = graphic(8, 8, 1);
   call(builtin::start_mode7, {0, 0, floor, 0, 0, 100});
   call(builtin::start_mode7, {1, 0, floor, 0, 0, 100});
-  p.vm.procesos = 5;
+  p.vm.live_processes = 5;
   floor_process(1, 0, 0, 0), slot_of(1, slot::view_mask) = 1;  // window 0 only
   floor_process(2, 0, 0, 0), slot_of(2, slot::view_mask) = 2;  // window 1 only
   floor_process(3, 0, 0, 0), slot_of(3, slot::view_mask) = 0;  // every window
