@@ -40,7 +40,7 @@ void load(Player& p) {
   // A packed copy comes first, as for every resource.
   int packed = name.empty() ? -1 : read_packfile(p, name);
   if (packed == -2) {
-    raise_error(p, error::no_memory);
+    member_not_unpacked(p, name);
     ret(p, 2, 0);
     return;
   }

@@ -64,10 +64,11 @@ struct Vm {
   bool valid_byte(int64_t b) const { return static_cast<uint64_t>(b) < mem_bytes; }
 
   int32_t temp_string(int i) const { return process_area_end + 1 + after_capacity::temp_string_words * i; }
-  // Upper bound (exclusive) of values taken as string addresses. The
-  // program's argument strings lie just past the temporaries; the bound
-  // includes them, or `argv` would hold addresses no string operation reads.
-  int32_t string_limit() const { return process_area_end + after_capacity::arguments + after_capacity::argument_words; }
+  // Upper bound (exclusive) of values taken as string addresses. Past the
+  // temporaries lie the program's argument strings and the file-name area
+  // where `get_dirinfo` lists names; the bound includes both, or `argv` and
+  // `dirinfo` would hold addresses no string operation reads.
+  int32_t string_limit() const { return process_area_end + after_capacity::total; }
   bool is_string_address(int32_t v) const { return v >= 256 && v < string_limit(); }
 };
 
