@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "raster_report.h"
+#include "ratios.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -141,9 +141,5 @@ BENCHMARK_CAPTURE(BM_SdlBlit1000, noisy_rle, true, true);
 }  // namespace
 }  // namespace ornqx
 
-int main(int argc, char** argv) {
-  return ornqx::bench::run_with_ratios(
-      argc, argv,
-      {{"BM_Paint1000/solid", "BM_SdlBlit1000/solid_rle", 1.0},
-       {"BM_Paint1000/noisy", "BM_SdlBlit1000/noisy_colorkey", 0.5}});
-}
+ORNQX_BENCH_MAIN({"BM_Paint1000/solid", "BM_SdlBlit1000/solid_rle", 1.0},
+                 {"BM_Paint1000/noisy", "BM_SdlBlit1000/noisy_colorkey", 0.5})
