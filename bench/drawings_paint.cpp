@@ -1,7 +1,7 @@
 // The drawings layer against plain reference loops: 1000 solid lines per
 // frame beside a textbook Bresenham, and 100 filled ellipses beside a
 // square-root span fill, all clipped to the 320 x 200 screen.
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +21,7 @@ struct Scene {
   int32_t ex[kEllipses], ey[kEllipses], ew[kEllipses], eh[kEllipses];
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_regions(p);
     init_drawings(p);
@@ -123,4 +123,4 @@ BENCHMARK(BM_FilledEllipsesReference);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_Lines", "BM_LinesReference", 1.25}, {"BM_FilledEllipses", "BM_FilledEllipsesReference", 1.0})

@@ -4,7 +4,7 @@
 //   against one full-screen memcpy (307200 bytes);
 // - presenting a 640 x 480 frame (8-bit -> ARGB through the palette table,
 //   texture upload excluded) against a memcpy of the 32-bit frame (1.2 MB).
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <cstring>
 #include <vector>
@@ -126,4 +126,5 @@ BENCHMARK(BM_PresentThroughPaletteTable);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_RestoreAndDump200Boxes/32", "BM_FullScreenMemcpy", 1.0},
+                 {"BM_PresentThroughPaletteTable", "BM_Frame32BitMemcpy", 3.0})

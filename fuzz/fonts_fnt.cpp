@@ -17,7 +17,7 @@ ornqx::Player& player() {
   static ornqx::Player* p = [] {
     auto* q = new ornqx::Player;
     q->vm.allocate(0x4000);
-    q->vm.imem_max = 0x4000;
+    q->vm.process_area_end = 0x4000;
     ornqx::alloc_screen_buffers(*q);
     ornqx::init_regions(*q);
     ornqx::init_graphic_store(*q);

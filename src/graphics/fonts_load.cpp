@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/lookup.h"
+#include "files/packfile.h"
 #include "graphics/fonts.h"
 #include "graphics/palette_adopt.h"
 #include "render/palette.h"
@@ -55,7 +56,7 @@ int32_t load_fnt(Player& p, std::string_view name) {
     return 0;
   }
   if (got == -2) {  // a packed member that does not unpack
-    raise_error(p, error::no_memory);
+    member_not_unpacked(p, std::string(name));
     return 0;
   }
   if (got < 0) {

@@ -53,7 +53,7 @@ int32_t load_pal(Player& p, std::string_view name) {
   }
   std::vector<uint8_t> image;
   if (int error = read_whole_resource(p, name, error::palette_not_found, image)) {
-    raise_error(p, error);
+    raise_resource_error(p, error, name);
     return 0;
   }
   return load_pal_image(p, image);

@@ -33,13 +33,13 @@ struct KeyRepeat {
 };
 
 struct Input {
-  uint8_t kbdFLAGS[128] = {};             // 1 while the key of that scan code is held
-  uint8_t sdl2key[kKeyTableSize] = {};    // key code -> PC scan code
+  uint8_t held_keys[128] = {};             // 1 while the key of that scan code is held
+  uint8_t key_to_scan_code[kKeyTableSize] = {};    // key code -> PC scan code
   int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
   uint32_t mods = 0;                      // modifier state of the last key event
   bool drop_text = false;                 // the next typed text came from a dropped repeat
   KeyRepeat repeat;
-  std::unique_ptr<Joystick> ornjoy;
+  std::unique_ptr<Joystick> joystick_device;
   // Scripted input, read once at start, sorted by frame.
   std::vector<ScriptEvent> script;
   size_t script_next = 0;
@@ -47,12 +47,12 @@ struct Input {
 };
 
 // Start-up: the translation table and the input script.
-void sdlkeyinit(Player& p);
+void init_key_table(Player& p);
 // Start-up: joystick 0, and `joystick_on`.
 void init_joystick(Player& p);
 // Pumps pending events (frame start, the splash, hot-key waits); applies
 // the script's events for the frame being started first.
-void tecla(Player& p);
+void poll_input(Player& p);
 // One translated event, as the pump applies it.
 void handle_event(Player& p, const InputEvent& ev);
 // Pumps, then clamps the pointer to the screen and publishes it.

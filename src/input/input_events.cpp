@@ -57,7 +57,7 @@ bool repeatable(int32_t key) {
 
 uint8_t scan_code_of(const Player& p, int32_t key) {
   int i = key_table_index(key);
-  return i < 0 ? 0 : p.input.sdl2key[i];
+  return i < 0 ? 0 : p.input.key_to_scan_code[i];
 }
 
 // The character code a key gives by itself, for keys that send no typed
@@ -87,13 +87,13 @@ void press(Player& p, int32_t key, int32_t scancode, uint32_t mods, int ascii_ov
   int ctl = control_code(key, mods);
   if (ctl >= 0) ascii = ctl;
   if (ascii_override >= 0) ascii = ascii_override;
-  in.kbdFLAGS[sc] = 1;
+  in.held_keys[sc] = 1;
 }
 
 void release(Player& p, int32_t key, uint32_t mods) {
   word(p, global::shift_state) = 0;
   checkmod(p, mods);
-  p.input.kbdFLAGS[scan_code_of(p, key)] = 0;
+  p.input.held_keys[scan_code_of(p, key)] = 0;
   if (p.input.repeat.active && p.input.repeat.key == key) p.input.repeat.active = false;
 }
 
@@ -112,8 +112,8 @@ void key_repeat(Player& p) {
 
 }  // namespace
 
-void sdlkeyinit(Player& p) {
-  fill_sdl2key(p.input.sdl2key);
+void init_key_table(Player& p) {
+  fill_sdl2key(p.input.key_to_scan_code);
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
@@ -183,7 +183,7 @@ void handle_event(Player& p, const InputEvent& ev) {
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
-void tecla(Player& p) {
+void poll_input(Player& p) {
   apply_input_script(p);
   if (p.platform) {
     InputEvent ev;
@@ -193,7 +193,7 @@ void tecla(Player& p) {
 }
 
 bool key_held(const Player& p, int key_number) {
-  return key_number >= 0 && key_number < 128 && p.input.kbdFLAGS[key_number] != 0;
+  return key_number >= 0 && key_number < 128 && p.input.held_keys[key_number] != 0;
 }
 
 bool quit_requested(Player& p) { return p.start.alt_x || (key_held(p, 1) && key_held(p, 29)); }

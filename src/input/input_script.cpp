@@ -157,7 +157,7 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
 
 void apply_input_script(Player& p) {
   Input& in = p.input;
-  if (in.script_next >= in.script.size() || p.timing.splashtime > 0) return;
+  if (in.script_next >= in.script.size() || p.timing.splash_duration > 0) return;
   // The frame being started: frames already run, plus this one.
   const int64_t frame = static_cast<int64_t>(p.timing.frames) + 1;
   while (in.script_next < in.script.size() && in.script[in.script_next].frame <= frame) {

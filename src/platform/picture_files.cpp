@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -92,7 +97,21 @@ bool write_picture_bmp(const char* path, const Picture& picture, std::string& er
     colours[i].a = 255;
   }
   SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
-  const bool ok = SDL_SaveBMP(surface, path) == 0;
+  // Created exclusively, as snapshots are: a file or link already under the
+  // name (an earlier run's recording, or a link planted there) is removed
+  // first, never written through.
+  std::remove(path);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  SDL_RWops* out = SDL_RWFromFP(f, SDL_TRUE);  // closes the file when done
+  if (!out) std::fclose(f);
+  const bool ok = out && SDL_SaveBMP_RW(surface, out, 1) == 0;
   if (!ok) error = SDL_GetError();
   SDL_FreeSurface(surface);
   return ok;

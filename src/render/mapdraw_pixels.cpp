@@ -44,7 +44,7 @@ void map_get_pixel(Player& p) {
 // Every pixel v becomes the low byte of word table + v, colour 0 included.
 void convert_palette(Player& p) {
   const int32_t table = arg(p, 3, 2);
-  if (!capar(p, table) || !capar(p, int64_t{table} + 256) || !capar_range(p, table, 256)) {
+  if (!address_allowed(p, table) || !address_allowed(p, int64_t{table} + 256) || !range_allowed(p, table, 256)) {
     raise_error(p, error::bad_graphic_for_operation);
     return ret(p, 3, arg(p, 3, 0));
   }

@@ -95,8 +95,8 @@ void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
   // mode 8 object.
   auto& list = p.mode7.sprites;
   list.clear();
-  if (vm.iloc_len <= 0) return;
-  for (int64_t blk = vm.id_start; blk <= vm.id_end; blk += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t blk = vm.first_block; blk <= vm.last_block; blk += vm.block_words) {
     if (!vm.valid_word(blk + slot::reserved_count)) break;
     int32_t* b = vm.mem + blk;
     b[slot::painted] = 0;

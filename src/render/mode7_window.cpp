@@ -28,7 +28,11 @@ void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t gr
   if (static_cast<uint32_t>(n) > 9u) return raise_error(p, error::bad_mode7_window);
   p.vm.mem[global::m7 + n * global::m7_entry_words + m7_field::horizon] = horizon;
   Mode7Window& w = p.mode7.im7[n];
+  // An active window is stopped first, as stop_mode7 stops it: the processes
+  // only it showed go.
+  const bool was_on = w.on;
   clear_window(w);
+  if (was_on) kill_invisible(p);
 
   if (static_cast<uint32_t>(region) > 31u) return raise_error(p, error::bad_region);
   const Region& r = p.screen.region[region];
@@ -75,7 +79,12 @@ void init_sin_cos(Player& p) {
 }
 
 void stop_all_mode7(Player& p) {
-  for (Mode7Window& w : p.mode7.im7) clear_window(w);
+  bool any = false;
+  for (Mode7Window& w : p.mode7.im7) {
+    any = any || w.on;
+    clear_window(w);
+  }
+  if (any) kill_invisible(p);
 }
 
 bool m7_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {

@@ -21,8 +21,8 @@ constexpr int kWindows = 10;
 template <typename F>
 void for_each_block(Player& p, F&& f) {
   const Vm& vm = p.vm;
-  if (vm.iloc_len <= 0) return;
-  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (!vm.valid_word(b + slot::reserved_count)) return;
     f(vm.mem + b, static_cast<int32_t>(b));
   }

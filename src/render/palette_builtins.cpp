@@ -20,7 +20,7 @@ int32_t fade_target(int32_t percent) {
 }
 
 void request_palette_upload(Player& p) {
-  if (p.timing.activar_paleta == 0) p.timing.activar_paleta = 1;
+  if (p.timing.palette_apply_frames == 0) p.timing.palette_apply_frames = 1;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ bool fade_in_progress(const Player& p) {
 
 void set_dac(Player& p) {
   // The splash picture owns the screen while it shows.
-  if (p.timing.splashtime > 0) return;
+  if (p.timing.splash_duration > 0) return;
   if (!p.platform || !p.platform->has_screen()) return;
   p.platform->set_palette(p.palette.dac);
 }
@@ -54,9 +54,9 @@ void palette_frame_step(Player& p) {
   if (fade_in_progress(p)) {
     set_paleta(p);
     fading = 1;
-  } else if (p.timing.activar_paleta > 0) {
+  } else if (p.timing.palette_apply_frames > 0) {
     set_paleta(p);
-    p.timing.activar_paleta--;
+    p.timing.palette_apply_frames--;
     fading = 0;
   } else {
     fading = 0;

@@ -31,7 +31,7 @@ void wait_key_release(Player& p, int key) {
   // after a minute.
   for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p); waited += 10) {
     p.platform->sleep(10);
-    tecla(p);
+    poll_input(p);
   }
 }
 

@@ -70,8 +70,8 @@ void svmode(Player& p) {
     // The first mode of the run starts the splash (unless ORNQX_SPLASH=0).
     s.video_open = true;
     s.fsmode = p.settings.fullscreen ? 1 : 0;
-    p.timing.splashtime = p.settings.splash ? 5000 : 0;
-    p.timing.oldticks = p.platform ? static_cast<int32_t>(p.platform->ticks()) : 0;
+    p.timing.splash_duration = p.settings.splash ? 5000 : 0;
+    p.timing.splash_start_ticks = p.platform ? static_cast<int32_t>(p.platform->ticks()) : 0;
   }
   s.vvga_an = s.vga_an;
   s.vvga_al = s.vga_al;
@@ -84,7 +84,7 @@ void svmode(Player& p) {
     p.platform->open_screen(s.vga_an, s.vga_al, false);
   }
   p.platform->set_title("ORNQX 3.01");
-  if (p.timing.splashtime > 0 && p.platform->has_screen()) show_splash(p);
+  if (p.timing.splash_duration > 0 && p.platform->has_screen()) show_splash(p);
 }
 
 bool is_full_screen(Player& p) { return p.platform && p.platform->has_screen() && p.platform->is_fullscreen(); }

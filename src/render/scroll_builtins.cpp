@@ -69,8 +69,8 @@ int32_t code_bound(int32_t file) { return file == 0 ? kFile0Codes : kFileCodes; 
 
 void kill_invisible(Player& p) {
   Vm& vm = p.vm;
-  if (vm.iloc_len <= 0) return;
-  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (!vm.valid_word(b + slot::reserved_count)) break;
     const int32_t* blk = vm.mem + b;
     if (blk[slot::status] == status::free) continue;
@@ -79,7 +79,7 @@ void kill_invisible(Player& p) {
     // The running process cannot be taken from under the interpreter: it is
     // marked killed and removed when the frame's processes have run.
     if (p.sched.in_phase && b == vm.id) set_status(p, static_cast<int32_t>(b), status::killed);
-    else elimina_proceso(p, static_cast<int32_t>(b));
+    else remove_process(p, static_cast<int32_t>(b));
   }
 }
 

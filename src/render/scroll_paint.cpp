@@ -82,8 +82,8 @@ void pinta_sprites_scroll(Player& p, int n) {
   Vm& vm = p.vm;
   std::vector<uint64_t>& order = p.scrolls.order;
   order.clear();
-  if (vm.iloc_len > 0) {
-    for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words > 0) {
+    for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
       if (!vm.valid_word(b + slot::reserved_count)) break;
       int32_t* blk = vm.mem + b;
       blk[slot::painted] = 0;

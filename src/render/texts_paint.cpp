@@ -143,7 +143,7 @@ void pinta_textos(Player& p, int first) {
     setup_demo_text(p);
     Texto& t = p.texts.texto[kDemoText];
     // It blinks: 64 hundredths shown, 64 hidden.
-    if (t.in_use() && !(p.timing.reloj & 64)) paint_entry(p, t, kDemoText, s);
+    if (t.in_use() && !(p.timing.clock & 64)) paint_entry(p, t, kDemoText, s);
     return;
   }
   if (!texts_in_use(p)) return;

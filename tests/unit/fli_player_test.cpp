@@ -30,7 +30,7 @@ class FliPlayer : public ::testing::Test {
   fs::path start, dir;
 
   void SetUp() override {
-    p.vm.imem_max = 0x20000;
+    p.vm.process_area_end = 0x20000;
     alloc_screen_buffers(p);
     start = fs::current_path();
     char tmpl[] = "/tmp/ornqx-fli-XXXXXX";

@@ -85,10 +85,10 @@ std::vector<FrameView> run_frames(const std::string& script, int frames, Player*
   for (int f = 0; f < frames; f++) {
     p->vm.mem[global::ascii] = 0;
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     readmouse(*p);  // pumps again in the same frame: nothing is applied twice
     seen.push_back({p->vm.mem[global::scan_code], p->vm.mem[global::ascii], p->vm.mem[global::shift_state],
-                    p->input.kbdFLAGS[30]});
+                    p->input.held_keys[30]});
     p->timing.frames++;
   }
   if (out) *out = p.get();
@@ -122,7 +122,7 @@ TEST(InputScript, AltXAndQuitRequestTheEnd) {
     run_frames(script, 2, nullptr, &p);
     EXPECT_FALSE(quit_requested(*p)) << script;
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     EXPECT_TRUE(quit_requested(*p)) << script;
   }
 }
@@ -142,7 +142,7 @@ TEST(InputScript, HeldScriptedKeyRepeatsWithTheClock) {
   std::vector<int> repeat_frames;
   for (int f = 1; f <= 12; f++) {
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     if (p->vm.mem[global::scan_code] == 77) repeat_frames.push_back(f);
     p->timing.frames++;
     fake.now += 42;  // about 24 frames a second
@@ -154,12 +154,12 @@ TEST(InputScript, HeldScriptedKeyRepeatsWithTheClock) {
 TEST(InputScript, NothingIsAppliedDuringTheSplash) {
   auto p = make_player();
   p->input.script = parse_input_script("1 key_down a\n", "script");
-  p->timing.splashtime = 5000;
-  tecla(*p);
-  EXPECT_EQ(p->input.kbdFLAGS[30], 0);
-  p->timing.splashtime = 0;
-  tecla(*p);
-  EXPECT_EQ(p->input.kbdFLAGS[30], 1);
+  p->timing.splash_duration = 5000;
+  poll_input(*p);
+  EXPECT_EQ(p->input.held_keys[30], 0);
+  p->timing.splash_duration = 0;
+  poll_input(*p);
+  EXPECT_EQ(p->input.held_keys[30], 1);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ InputEvent text(char c) {
 void frame_input(Player& p) {
   p.vm.mem[global::ascii] = 0;
   p.vm.mem[global::scan_code] = 0;
-  tecla(p);
+  poll_input(p);
 }
 
 struct ScanCase {
@@ -60,7 +60,7 @@ TEST(InputKeys, KeysTranslateToPcScanCodes) {
     ASSERT_NE(key, 0) << c.name;
     int i = key_table_index(key);
     ASSERT_GE(i, 0) << c.name;
-    EXPECT_EQ(p->input.sdl2key[i], c.scan_code) << c.name;
+    EXPECT_EQ(p->input.key_to_scan_code[i], c.scan_code) << c.name;
   }
   EXPECT_EQ(key_table_index(0x7FFFFFFF), -1);
 }
@@ -96,7 +96,7 @@ TEST(InputKeys, AsciiScanCodeAndShiftState) {
     EXPECT_EQ(p->vm.mem[global::ascii], c.ascii) << c.what;
     EXPECT_EQ(p->vm.mem[global::scan_code], c.scan_code) << c.what;
     EXPECT_EQ(p->vm.mem[global::shift_state], c.shift_state) << c.what;
-    EXPECT_EQ(p->input.kbdFLAGS[c.scan_code], 1) << c.what;
+    EXPECT_EQ(p->input.held_keys[c.scan_code], 1) << c.what;
   }
 }
 
@@ -279,7 +279,7 @@ TEST(InputMouse, ProgramWritesMoveTheSystemPointerAtFrameEnd) {
 
 TEST(InputBuiltins, KeyAndJoystickArguments) {
   auto p = make_player();
-  p->input.kbdFLAGS[127] = 1;
+  p->input.held_keys[127] = 1;
   EXPECT_EQ(call(*p, kKey, {127}), 1);
   EXPECT_EQ(call(*p, kKey, {1}), 0);
   EXPECT_THROW(call(*p, kKey, {0}), PlayerExit);
@@ -298,7 +298,7 @@ TEST(InputBuiltins, KeyAndJoystickArguments) {
 
 TEST(InputKeys, KeyHeldReadsTheTableSafely) {
   auto p = make_player();
-  p->input.kbdFLAGS[29] = 1;
+  p->input.held_keys[29] = 1;
   EXPECT_TRUE(key_held(*p, 29));
   EXPECT_FALSE(key_held(*p, 30));
   EXPECT_FALSE(key_held(*p, -1));

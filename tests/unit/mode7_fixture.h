@@ -19,7 +19,7 @@ struct Mode7Fixture : PaintFixture {
       m7(n, m7_field::focus) = 256;
     }
     for (int i = 0; i < kBlocks; ++i) slot_of(i, slot::id) = block(i);
-    p.vm.id_init = block(0);
+    p.vm.main_block = block(0);
   }
 
   int32_t& m7(int n, int field) { return mem(global::m7 + n * global::m7_entry_words + field); }

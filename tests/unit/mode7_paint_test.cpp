@@ -145,8 +145,13 @@ TEST_F(Mode7Sprites, SpriteToTheSideIsOffsetAndClippedToTheWindow) {
   EXPECT_EQ(screen(160, 118), 1);
   // In a window of columns 0..199, a wide sprite standing on its right edge
   // is cut there.
+  // (Restarting the window removes the processes that stood only on it:
+  // the camera is placed again, in blocks that count as in use again.)
   define_region(p, 1, 0, 0, 200, 200);
+  const int32_t blocks_in_use = p.vm.last_block;
   call(builtin::start_mode7, {0, 0, floor, 0, 1, 100});
+  p.vm.last_block = blocks_in_use;
+  floor_process(kCamera, 0, 1000, 1000);
   floor_process(1, graphic(40, 10, 7), 1100, 1061);
   clear_screen(0);
   paint();

@@ -125,7 +125,7 @@ TEST_F(MapDraw, ConvertPaletteMapsEveryPixel) {
   EXPECT_EQ(px[2], 0);
   EXPECT_EQ(px[3], 248);
   expect_error(136, builtin::convert_palette, {0, g, 0});
-  expect_error(136, builtin::convert_palette, {0, g, p.vm.imem_max - 100});
+  expect_error(136, builtin::convert_palette, {0, g, p.vm.process_area_end - 100});
   expect_error(121, builtin::convert_palette, {0, 1999, table});
 }
 

@@ -127,10 +127,10 @@ TEST(PaletteFade, NoUploadWhileTheSplashShows) {
   FakePlatform* fake;
   auto p = settled_player(&fake);
   fake->palette_uploads = 0;
-  p->timing.splashtime = 5000;
+  p->timing.splash_duration = 5000;
   set_dac(*p);
   EXPECT_EQ(fake->palette_uploads, 0);
-  p->timing.splashtime = 0;
+  p->timing.splash_duration = 0;
   set_dac(*p);
   EXPECT_EQ(fake->palette_uploads, 1);
 }
@@ -153,7 +153,7 @@ TEST(PaletteEdit, SetColorFoldsItsArguments) {
     EXPECT_EQ(got[0], c.er) << c.colour;
     EXPECT_EQ(got[1], c.eg) << c.colour;
     EXPECT_EQ(got[2], c.eb) << c.colour;
-    EXPECT_EQ(p->timing.activar_paleta, 1);
+    EXPECT_EQ(p->timing.palette_apply_frames, 1);
   }
 }
 
@@ -163,7 +163,7 @@ TEST(PaletteEdit, AnEditIsShownOnceAtTheNextFrame) {
   fake->palette_uploads = 0;
   call(*p, kSetColor, {7, 1, 2, 3});
   call(*p, kSetColor, {8, 1, 2, 3});
-  EXPECT_EQ(p->timing.activar_paleta, 1);
+  EXPECT_EQ(p->timing.palette_apply_frames, 1);
   palette_frame_step(*p);
   EXPECT_EQ(fake->palette_uploads, 1);
   EXPECT_EQ(fake->palette[7 * 3 + 2], 3);
@@ -207,7 +207,7 @@ TEST(PaletteEdit, RollingNothingChangesNothing) {
   std::memcpy(before, p->palette.paleta, 768);
   call(*p, kRollPalette, {40, 0, 3});
   EXPECT_EQ(0, std::memcmp(before, p->palette.paleta, 768));
-  EXPECT_EQ(p->timing.activar_paleta, 0);
+  EXPECT_EQ(p->timing.palette_apply_frames, 0);
 }
 
 TEST(PaletteSearch, FindColorSkipsColourZeroAndTheFontInk) {

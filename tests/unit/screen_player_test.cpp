@@ -117,7 +117,7 @@ TEST_F(ScreenPlayer, DefineRegion) {
 }
 
 TEST_F(ScreenPlayer, DefineRegionBuiltinLeavesItsResultOnTheStack) {
-  int32_t* s = p.vm.pila;
+  int32_t* s = p.vm.stack;
   p.vm.sp = 10;
   const int32_t args[5] = {4, 1, 2, 30, 40};
   for (int i = 0; i < 5; i++) s[6 + i] = args[i];

@@ -184,18 +184,18 @@ TEST_F(TextsLayer, TheDemoNoticeBlinksAtTheCentre) {
   p.start.demo = true;
   setup_demo_text(p);
   const int64_t w = text_width(p.fonts, 0, demo_notice_text(p));
-  p.timing.reloj = 0;
+  p.timing.clock = 0;
   pinta_textos(p, kDemoText);
   const Texto& t = p.texts.texto[kDemoText];
   EXPECT_EQ(t.box_x, 160 - (w >> 1));
   EXPECT_EQ(t.box_y, 96);
   EXPECT_NE(ink_box()[2], -1);
   clear_screen();
-  p.timing.reloj = 64;
+  p.timing.clock = 64;
   pinta_textos(p, kDemoText);
   EXPECT_EQ(ink_box()[2], -1) << "hidden while bit 6 of the clock is set";
   // Painting the program's texts never paints the notice.
-  p.timing.reloj = 0;
+  p.timing.clock = 0;
   pinta_textos(p, 0);
   EXPECT_EQ(ink_box()[2], -1);
 }
@@ -203,7 +203,7 @@ TEST_F(TextsLayer, TheDemoNoticeBlinksAtTheCentre) {
 TEST_F(TextsLayer, TheDemoNoticeTakesMessage91WhenThePlayerCarriesIt) {
   EXPECT_EQ(demo_notice_text(p), "DEMO VERSION");
   const std::string block = "90 \"other\" \"Register the full game\"";
-  analiza_textos(p.files.program_texts, std::vector<char>(block.begin(), block.end()));
+  adopt_texts_block(p.files.program_texts, std::vector<char>(block.begin(), block.end()));
   EXPECT_EQ(demo_notice_text(p), "Register the full game");
 }
 

@@ -56,7 +56,7 @@ class TextsTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(p.vm.allocate(kCapacity));
-    p.vm.imem_max = kCapacity;
+    p.vm.process_area_end = kCapacity;
     alloc_screen_buffers(p);
     init_regions(p);
     init_fonts(p);
