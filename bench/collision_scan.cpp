@@ -3,7 +3,7 @@
 // floor a game would write by hand, a plain bounding-box loop over the same
 // 1000 boxes. Sprites are 16 x 16 discs scattered over a 320 x 200 screen,
 // unrotated or rotated and scaled.
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <random>
 #include <vector>
@@ -116,4 +116,7 @@ BENCHMARK(BM_BoundingBoxLoopOverBlocks);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+// The boxes alone are a floor, not the same work (the scan also tests
+// masks and pixels): these targets only keep the scan from getting slower.
+ORNQX_BENCH_MAIN({"BM_CollisionScan/rotated:0", "BM_BoundingBoxLoopOverBlocks", 16.0},
+                 {"BM_CollisionScan/rotated:1", "BM_BoundingBoxLoopOverBlocks", 45.0})
