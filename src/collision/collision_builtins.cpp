@@ -33,13 +33,13 @@ bool make_mask(Player& p) {
   Collision& c = p.collision;
   const int64_t an = c.clipx1 - c.clipx0 + 1, al = c.clipy1 - c.clipy0 + 1;
   if (an <= 0 || al <= 0 || an > kMaxMaskBytes || al > kMaxMaskBytes || an * al > kMaxMaskBytes) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return false;
   }
   try {
     c.buffer.assign(static_cast<size_t>(an * al), 0);
   } catch (const std::bad_alloc&) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return false;
   }
   c.buffer_an = static_cast<int32_t>(an), c.buffer_al = static_cast<int32_t>(al);
@@ -133,7 +133,7 @@ int32_t collision_of(Player& p, int32_t type) {
   const int32_t me = vm.id;
   int32_t* b = vm.mem + me;
   if (b[slot::coord_type] == 2) {
-    e(p, 139);
+    raise_error(p, error::region_check_in_mode7);
     return 0;
   }
   int64_t from;
@@ -183,11 +183,11 @@ int32_t out_region_of(Player& p, int32_t id, int32_t region) {
   if (!is_process(p, id)) return 1;
   const int32_t* b = p.vm.mem + id;
   if (b[slot::coord_type] == 2) {
-    e(p, 137);
+    raise_error(p, error::collision_in_mode7);
     return 1;
   }
   if (static_cast<uint32_t>(region) > 31u) {
-    e(p, 108);
+    raise_error(p, error::bad_region);
     return 1;
   }
   int32_t graph, angle;

@@ -63,18 +63,18 @@ void malloc(Player& p) {
       break;
     }
   if (!record) {
-    e(p, 179);
+    raise_error(p, error::too_many_blocks);
     ret(p, 1, 0);
     return;
   }
   if (n <= 0) {
-    e(p, 181);
+    raise_error(p, error::bad_block_size);
     ret(p, 1, 0);
     return;
   }
   int64_t first = find_room(p, n);
   if (first < 0) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     ret(p, 1, 0);
     return;
   }
@@ -93,7 +93,7 @@ void free(Player& p) {
       return;
     }
   }
-  e(p, 180);
+  raise_error(p, error::not_memory_block);
   ret(p, 1, 0);
 }
 

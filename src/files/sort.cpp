@@ -55,7 +55,7 @@ void sort(Player& p) {
   if (!shuffle && (type < key_integer || type > key_string_address)) return;
   // Every record, and the key inside each, must lie in memory the program may use.
   const int64_t words = static_cast<int64_t>(size) * count;
-  if (key < 0 || key >= size || !capar_range(p, address, words)) return e(p, 122);
+  if (key < 0 || key >= size || !capar_range(p, address, words)) return raise_error(p, error::area_not_writable);
 
   Numbers& nb = p.numbers;
   nb.offset_clave = key;

@@ -43,7 +43,7 @@ int free_font_slot(const Fonts& f) {
 // after an ignored error.
 int32_t load_fnt(Player& p, std::string_view name) {
   if (free_font_slot(p.fonts) < 0) {
-    e(p, 113);
+    raise_error(p, error::too_many_fonts);
     return 0;
   }
   std::vector<uint8_t> bytes;
@@ -51,15 +51,15 @@ int32_t load_fnt(Player& p, std::string_view name) {
   try {
     got = read_resource_checked(p, std::string(name).c_str(), bytes);
   } catch (const std::bad_alloc&) {
-    e(p, 118);
+    raise_error(p, error::too_many_texts);
     return 0;
   }
   if (got == -2) {  // a packed member that does not unpack
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   if (got < 0) {
-    e(p, 114);
+    raise_error(p, error::font_not_found);
     return 0;
   }
   // An empty file (packed or not) fails the signature check: error 115.
@@ -70,12 +70,12 @@ int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view
   Fonts& f = p.fonts;
   const int slot = free_font_slot(f);
   if (slot < 0) {
-    e(p, 113);
+    raise_error(p, error::too_many_fonts);
     return 0;
   }
   // A file too short to hold the character table is no font either.
   if (!is_fnt(bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    e(p, 115);
+    raise_error(p, error::not_font_file);
     return 0;
   }
   f.image[slot] = std::move(bytes);

@@ -70,7 +70,7 @@ int32_t load_pcx_file(Player& p, std::vector<uint8_t>& image, const PcxSize& sz)
     block.resize(kMapPixels + static_cast<size_t>(sz.width) * static_cast<size_t>(sz.height));
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(image);
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   uint8_t* pixels = block.data() + kMapPixels;
@@ -96,14 +96,14 @@ int32_t load_map_image(Player& p, std::vector<uint8_t>&& image) {
     return load_pcx_file(p, image, sz);
   }
   std::vector<uint8_t>().swap(image);
-  e(p, 144);
+  raise_error(p, error::not_map_file);
   return 0;
 }
 
 int32_t load_map(Player& p, std::string_view name) {
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, 143, image)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::map_not_found, image)) {
+    raise_error(p, error);
     return 0;
   }
   return load_map_image(p, std::move(image));

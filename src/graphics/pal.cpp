@@ -34,12 +34,12 @@ bool palette_of_file(const std::vector<uint8_t>& image, uint8_t (&out)[768]) {
 
 int32_t load_pal_image(Player& p, std::vector<uint8_t>& image) {
   if (p.palette.adaptar_paleta) {
-    e(p, 183);
+    raise_error(p, error::palette_forced);
     return 0;
   }
   uint8_t pal[768];
   if (!palette_of_file(image, pal)) {
-    e(p, 103);
+    raise_error(p, error::not_palette_file);
     return 0;
   }
   adopt_palette(p, FilePalette(pal));
@@ -48,12 +48,12 @@ int32_t load_pal_image(Player& p, std::vector<uint8_t>& image) {
 
 int32_t load_pal(Player& p, std::string_view name) {
   if (p.palette.adaptar_paleta) {
-    e(p, 183);
+    raise_error(p, error::palette_forced);
     return 0;
   }
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, 102, image)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::palette_not_found, image)) {
+    raise_error(p, error);
     return 0;
   }
   return load_pal_image(p, image);

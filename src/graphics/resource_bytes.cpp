@@ -39,8 +39,8 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
   std::string name(name_view);
   try {
     int n = read_packfile(p, name);
-    if (n == -2) return 100;  // a packed copy that does not unpack
-    if (n == 0) return 200;   // the pack lists the name with an empty member
+    if (n == -2) return error::no_memory;  // a packed copy that does not unpack
+    if (n == 0) return error::bad_file_contents;   // the pack lists the name with an empty member
     if (n > 0) {
       out = std::move(p.files.packptr);
       p.files.packptr.clear();
@@ -52,7 +52,7 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
     return 0;
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(out);
-    return 100;
+    return error::no_memory;
   }
 }
 

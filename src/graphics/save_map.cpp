@@ -39,7 +39,7 @@ int32_t save_mapcx(Player& p, int format, int32_t file, int32_t code, std::strin
   if (!record) return 0;
   std::FILE* out = open_save_file(p, path.c_str());
   if (!out) {
-    e(p, 123);
+    raise_error(p, error::cannot_create_file);
     return 0;
   }
   const int32_t w = grec::width(record), h = grec::height(record);
@@ -47,7 +47,7 @@ int32_t save_mapcx(Player& p, int format, int32_t file, int32_t code, std::strin
                            : graba_MAP(grec::pixels(record), w, h, p.palette.paleta, out);
   std::fclose(out);
   if (failed) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   return 1;

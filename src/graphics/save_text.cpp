@@ -29,11 +29,11 @@ void texn2(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64
 int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t alignment) {
   Fonts& f = p.fonts;
   if (static_cast<uint32_t>(font) >= kFontSlots || !f.fonts[font]) {
-    e(p, 116);
+    raise_error(p, error::bad_font);
     return font;
   }
   if (static_cast<uint32_t>(alignment) > 8) {
-    e(p, 117);
+    raise_error(p, error::bad_text_alignment);
     return font;
   }
   checkpal_font(p, font);
@@ -45,7 +45,7 @@ int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t ali
   const int64_t W = std::max<int64_t>(text_width(f, font, text), 1);
   const int64_t H = std::max<int64_t>(f.f_i[font].max_height, 1);
   if (W > kMaxGraphicSide || H > kMaxGraphicSide) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return font;
   }
   uint8_t* record = nullptr;

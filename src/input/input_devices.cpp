@@ -62,7 +62,7 @@ namespace builtin {
 void key(Player& p) {
   const int32_t k = arg(p, 1, 0);
   if (k < 1 || k > 127) {
-    e(p, 101);
+    raise_error(p, error::bad_key);
     ret(p, 1, 0);
     return;
   }
@@ -79,7 +79,7 @@ void get_joy_button(Player& p) {
 void get_joy_position(Player& p) {
   const int32_t a = arg(p, 1, 0);
   if (a < 0 || a > 3) {
-    e(p, 134);
+    raise_error(p, error::bad_joystick_input);
     ret(p, 1, 0);
     return;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "mode8/fixed.h"
@@ -31,6 +32,18 @@ struct Mode8 {
   world::WorldRecord record;
   world::EnginePalette palette;
   world::View* active_view = nullptr;
+  int32_t world_points = 0;  // points of the world file (objects' own points follow)
+  // Textures by kind, file and code, for the per-frame lookups.
+  std::unordered_map<uint64_t, world::Texture*> texture_index;
+  // Point location's index of walls by horizontal band, rebuilt when a
+  // point has moved.
+  struct Bands {
+    world::Fixed y0 = 0;
+    int32_t shift = 0;
+    std::vector<uint32_t> first;          // per band, into `walls`
+    std::vector<world::Wall*> walls;
+  } bands;
+  bool locator_dirty = true;
 
   // View slots: the clipping region of each view, -1 when it is off.
   int32_t view_region[world::kViewSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -44,14 +44,14 @@ void put_into_graphic(Player& p, int32_t file, int32_t dest, int32_t graph, int3
 
 void block_copy(Player& p, int32_t file, int32_t dest, int32_t x, int32_t y, int32_t source,
                 int32_t sx, int32_t sy, int32_t w, int32_t h) {
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   p.graphics.max_grf = code_bound(file);
   if (dest <= 0 || dest >= p.graphics.max_grf || source <= 0 || source >= p.graphics.max_grf)
-    return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+    return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   uint8_t* d = const_cast<uint8_t*>(find_graphic(p, file, dest));
   const uint8_t* s = find_graphic(p, file, source);
-  if (!d || !s) return e(p, 121);
+  if (!d || !s) return raise_error(p, error::graphic_not_found);
 
   Raster& r = p.paint.r;
   const Raster saved = r;
@@ -75,7 +75,7 @@ void block_copy(Player& p, int32_t file, int32_t dest, int32_t x, int32_t y, int
 
 void copy_screen_into(Player& p, int32_t region, int32_t file, int32_t graph, int32_t x, int32_t y,
                       int32_t w, int32_t h) {
-  if (static_cast<uint32_t>(region) > 31u) return e(p, 108);
+  if (static_cast<uint32_t>(region) > 31u) return raise_error(p, error::bad_region);
   uint8_t* g = graphic_lookup(p, file, graph);
   if (!g) return;
   const int32_t gw = grec::width(g), gh = grec::height(g);

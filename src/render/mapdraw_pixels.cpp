@@ -45,7 +45,7 @@ void map_get_pixel(Player& p) {
 void convert_palette(Player& p) {
   const int32_t table = arg(p, 3, 2);
   if (!capar(p, table) || !capar(p, int64_t{table} + 256) || !capar_range(p, table, 256)) {
-    e(p, 136);
+    raise_error(p, error::bad_graphic_for_operation);
     return ret(p, 3, arg(p, 3, 0));
   }
   if (uint8_t* g = graphic_lookup(p, arg(p, 3, 0), arg(p, 3, 1))) {

@@ -25,22 +25,22 @@ void clear_window(Mode7Window& w) {
 // ignored (the window then stays off).
 void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t graph2, int32_t region,
                   int32_t horizon) {
-  if (static_cast<uint32_t>(n) > 9u) return e(p, 131);
+  if (static_cast<uint32_t>(n) > 9u) return raise_error(p, error::bad_mode7_window);
   p.vm.mem[global::m7 + n * global::m7_entry_words + m7_field::horizon] = horizon;
   Mode7Window& w = p.mode7.im7[n];
   clear_window(w);
 
-  if (static_cast<uint32_t>(region) > 31u) return e(p, 108);
+  if (static_cast<uint32_t>(region) > 31u) return raise_error(p, error::bad_region);
   const Region& r = p.screen.region[region];
-  if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) return e(p, 146);
+  if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) return raise_error(p, error::empty_window_region);
 
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   const int32_t bound = code_bound(file);
-  if (graph1 < 0 || graph1 >= bound || graph2 < 0 || graph2 >= bound) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (graph1 < 0 || graph1 >= bound || graph2 < 0 || graph2 >= bound) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   const uint8_t* g1 = find_graphic(p, file, graph1);
   const uint8_t* g2 = find_graphic(p, file, graph2);
-  if (!g1 && !g2) return e(p, 132);
+  if (!g1 && !g2) return raise_error(p, error::mode7_graphics_not_found);
 
   w.x = r.x0, w.y = r.y0, w.width = r.x1 - r.x0, w.height = r.y1 - r.y0;
   w.file = file;
@@ -96,7 +96,7 @@ void start_mode7(Player& p) {
 void stop_mode7(Player& p) {
   const int32_t n = arg(p, 1, 0);
   if (static_cast<uint32_t>(n) > 9u) {
-    e(p, 131);
+    raise_error(p, error::bad_mode7_window);
   } else {
     clear_window(p.mode7.im7[n]);
     kill_invisible(p);

@@ -79,11 +79,11 @@ void paint_mouse(Player& p) {
   namespace f = global::mouse_field;
   // The pointer is painted with errors suppressed: a pointer with graphic 0
   // is simply not shown.
-  const int32_t saved = p.errors.v_function;
-  p.errors.v_function = -1;
+  const int32_t saved = p.errors.running_builtin;
+  p.errors.running_builtin = kPaintingPointer;
   put_sprite(p, m[f::file], m[f::graph], m[f::x], m[f::y], m[f::angle], m[f::size], m[f::flags],
              m[f::region], p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al);
-  p.errors.v_function = saved;
+  p.errors.running_builtin = saved;
   pt.mouse_box_set = pt.r.x1s != -1;
   if (pt.mouse_box_set) {
     pt.mouse_box[0] = pt.r.x0s, pt.mouse_box[1] = pt.r.y0s;

@@ -161,10 +161,10 @@ void save_region(Player& p) {
 void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh) {
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   p.graphics.max_grf = code_bound(file);
-  if (graph <= 0 || graph >= p.graphics.max_grf) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (graph <= 0 || graph >= p.graphics.max_grf) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
 
   Raster& r = p.paint.r;
   const Raster saved = r;
@@ -182,7 +182,7 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
   const uint8_t* g = find_graphic(p, file, graph);
   if (!g) {
     r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
-    return e(p, 121);
+    return raise_error(p, error::graphic_not_found);
   }
   draw_graphic(r, g, source_pixels(p, g, destination, dw, dh), x, y, angle, true, size, flags);
   r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;

@@ -20,7 +20,7 @@ void alloc_screen_buffers(Player& p) {
     s.copia2.assign(size + static_cast<size_t>(s.vga_an), 0);
     s.scan.assign(static_cast<size_t>(std::max(kMinScanRows, s.vga_al)), ScanRow{});
   } catch (const std::bad_alloc&) {
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
 }
 
@@ -163,11 +163,11 @@ int32_t define_region(Player& p, int32_t n, int32_t x, int32_t y, int32_t width,
   if (x0 + w > s.vga_an) w = s.vga_an - x0;
   if (y0 + h > s.vga_al) h = s.vga_al - y0;
   if (w < 0 || h < 0) {
-    e(p, 120);
+    raise_error(p, error::region_off_screen);
     return 0;
   }
   if (static_cast<uint32_t>(n) > 31) {
-    e(p, 108);
+    raise_error(p, error::bad_region);
     return 0;
   }
   p.screen.region[n] = Region{static_cast<int32_t>(x0), static_cast<int32_t>(x0 + w), static_cast<int32_t>(y0),

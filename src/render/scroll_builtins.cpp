@@ -96,24 +96,24 @@ void start_scroll(Player& p) {
   const int32_t n = arg(p, 6, 0), file = arg(p, 6, 1), g1 = arg(p, 6, 2), g2 = arg(p, 6, 3);
   const int32_t region = arg(p, 6, 4), flags = arg(p, 6, 5);
   ret(p, 6, 0);
-  if (!valid_window(n)) return e(p, 107);
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
   ScrollWindow& w = p.scrolls.iscroll[n];
   if (w.type != 0) {
     stop_window(p, n);
     kill_invisible(p);
   }
   w.flags = flags;
-  if (static_cast<uint32_t>(region) >= static_cast<uint32_t>(kRegions)) return e(p, 108);
+  if (static_cast<uint32_t>(region) >= static_cast<uint32_t>(kRegions)) return raise_error(p, error::bad_region);
   const Region& rg = p.screen.region[region];
   const int64_t width = int64_t{rg.x1} - rg.x0, height = int64_t{rg.y1} - rg.y0;
   // An inverted region is as empty as one of size 0.
-  if (width <= 0 || height <= 0 || width > kMaxGraphicSide || height > kMaxGraphicSide) return e(p, 146);
-  if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return e(p, 109);
-  if (g1 < 0 || g1 >= code_bound(file) || g2 < 0 || g2 >= code_bound(file)) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (width <= 0 || height <= 0 || width > kMaxGraphicSide || height > kMaxGraphicSide) return raise_error(p, error::empty_window_region);
+  if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return raise_error(p, error::bad_graphic_file);
+  if (g1 < 0 || g1 >= code_bound(file) || g2 < 0 || g2 >= code_bound(file)) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   const uint8_t* r1 = find_graphic(p, file, g1);
   const uint8_t* r2 = find_graphic(p, file, g2);
-  if (!r1 && !r2) return e(p, 112);
+  if (!r1 && !r2) return raise_error(p, error::scroll_graphics_not_found);
 
   w.x = rg.x0, w.y = rg.y0;
   w.width = static_cast<int32_t>(width), w.height = static_cast<int32_t>(height);
@@ -129,7 +129,7 @@ void start_scroll(Player& p) {
   }
   if (!ok) {
     release(w);
-    return e(p, 100);
+    return raise_error(p, error::no_memory);
   }
   w.type = type;
   for (int k = 0; k < type; ++k) set_scroll(p, n, k, w.plane[k].x, w.plane[k].y);
@@ -139,7 +139,7 @@ void start_scroll(Player& p) {
 void stop_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
-  if (!valid_window(n)) return e(p, 107);
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
   stop_window(p, n);
   kill_invisible(p);
 }
@@ -147,7 +147,7 @@ void stop_scroll(Player& p) {
 void move_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
-  if (!valid_window(n)) return e(p, 107);
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
   mover_scroll(p, n);
 }
 

@@ -33,7 +33,7 @@ bool texts_in_use(const Player& p) {
 int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
                    int32_t alignment, int32_t address) {
   if (static_cast<uint32_t>(font) >= kFontSlots || !p.fonts.fonts[font]) {
-    e(p, 116);
+    raise_error(p, error::bad_font);
     font = 0;
   }
   Texto* texto = p.texts.texto;
@@ -49,7 +49,7 @@ int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
       slot++;
     }
     if (slot == kDemoText) {
-      e(p, 118);
+      raise_error(p, error::too_many_texts);
       return 0;
     }
   }
@@ -57,7 +57,7 @@ int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
   t.kind = kind;
   t.address = address;
   if (static_cast<uint32_t>(alignment) > 8) {
-    e(p, 117);
+    raise_error(p, error::bad_text_alignment);
     alignment = 0;
   }
   t.alignment = alignment;
@@ -70,7 +70,7 @@ int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
 
 void move_text(Player& p, int32_t slot, int32_t x, int32_t y) {
   if (slot < 1 || slot > 255) {
-    e(p, 119);
+    raise_error(p, error::bad_text);
     return;
   }
   p.texts.texto[slot].x = x;
@@ -83,7 +83,7 @@ void delete_text(Player& p, int32_t slot) {
   } else if (slot >= 1 && slot <= 255) {
     p.texts.texto[slot] = Texto{};
   } else {
-    e(p, 119);
+    raise_error(p, error::bad_text);
   }
 }
 

@@ -53,7 +53,7 @@ const BuiltinInfo& builtin_info(int number) { return kTable[number]; }
 void call_builtin(Player& p, int k) {
   Vm& vm = p.vm;
   p.timing.old_reloj = p.timing.reloj;
-  p.errors.v_function = k;
+  p.errors.running_builtin = k;
   if (k >= kBuiltinCount) return;  // numbers above the table do nothing
   const BuiltinInfo& b = kTable[k];
   if (p.settings.sandboxed && touches_host_files(b.name)) fatal(p, "built-in refused in the sandbox");
@@ -104,7 +104,7 @@ namespace builtin {
 // A built-in whose subsystem is not built yet stops the player and says so.
 void not_built(Player& p) {
   char what[96];
-  std::snprintf(what, sizeof what, "built-in %s is not implemented", builtin_info(p.errors.v_function).name);
+  std::snprintf(what, sizeof what, "built-in %s is not implemented", builtin_info(p.errors.running_builtin).name);
   fatal(p, what);
 }
 
@@ -120,11 +120,11 @@ void ignore_error(Player& p) {
   Errors& er = p.errors;
   int32_t n = arg(p, 1, 0);
   bool listed = false;
-  for (int i = 0; i < er.nomitidos; i++) listed |= er.omitidos[i] == n;
-  if (er.nomitidos >= 127) {
-    e(p, 168);
+  for (int i = 0; i < er.ignored_count; i++) listed |= er.ignored[i] == n;
+  if (er.ignored_count >= Errors::kIgnoredCapacity) {
+    raise_error(p, error::too_many_ignored);
   } else if (!listed) {
-    er.omitidos[er.nomitidos++] = n;
+    er.ignored[er.ignored_count++] = n;
   }
   ret(p, 1, 0);
 }

@@ -35,7 +35,7 @@ void init_clock(Player& p) {
   t.volcados_saltados = 0;
   t.saltar_volcado = false;
   t.ffps = 24.0f;
-  p.errors.nomitidos = 0;
+  p.errors.ignored_count = 0;
 }
 
 void frame_start(Player& p) {
@@ -113,7 +113,7 @@ void mainloop(Player& p) {
     }
     t.splashtime = 0;
   }
-  p.errors.error_vpe = 0;
+  p.errors.world_error = 0;
   frame_start(p);
   t.old_dump_type = p.vm.mem[global::dump_type];
   t.old_restore_type = p.vm.mem[global::restore_type];
@@ -121,9 +121,9 @@ void mainloop(Player& p) {
   frame_end(p);
   t.frames++;
   if (p.settings.max_frames > 0 && static_cast<int64_t>(t.frames) >= p.settings.max_frames) p.start.alt_x = true;
-  if (p.errors.error_vpe != 0) {
-    p.errors.v_function = -2;
-    e(p, p.errors.error_vpe);
+  if (p.errors.world_error != 0) {
+    p.errors.running_builtin = kDrawingWorld;
+    raise_error(p, p.errors.world_error);
   }
 }
 

@@ -150,7 +150,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   // Step 13: mem with the temporaries behind the capacity.
   if (!vm.allocate(static_cast<uint32_t>(capacity))) {
     std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
 
   // Step 14: header words, then the inflated image from word 9 on.
@@ -162,7 +162,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   if (static_cast<uint64_t>(h[header::packed_len]) > room)
     refuse(p, "the program image " + path + " needs more memory than its header reserves");
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) exer(p, 1);
+  if (inflateInit(&z) != Z_OK) raise_fatal(p, error::start_no_memory);
   z.next_in = const_cast<unsigned char*>(packed);
   z.avail_in = static_cast<uInt>(packed_size);
   z.next_out = vm.memb + 36;

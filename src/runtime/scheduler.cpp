@@ -117,7 +117,7 @@ int32_t find_free_block(Player& p, bool shortcut) {
     while (b <= vm.id_end && vm.mem[b + slot::status] != status::free) b += vm.iloc_len;
   }
   if (b > vm.id_end) {
-    if (b > static_cast<int64_t>(vm.imem_max) - vm.iloc_len) exer(p, 2);
+    if (b > static_cast<int64_t>(vm.imem_max) - vm.iloc_len) raise_fatal(p, error::no_process_slot);
     vm.id_end = static_cast<int32_t>(b);
   }
   return static_cast<int32_t>(b);
@@ -201,7 +201,7 @@ void call_process(Player& p, int32_t target) {
   Vm& vm = p.vm;
   int32_t c = vm.id;
   vm.mem[c + slot::saved_ip] = vm.ip;
-  if (vm.sp > kProcessCallDepth) exer(p, 3);
+  if (vm.sp > kProcessCallDepth) raise_fatal(p, error::stack_too_deep);
   vm.procesos++;
   int32_t b = find_free_block(p, true);
   std::memcpy(vm.mem + b, vm.mem + vm.iloc, static_cast<size_t>(vm.iloc_pub_len) * 4);

@@ -107,7 +107,6 @@ void interprete(Player& p) {
 }
 
 int player_main(Player& p, int argc, char** argv) {
-  setenv("SDL_VIDEO_WINDOW_POS", "center", 1);
   p.settings = Settings::from_environment();
   p.start.args.assign(argv, argv + argc);
   std::remove("DEBUGSRC.TXT");

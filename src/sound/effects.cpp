@@ -57,8 +57,8 @@ int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
 
 int32_t load_pcm_wav(Player& p, std::string_view name, int32_t loop) {
   std::vector<uint8_t> bytes;
-  if (int error = read_whole_resource(p, name, 128, bytes)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::sound_not_found, bytes)) {
+    raise_error(p, error);
     return -1;
   }
   return load_sound(p.sound, bytes.data(), bytes.size(), loop != 0);

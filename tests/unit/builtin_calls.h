@@ -36,9 +36,9 @@ inline int error_of(Player& p, BuiltinRoutine r, std::initializer_list<int32_t> 
 
 // With error n ignored: the call's result.
 inline int32_t ignoring(Player& p, int n, BuiltinRoutine r, std::initializer_list<int32_t> args) {
-  p.errors.omitidos[p.errors.nomitidos++] = n;
+  p.errors.ignored[p.errors.ignored_count++] = n;
   int32_t v = call(p, r, args);
-  p.errors.nomitidos--;
+  p.errors.ignored_count--;
   return v;
 }
 

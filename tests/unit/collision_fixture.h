@@ -47,9 +47,9 @@ struct CollisionFixture : PaintFixture {
 
   // Runs a built-in whose run-time error n is on the ignore list.
   int32_t call_ignoring(int n, void (*routine)(Player&), std::initializer_list<int32_t> args) {
-    p.errors.omitidos[p.errors.nomitidos++] = n;
+    p.errors.ignored[p.errors.ignored_count++] = n;
     const int32_t r = call(routine, args);
-    --p.errors.nomitidos;
+    --p.errors.ignored_count;
     return r;
   }
 };

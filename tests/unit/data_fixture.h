@@ -53,7 +53,7 @@ class DataBuiltins : public ::testing::Test {
     return o.result;
   }
 
-  void ignore(int n) { p.errors.omitidos[p.errors.nomitidos++] = n; }
+  void ignore(int n) { p.errors.ignored[p.errors.ignored_count++] = n; }
 
   // A string variable of `capacity` characters at word `at`, holding `text`.
   int32_t string_var(int32_t at, uint32_t capacity, std::string_view text) {

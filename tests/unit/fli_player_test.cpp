@@ -175,8 +175,8 @@ TEST_F(FliPlayer, Errors) {
   EXPECT_EQ(start_error("cut.fli"), 0);
   EXPECT_EQ(frames(2), (std::vector<int>{0, 0}));
   // Ignored, the result is 0 and nothing is open.
-  p.errors.omitidos[p.errors.nomitidos++] = 130;
-  p.errors.omitidos[p.errors.nomitidos++] = 147;
+  p.errors.ignored[p.errors.ignored_count++] = 130;
+  p.errors.ignored[p.errors.ignored_count++] = 147;
   EXPECT_EQ(start_fli("missing.fli"), 0);
   EXPECT_EQ(frame(), 0);
   EXPECT_EQ(start_fli("bad.fli"), 0);

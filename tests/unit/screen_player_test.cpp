@@ -34,7 +34,7 @@ class ScreenPlayer : public ::testing::Test {
     svmode(p);
     init_volcado(p.screen);
   }
-  void ignore_error(int n) { p.errors.omitidos[p.errors.nomitidos++] = n; }
+  void ignore_error(int n) { p.errors.ignored[p.errors.ignored_count++] = n; }
   void fill_background() {
     for (size_t i = 0; i < p.screen.copia.size(); i++) p.screen.copia2[i] = static_cast<uint8_t>(1 + i % 251);
   }
@@ -101,7 +101,7 @@ TEST_F(ScreenPlayer, DefineRegion) {
     Region before[kRegions];
     std::copy(std::begin(p.screen.region), std::end(p.screen.region), before);
     const int32_t r = define_region(p, c.n, c.x, c.y, c.w, c.h);
-    p.errors.nomitidos = 0;
+    p.errors.ignored_count = 0;
     if (c.error) {
       EXPECT_EQ(r, 0) << c.what;
       for (int i = 0; i < kRegions; i++) EXPECT_EQ(p.screen.region[i].x1, before[i].x1) << c.what;
