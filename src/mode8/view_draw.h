@@ -46,10 +46,10 @@ inline Fixed sub_wrap(Fixed a, Fixed b) {
 inline Fixed mul_wrap(int32_t a, Fixed b) {
   return static_cast<Fixed>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-// Object and sky textures keep the graphic's height in `width` and its
-// width in `height`, since they are drawn column by column.
-inline int32_t sprite_columns(const Texture& t) { return t.height; }
-inline int32_t sprite_rows(const Texture& t) { return t.width; }
+// Object and sky textures: the graphic's columns and rows (their pixels
+// are stored column after column).
+inline int32_t sprite_columns(const Texture& t) { return t.width; }
+inline int32_t sprite_rows(const Texture& t) { return t.height; }
 
 inline int32_t clamp_light(int32_t level) {
   return level < 0 ? 0 : (level > kLightRows ? kLightRows : level);
