@@ -5,22 +5,12 @@
 #include <cstdint>
 
 #include "mode8/mode8.h"
+#include "runtime/errors.h"
 
 namespace ornqx {
 
-// Error numbers of the sector world.
-namespace world_error {
-inline constexpr int no_memory = 100;
-inline constexpr int object_outside = 156;
-inline constexpr int bad_texture_size = 158;
-inline constexpr int file_not_found = 159;
-inline constexpr int bad_world = 160;
-inline constexpr int flag_not_found = 161;
-inline constexpr int texture_not_found = 176;
-inline constexpr int texture_not_found_text = 177;  // program texts composing 176's message
-inline constexpr int texture_file_text = 178;
-inline constexpr int pack_read = 200;
-}  // namespace world_error
+// The program texts that compose the message of a missing texture.
+inline constexpr int kMissingTextureText = 177, kMissingTextureFileText = 178;
 
 // Records an error the frame loop raises after the frame (the last one
 // recorded in a frame wins).
@@ -72,4 +62,4 @@ int16_t engine_angle(int32_t reduced);
 
 #include "runtime/player.h"
 
-inline void ornqx::record_world_error(Player& p, int n) { p.errors.error_vpe = n; }
+inline void ornqx::record_world_error(Player& p, int n) { p.errors.world_error = n; }

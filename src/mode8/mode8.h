@@ -75,7 +75,11 @@ void mode8_shutdown(Player& p);
 void draw_world_view(Player& p, int slot);
 
 // Loading a world from a file image already in hand (the built-in reads the
-// file first); errors are recorded as the engine's deferred error.
+// file first): the objects of the last world are destroyed (their processes
+// get new ones at the next frame end), every view is turned off, and errors
+// are recorded as the engine's deferred error.
+void load_world(Player& p, std::span<const uint8_t> image, int32_t graphic_file);
+// Only the parse into emptied tables.
 void load_world_image(Player& p, std::span<const uint8_t> image, int32_t graphic_file);
 
 // Point location: the sector containing world position (x, y), or null.

@@ -185,7 +185,7 @@ int32_t create_object(Player& p, int32_t process) {
   const int32_t index = m.objects.count() - 1;
   Sector* s = find_sector(p, o.point->x, o.point->y, true);
   if (!s) {
-    record_world_error(p, world_error::object_outside);
+    record_world_error(p, error::object_outside_world);
     slot_of(p, process, slot::coord_type) = 0;
     slot_of(p, process, slot::prev_coord_type) = kWorldCoordType;
     destroy_object(p, index);
@@ -251,7 +251,7 @@ void object_from_process(Player& p, int32_t process) {
     Sector* s = find_sector(p, x, y, true);
     if (!s) {
       lost_outside(p, process);
-      record_world_error(p, world_error::object_outside);
+      record_world_error(p, error::object_outside_world);
       return;
     }
     if (s != o.sector) {

@@ -61,13 +61,11 @@ void load_wld(Player& p) {
   }
   m.graphic_file = file;
   std::vector<uint8_t> image;
-  if (const int err = read_whole_resource(p, name, world_error::file_not_found, image)) {
-    e(p, err);
+  if (const int err = read_whole_resource(p, name, error::world_not_found, image)) {
+    raise_error(p, err);
     return;
   }
-  load_world_image(p, image, file);
-  for (int32_t& region : m.view_region) region = -1;
-  m.initialised = true;
+  load_world(p, image, file);
 }
 
 void start_mode8(Player& p) {
@@ -201,7 +199,7 @@ void go_to_flag(Player& p) {
   if (!m.initialised || !is_process(p, me) || p.vm.mem[me + slot::coord_type] != kWorldCoordType) return;
   auto flag = std::find_if(m.flags.begin(), m.flags.end(), [&](const Flag& f) { return f.number == number; });
   if (flag == m.flags.end()) {
-    e(p, world_error::flag_not_found);
+    raise_error(p, error::world_flag_not_found);
     return;
   }
   const int32_t r = p.vm.mem[me + slot::resolution];
@@ -217,7 +215,7 @@ void go_to_flag(Player& p) {
     destroy_object(p, p.vm.mem[me + slot::m8_object]);
     p.vm.mem[me + slot::m8_object] = -1;
     set_status(p, me, status::killed);
-    e(p, world_error::object_outside);
+    raise_error(p, error::object_outside_world);
     return;
   }
   if (s != o->sector) {

@@ -91,7 +91,7 @@ void clear_world(Player& p) {
 void world_out_of_memory(Player& p) {
   clear_world(p);
   p.mode8.initialised = false;
-  exer(p, world_error::no_memory);
+  raise_fatal(p, error::no_memory);
 }
 
 void mode8_shutdown(Player& p) {

@@ -267,7 +267,7 @@ void load_world_image(Player& p, std::span<const uint8_t> image, int32_t graphic
     std::string why;
     if (!lay_out(image, l, why) || !check_indices(image, l, why)) {
       std::fprintf(stderr, "ornqx: world file refused: %s\n", why.c_str());
-      record_world_error(p, world_error::bad_world);
+      record_world_error(p, error::bad_world_file);
     } else {
       build_points(p, image, l);
       build_sectors(p, image, l);
@@ -280,6 +280,14 @@ void load_world_image(Player& p, std::span<const uint8_t> image, int32_t graphic
   } catch (const std::bad_alloc&) {
     world_out_of_memory(p);
   }
+}
+
+void load_world(Player& p, std::span<const uint8_t> image, int32_t graphic_file) {
+  Mode8& m = p.mode8;
+  if (m.initialised) destroy_all_objects(p);
+  load_world_image(p, image, graphic_file);
+  for (int32_t& region : m.view_region) region = -1;
+  m.initialised = true;
 }
 
 void recompute_wall_lengths(Player& p, const Point& moved) {

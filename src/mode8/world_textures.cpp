@@ -61,14 +61,14 @@ int16_t log2_of(int32_t w) {
 void report_missing(Player& p, int32_t code, int32_t file) {
   if (code < 1 || code > kLastReportedCode) return;
   ProgramTexts& t = p.files.program_texts;
-  const char* a = program_text(t, world_error::texture_not_found_text);
-  const char* b = program_text(t, world_error::texture_file_text);
+  const char* a = program_text(t, kMissingTextureText);
+  const char* b = program_text(t, kMissingTextureFileText);
   char combo[256];
   std::snprintf(combo, sizeof combo, "%s %d %s %d", a ? a : "", code, b ? b : "", file);
   const size_t at = t.textos.size();
   t.textos.insert(t.textos.end(), combo, combo + std::strlen(combo) + 1);
-  t.text[world_error::texture_not_found] = static_cast<int32_t>(at);
-  record_world_error(p, world_error::texture_not_found);
+  t.text[error::texture_not_found] = static_cast<int32_t>(at);
+  record_world_error(p, error::texture_not_found);
 }
 
 void take_surface_graphic(Texture& t, const uint8_t* g, int32_t slot) {
@@ -138,7 +138,7 @@ Texture* surface_texture(Player& p, int32_t code) {
     return nullptr;
   }
   if (!usable_surface(g)) {
-    record_world_error(p, world_error::bad_texture_size);
+    record_world_error(p, error::bad_texture_size);
     return nullptr;
   }
   Texture& t = new_texture(p, Texture::Kind::surface, code, file);
@@ -189,7 +189,7 @@ const uint8_t* surface_pixels(Player& p, Texture& t) {
   uint8_t* g = (*table)[static_cast<size_t>(t.record_slot)];
   if (!usable_surface(g)) {
     make_placeholder(p, t);
-    e(p, world_error::bad_texture_size);
+    raise_error(p, error::bad_texture_size);
     return t.pixels;
   }
   t.pixels = grec::pixels(g);
