@@ -51,8 +51,8 @@ struct Scene {
 
   Scene(int32_t screen_width, int32_t screen_height) {
     p.vm.allocate(0x10000);
-    p.screen.vga_an = screen_width;
-    p.screen.vga_al = screen_height;
+    p.screen.width = screen_width;
+    p.screen.height = screen_height;
     alloc_screen_buffers(p);
     init_regions(p);
     alloc_colour_tables(p);
@@ -94,10 +94,10 @@ struct Scene {
 
   void set_view(world::Object& camera, int32_t x0, int32_t y0, int32_t w, int32_t h) {
     world::View& v = *p.mode8.active_view;
-    v.target = p.screen.copia.data() + size_t(y0) * p.screen.vga_an + x0;
+    v.target = p.screen.composition.data() + size_t(y0) * p.screen.width + x0;
     v.width = w;
     v.height = h;
-    v.row_pitch = p.screen.vga_an;
+    v.row_pitch = p.screen.width;
     v.camera = &camera;
     v.eye_height = 32;
     v.pitch = 0;
@@ -112,7 +112,7 @@ void BM_view_of_demo_level(benchmark::State& state) {
   s.set_view(camera, 0, 0, w, h);
   for (auto _ : state) {
     draw_world_view(s.p, 0);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * w * h);
@@ -127,7 +127,7 @@ void BM_each_pixel_once(benchmark::State& state) {
   Scene s(w, h);
   const world::Texture* t = s.p.mode8.sectors[0].floor_texture;
   const uint8_t* tex = surface_pixels(s.p, *const_cast<world::Texture*>(t));
-  uint8_t* screen = s.p.screen.copia.data();
+  uint8_t* screen = s.p.screen.composition.data();
   int32_t frame = 0;
   for (auto _ : state) {
     const uint8_t* light = s.p.mode8.palette.light[frame++ & 15];
@@ -155,7 +155,7 @@ void BM_frame_of_ten_views(benchmark::State& state) {
       s.set_view(*cameras[i], (i % 5) * 64, (i / 5) * 100, 64, 100);
       draw_world_view(s.p, i);
     }
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 320 * 200);

@@ -109,9 +109,9 @@ int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) 
     return c.buffer[(my - c.clipy0) * c.buffer_an + (mx - c.clipx0)] ? me : 0;
   }
   // A cursor the program changed may not fall on a block: realign it.
-  int64_t t = std::max<int64_t>(from, vm.id_start);
-  t = vm.id_init + (t - vm.id_init + vm.iloc_len - 1) / vm.iloc_len * vm.iloc_len;
-  for (; t <= vm.id_end; t += vm.iloc_len) {
+  int64_t t = std::max<int64_t>(from, vm.first_block);
+  t = vm.main_block + (t - vm.main_block + vm.block_words - 1) / vm.block_words * vm.block_words;
+  for (; t <= vm.last_block; t += vm.block_words) {
     if (t == me) continue;
     const int32_t* b = vm.mem + t;
     if (b[slot::process_type] != type) continue;
@@ -120,7 +120,7 @@ int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) 
     Shape s;
     if (!candidate_shape(p, static_cast<int32_t>(t), window, s)) continue;
     if (candidate_collides(p, s)) {
-      vm.mem[me + slot::scan_id] = static_cast<int32_t>(t + vm.iloc_len);
+      vm.mem[me + slot::scan_id] = static_cast<int32_t>(t + vm.block_words);
       return static_cast<int32_t>(t);
     }
   }
@@ -139,10 +139,10 @@ int32_t collision_of(Player& p, int32_t type) {
   int64_t from;
   if (b[slot::scan_id] == 0 || b[slot::type_scan] != type) {
     b[slot::type_scan] = type;
-    from = vm.id_start;
+    from = vm.first_block;
   } else {
     from = b[slot::scan_id];
-    if (from > vm.id_end) return 0;
+    if (from > vm.last_block) return 0;
   }
 
   int32_t graph, angle;

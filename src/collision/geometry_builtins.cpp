@@ -113,7 +113,7 @@ void graphic_info(Player& p) {
   if (!g) return;
   int32_t cx, cy;
   grec::centre(g, cx, cy);
-  int32_t& result = p.vm.pila[p.vm.sp];
+  int32_t& result = p.vm.stack[p.vm.sp];
   switch (kind) {
     case 0: result = grec::width(g); break;
     case 1: result = grec::height(g); break;

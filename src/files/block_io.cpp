@@ -13,7 +13,7 @@ namespace builtin {
 void save(Player& p) {
   int32_t name_v = arg(p, 3, 0), a = arg(p, 3, 1), n = arg(p, 3, 2);
   int64_t bytes = static_cast<int64_t>(n) * file_unit_size(p);
-  if (a <= 8 || n < 0 || a + (bytes + 3) / 4 > p.vm.imem_max) {
+  if (a <= 8 || n < 0 || a + (bytes + 3) / 4 > p.vm.process_area_end) {
     raise_error(p, error::area_not_writable);
     ret(p, 3, 0);
     return;
@@ -28,7 +28,7 @@ void save(Player& p) {
 
 void load(Player& p) {
   int32_t name_v = arg(p, 2, 0), a = arg(p, 2, 1);
-  if (!capar(p, a)) {
+  if (!address_allowed(p, a)) {
     raise_error(p, error::area_not_readable);
     ret(p, 2, 0);
     return;
@@ -40,7 +40,7 @@ void load(Player& p) {
   // A packed copy comes first, as for every resource.
   int packed = name.empty() ? -1 : read_packfile(p, name);
   if (packed == -2) {
-    raise_error(p, error::no_memory);
+    member_not_unpacked(p, name);
     ret(p, 2, 0);
     return;
   }

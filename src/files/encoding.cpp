@@ -113,7 +113,7 @@ namespace builtin {
 void encode(Player& p) {
   int32_t a = arg(p, 3, 0), n = arg(p, 3, 1);
   std::string key = text_string(p, arg(p, 3, 2));
-  if (n < 0 || !capar(p, a) || !transfer_allowed(p, a, static_cast<int64_t>(a) + n)) {
+  if (n < 0 || !address_allowed(p, a) || !transfer_allowed(p, a, static_cast<int64_t>(a) + n)) {
     raise_error(p, error::area_not_allowed);
     ret(p, 3, 0);
     return;

@@ -47,7 +47,7 @@ bool inside_memory_block(const Player& p, int64_t a) { return block_holding(p, a
 
 bool transfer_allowed(const Player& p, int64_t a, int64_t last) {
   if (last < a) return false;
-  if (a > 0 && last <= p.vm.imem_max) return p.vm.valid_word(last);
+  if (a > 0 && last <= p.vm.process_area_end) return p.vm.valid_word(last);
   const MemBlock* b = block_holding(p, a);
   return b && last <= b->end;
 }

@@ -102,7 +102,7 @@ int32_t load_fpg(Player& p, std::string_view name) {
   std::vector<uint8_t> image;
   if (int error = read_whole_resource(p, name, error::file_not_found, image)) {
     release_slot(p, slot);
-    raise_error(p, error);
+    raise_resource_error(p, error, name);
     return 0;
   }
   return install_fpg(p, slot, std::move(image));

@@ -7,6 +7,7 @@
 
 #include "files/lookup.h"
 #include "files/packfile.h"
+#include "runtime/errors.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -39,7 +40,7 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
   std::string name(name_view);
   try {
     int n = read_packfile(p, name);
-    if (n == -2) return error::no_memory;  // a packed copy that does not unpack
+    if (n == -2) return kPackedCopyDamaged;
     if (n == 0) return error::bad_file_contents;   // the pack lists the name with an empty member
     if (n > 0) {
       out = std::move(p.files.packptr);
@@ -54,6 +55,11 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
     std::vector<uint8_t>().swap(out);
     return error::no_memory;
   }
+}
+
+void raise_resource_error(Player& p, int error, std::string_view name) {
+  if (error == kPackedCopyDamaged) member_not_unpacked(p, std::string(name));
+  else raise_error(p, error);
 }
 
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {

@@ -205,10 +205,10 @@ void destroy_object(Player& p, int32_t index) {
   // The last object took the freed index: its process follows it.
   Vm& vm = p.vm;
   const int32_t moved = m.objects.count();
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (vm.mem[b + slot::m8_object] == index) vm.mem[b + slot::m8_object] = -1;
   if (moved == index) return;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (vm.mem[b + slot::m8_object] == moved) {
       vm.mem[b + slot::m8_object] = index;
       break;
@@ -218,7 +218,7 @@ void destroy_object(Player& p, int32_t index) {
 
 void destroy_all_objects(Player& p) {
   Vm& vm = p.vm;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (vm.mem[b + slot::m8_object] < 0) continue;
     // Such a process gets a new object at the next frame end.
     vm.mem[b + slot::m8_object] = -1;
@@ -290,7 +290,7 @@ void object_to_process(Player& p, int32_t process) {
 void mode8_frame_sync(Player& p) {
   if (!p.mode8.initialised) return;
   Vm& vm = p.vm;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (vm.mem[b + slot::status] == status::free) continue;
     int32_t& coord = vm.mem[b + slot::coord_type];
     int32_t& prev = vm.mem[b + slot::prev_coord_type];
@@ -306,7 +306,7 @@ void mode8_frame_sync(Player& p) {
     if (coord == kWorldCoordType) object_from_process(p, b);
   }
   run_views(p);
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (vm.mem[b + slot::status] != status::free && vm.mem[b + slot::coord_type] == kWorldCoordType)
       object_to_process(p, b);
 }

@@ -16,14 +16,14 @@ constexpr int32_t kStampsPerPass = 128;
 // The view's rectangle lies within the screen buffer.
 bool target_inside_screen(const Player& p, const world::View& v) {
   const Screen& s = p.screen;
-  if (v.width <= 0 || v.height <= 0 || !v.target || v.row_pitch != s.vga_an || s.copia.empty()) return false;
-  const uint8_t* begin = s.copia.data();
-  const uint8_t* end = begin + s.copia.size();
+  if (v.width <= 0 || v.height <= 0 || !v.target || v.row_pitch != s.width || s.composition.empty()) return false;
+  const uint8_t* begin = s.composition.data();
+  const uint8_t* end = begin + s.composition.size();
   if (v.target < begin || v.target >= end) return false;
   const auto offset = static_cast<size_t>(v.target - begin);
-  const size_t column = offset % static_cast<size_t>(s.vga_an), row = offset / static_cast<size_t>(s.vga_an);
-  return column + static_cast<size_t>(v.width) <= static_cast<size_t>(s.vga_an) &&
-         row + static_cast<size_t>(v.height) <= static_cast<size_t>(s.vga_al);
+  const size_t column = offset % static_cast<size_t>(s.width), row = offset / static_cast<size_t>(s.width);
+  return column + static_cast<size_t>(v.width) <= static_cast<size_t>(s.width) &&
+         row + static_cast<size_t>(v.height) <= static_cast<size_t>(s.height);
 }
 
 }  // namespace

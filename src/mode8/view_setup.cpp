@@ -37,7 +37,7 @@ void set_up_view(Pass& s) {
   v.eye_offset = to_fixed(v.eye_height + 16);
   v.eye_z = add_wrap(v.eye_offset, camera.visual_z);
   v.projection_h = fix_mul(to_fixed(w) / 2, kProjectionFactor);
-  v.projection_v = fix_mul(v.projection_h, aspect_factor(s.p.screen.vga_an, s.p.screen.vga_al));
+  v.projection_v = fix_mul(v.projection_h, aspect_factor(s.p.screen.width, s.p.screen.height));
   v.frustum_slope = fix_quotient(to_fixed(w) / 2, v.projection_h);
 
   const int32_t pitch = std::clamp(v.pitch, kPitchLowest, kPitchHighest);

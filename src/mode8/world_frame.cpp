@@ -50,14 +50,14 @@ void run_views(Player& p) {
     pitch = std::clamp(pitch, -kMaxPitch, kMaxPitch);
     // The region, kept inside the screen buffer.
     const Region& r = screen.region[region];
-    const int32_t x0 = std::clamp(r.x0, 0, screen.vga_an), x1 = std::clamp(r.x1, 0, screen.vga_an);
-    const int32_t y0 = std::clamp(r.y0, 0, screen.vga_al), y1 = std::clamp(r.y1, 0, screen.vga_al);
-    if (x1 <= x0 || y1 <= y0 || screen.copia.empty()) continue;
+    const int32_t x0 = std::clamp(r.x0, 0, screen.width), x1 = std::clamp(r.x1, 0, screen.width);
+    const int32_t y0 = std::clamp(r.y0, 0, screen.height), y1 = std::clamp(r.y1, 0, screen.height);
+    if (x1 <= x0 || y1 <= y0 || screen.composition.empty()) continue;
     View& v = *m.active_view;
-    v.target = screen.copia.data() + static_cast<size_t>(y0) * screen.vga_an + x0;
+    v.target = screen.composition.data() + static_cast<size_t>(y0) * screen.width + x0;
     v.width = x1 - x0;
     v.height = y1 - y0;
-    v.row_pitch = screen.vga_an;
+    v.row_pitch = screen.width;
     v.camera = eye;
     v.eye_height = eye_height;
     v.pitch = pitch;

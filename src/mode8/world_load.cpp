@@ -247,7 +247,7 @@ void finish_world(Player& p) {
   if (!m.record.sky) m.record.sky = sprite_texture(p, -1, m.graphic_file);
   sprite_pixels(p, *m.record.sky);
   m.record.sky_scale = fix_quotient(to_fixed(m.record.sky->width), to_fixed(kSkyAngle));
-  std::memcpy(m.palette.colours, p.palette.paleta, sizeof m.palette.colours);
+  std::memcpy(m.palette.colours, p.palette.rgb, sizeof m.palette.colours);
   m.palette.levels = kLightLevels;
   // The table follows the fog colour the program has set, if any; the first
   // view without one makes it black fog.

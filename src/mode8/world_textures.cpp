@@ -65,8 +65,8 @@ void report_missing(Player& p, int32_t code, int32_t file) {
   const char* b = program_text(t, kMissingTextureFileText);
   char combo[256];
   std::snprintf(combo, sizeof combo, "%s %d %s %d", a ? a : "", code, b ? b : "", file);
-  const size_t at = t.textos.size();
-  t.textos.insert(t.textos.end(), combo, combo + std::strlen(combo) + 1);
+  const size_t at = t.block_bytes.size();
+  t.block_bytes.insert(t.block_bytes.end(), combo, combo + std::strlen(combo) + 1);
   t.text[error::texture_not_found] = static_cast<int32_t>(at);
   record_world_error(p, error::texture_not_found);
 }
@@ -235,7 +235,7 @@ void set_fog_table(Player& p, bool on, int r, int g, int b) {
   const uint8_t fog = find_color(p, r, g, b);
   uint8_t* ghost = p.palette.ghost;
   // Mixing with colour 0 uses its real blend while the table is made.
-  std::memcpy(ghost, p.palette.ghost_inicial.data(), 256);
+  std::memcpy(ghost, p.palette.ghost_storage.data(), 256);
   auto mix = [ghost](uint8_t a, uint8_t c) { return ghost[a * 256 + c]; };
   for (int c = 0; c < 256; ++c) {
     uint8_t row[kLightLevels];

@@ -73,7 +73,7 @@ bool move_blocked_goal(const Pathfind& f, int32_t& cx, int32_t& cy, int32_t& gx,
 
 int32_t find_route(Player& p) {
   const int32_t table = arg(p, 8, 6), length = arg(p, 8, 7);
-  if (!capar(p, table) || !capar(p, int64_t{table} + length)) {
+  if (!address_allowed(p, table) || !address_allowed(p, int64_t{table} + length)) {
     raise_error(p, error::area_not_writable);
     return 0;
   }
@@ -96,7 +96,7 @@ int32_t find_route(Player& p) {
   }
   const int32_t pairs = length / 2;
   if (pairs < 1) return 0;  // no room for even the goal
-  if (!capar_range(p, table, 2 * int64_t{pairs})) {
+  if (!range_allowed(p, table, 2 * int64_t{pairs})) {
     raise_error(p, error::area_not_writable);
     return 0;
   }

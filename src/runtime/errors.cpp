@@ -35,6 +35,13 @@ void where(Player& p, char* out, size_t size) {
     std::snprintf(out, size, "in process %d at ip %d", p.vm.id, p.vm.ip);
 }
 
+[[noreturn]] void leave_with_error(Player& p, int32_t n, const char* meaning) {
+  char at[96], line[384];
+  where(p, at, sizeof at);
+  std::snprintf(line, sizeof line, "ornqx: error %d: %s (%s)", n, meaning, at);
+  leave(line);
+}
+
 }  // namespace
 
 const char* error_meaning(int32_t n) {
@@ -43,21 +50,18 @@ const char* error_meaning(int32_t n) {
   return "run-time error";
 }
 
-void raise_error(Player& p, int32_t n) {
+void raise_error(Player& p, int32_t n) { raise_error_saying(p, n, error_meaning(n)); }
+
+void raise_error_saying(Player& p, int32_t n, const char* meaning) {
   Errors& er = p.errors;
   if (er.running_builtin == kPaintingPointer) return;  // painting the mouse pointer never stops the player
   for (int i = 0; i < er.ignored_count; i++)
     if (er.ignored[i] == n) return;
   if (er.ignore_errors) return;
-  raise_fatal(p, n);
+  leave_with_error(p, n, meaning);
 }
 
-void raise_fatal(Player& p, int32_t n) {
-  char at[96], line[256];
-  where(p, at, sizeof at);
-  std::snprintf(line, sizeof line, "ornqx: error %d: %s (%s)", n, error_meaning(n), at);
-  leave(line);
-}
+void raise_fatal(Player& p, int32_t n) { leave_with_error(p, n, error_meaning(n)); }
 
 void fatal(Player& p, const char* what) {
   char at[96], line[384];

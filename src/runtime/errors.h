@@ -33,6 +33,9 @@ struct Errors {
 
 // Raises run-time error n; returns only when it is ignored.
 void raise_error(Player& p, int32_t n);
+// Raises run-time error n with a meaning that names what failed (the
+// number stays the one a program may ignore); returns only when ignored.
+void raise_error_saying(Player& p, int32_t n, const char* meaning);
 // Fatal error n; never returns.
 [[noreturn]] void raise_fatal(Player& p, int32_t n);
 // Fatal error with a message of its own (bad image, access outside memory...).

@@ -15,9 +15,9 @@ namespace ornqx::testing_calls {
 // Calls a built-in with its arguments on the stack; its result.
 inline int32_t call(Player& p, BuiltinRoutine r, std::initializer_list<int32_t> args) {
   p.vm.sp = 0;
-  for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+  for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
   r(p);
-  return p.vm.pila[p.vm.sp];
+  return p.vm.stack[p.vm.sp];
 }
 
 // The run-time error a call raises (the program ignoring none), or 0.

@@ -10,8 +10,8 @@ namespace ornqx::test {
 struct CollisionFixture : PaintFixture {
   void SetUp() override {
     PaintFixture::SetUp();
-    p.vm.id_init = kFirstBlock - kBlockWords;
-    p.vm.imem_max = 39000;
+    p.vm.main_block = kFirstBlock - kBlockWords;
+    p.vm.process_area_end = 39000;
     for (int i = 0; i < kBlocks; ++i) slot_of(i, slot::id) = block(i);
     run_as(0);
   }

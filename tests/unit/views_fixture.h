@@ -83,12 +83,12 @@ struct ViewFixture : PaintFixture {
   // the rest of the screen left as it was.
   void draw(int32_t eye_height = 32, int32_t pitch = 0, int32_t x0 = 0, int32_t y0 = 0, int32_t w = 320,
             int32_t h = 200) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), kUntouched);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), kUntouched);
     world::View& v = *p.mode8.active_view;
-    v.target = p.screen.copia.data() + size_t(y0) * p.screen.vga_an + x0;
+    v.target = p.screen.composition.data() + size_t(y0) * p.screen.width + x0;
     v.width = w;
     v.height = h;
-    v.row_pitch = p.screen.vga_an;
+    v.row_pitch = p.screen.width;
     v.camera = camera;
     v.eye_height = eye_height;
     v.pitch = pitch;
@@ -99,7 +99,7 @@ struct ViewFixture : PaintFixture {
   // run; {-1, -1} when c is absent, {-2, -2} when it is not one run.
   std::pair<int, int> run_of(int32_t x, uint8_t c) const {
     int first = -1, end = -1;
-    for (int y = 0; y < p.screen.vga_al; ++y) {
+    for (int y = 0; y < p.screen.height; ++y) {
       if (screen(x, y) != c) continue;
       if (first < 0) first = y;
       else if (end != y) return {-2, -2};
@@ -109,7 +109,7 @@ struct ViewFixture : PaintFixture {
   }
   int count_of(uint8_t c) const {
     int n = 0;
-    for (uint8_t v : p.screen.copia) n += v == c;
+    for (uint8_t v : p.screen.composition) n += v == c;
     return n;
   }
   const uint8_t* light(int level) const { return p.mode8.palette.light[level]; }

@@ -30,10 +30,10 @@ struct WorldFixture : PaintFixture {
       slot_of(i, slot::id) = block(i);
       slot_of(i, slot::m8_object) = -1;
     }
-    p.vm.id_init = block(0);
-    std::memcpy(p.palette.paleta, mkres::test_palette().data(), 768);
+    p.vm.main_block = block(0);
+    std::memcpy(p.palette.rgb, mkres::test_palette().data(), 768);
     init_ghost(p);
-    crear_ghost(p);
+    build_ghost_table(p);
   }
 
   // Loads the level described; its textures come from graphic file `file`.

@@ -172,7 +172,7 @@ TEST_F(WorldLoad, SurfaceTexturesAreAPowerOfTwoWideAndNoShorter) {
 TEST_F(WorldLoad, AMissingTextureComposesItsMessage) {
   const int32_t file = graphics({{{1, 64, 64, 7}}});
   ProgramTexts& t = p.files.program_texts;
-  analiza_textos(t, std::vector<char>{});
+  adopt_texts_block(t, std::vector<char>{});
   load(room_with_texture(42), file);
   EXPECT_EQ(p.errors.world_error, error::texture_not_found);
   const char* message = program_text(t, error::texture_not_found);
@@ -240,7 +240,7 @@ TEST_F(WorldLoad, SpritesKeepAColumnMajorCopy) {
 // The brightness of colour c's entry in row k of the light table.
 int brightness(Player& p, int k, int c) {
   const uint8_t shown = p.mode8.palette.light[k][c];
-  return p.palette.paleta[shown * 3] + p.palette.paleta[shown * 3 + 1] + p.palette.paleta[shown * 3 + 2];
+  return p.palette.rgb[shown * 3] + p.palette.rgb[shown * 3 + 1] + p.palette.rgb[shown * 3 + 2];
 }
 
 TEST_F(WorldLoad, TheLightTableFadesEveryColourTowardTheFog) {
@@ -257,7 +257,7 @@ TEST_F(WorldLoad, TheLightTableFadesEveryColourTowardTheFog) {
       EXPECT_EQ(p.mode8.palette.light[15][c], fog);
       // Half way: the mix of the colour with the fog (colour 0's real mix
       // is the one the translucency table keeps aside).
-      const uint8_t half = c == 0 ? p.palette.ghost_inicial[fog] : p.palette.ghost[c * 256 + fog];
+      const uint8_t half = c == 0 ? p.palette.ghost_storage[fog] : p.palette.ghost[c * 256 + fog];
       EXPECT_EQ(p.mode8.palette.light[8][c], half) << c;
     }
     // Drawing colour 0 translucently still leaves the destination alone.
