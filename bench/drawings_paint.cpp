@@ -84,15 +84,15 @@ void BM_Lines(benchmark::State& state) {
   Scene& s = scene();
   s.add_lines();
   for (auto _ : state) {
-    pinta_drawings(s.p);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_drawings(s.p);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
 }
 BENCHMARK(BM_Lines);
 
 void BM_LinesReference(benchmark::State& state) {
   Scene& s = scene();
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   for (auto _ : state) {
     for (int i = 0; i < kLines; i++) ref_line(dst, s.lx0[i], s.ly0[i], s.lx1[i], s.ly1[i], static_cast<uint8_t>(1 + i % 255));
     benchmark::DoNotOptimize(dst);
@@ -104,15 +104,15 @@ void BM_FilledEllipses(benchmark::State& state) {
   Scene& s = scene();
   s.add_ellipses();
   for (auto _ : state) {
-    pinta_drawings(s.p);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_drawings(s.p);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
 }
 BENCHMARK(BM_FilledEllipses);
 
 void BM_FilledEllipsesReference(benchmark::State& state) {
   Scene& s = scene();
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   for (auto _ : state) {
     for (int i = 0; i < kEllipses; i++) ref_filled_ellipse(dst, s.ex[i], s.ey[i], s.ew[i], s.eh[i], static_cast<uint8_t>(1 + i % 255));
     benchmark::DoNotOptimize(dst);

@@ -58,7 +58,7 @@ struct Fixture {
     init_graphic_store(p);
     // The first palette of a run is adopted once (building the colour
     // tables); every load measured here is a later one.
-    p.palette.paleta_cargada = true;
+    p.palette.adopted_from_file = true;
   }
   ~Fixture() { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
 };

@@ -25,7 +25,7 @@ struct Scene {
   std::unique_ptr<Player> owner = std::make_unique<Player>();
   Player& p = *owner;
   Scene() {
-    p.screen.vga_an = kW, p.screen.vga_al = kH;
+    p.screen.width = kW, p.screen.height = kH;
     p.vm.allocate(0x10000);
     p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
@@ -40,7 +40,7 @@ struct Scene {
     for (int i = 0; i < 32 * 32; ++i) grec::pixels(tile)[i] = static_cast<uint8_t>(i);
     int32_t* m = p.vm.mem + global::m7;
     m[m7_field::height] = kHeight, m[m7_field::focus] = kFocus, m[m7_field::horizon] = 0;
-    Mode7Window& w = p.mode7.im7[0];
+    Mode7Window& w = p.mode7.windows[0];
     w.on = true, w.x = 0, w.y = 0, w.width = kW, w.height = kH;
     w.file = 0, w.floor_code = g1, w.outside_code = g2;
   }
@@ -61,7 +61,7 @@ void plain_floor(const Player& p, const Camera& cam, uint8_t* dst) {
   const uint8_t* floor = grec::pixels(p.graphics.g[0].grf[1000]);
   const uint8_t* outside = grec::pixels(p.graphics.g[0].grf[1001]);
   const int64_t h = int64_t{kHeight} * 16384, f = int64_t{kW} * kFocus / 320 * 65536, l = -(int64_t{kW / 2} << 16);
-  const int64_t sn = p.mode7.seno[cam.a], cs = p.mode7.coseno[cam.a];
+  const int64_t sn = p.mode7.sine[cam.a], cs = p.mode7.cosine[cam.a];
   for (int32_t r = 0; r < kH; ++r) {
     const int64_t d = h / (r + 1);
     const int64_t du = (sn * d) >> 24, dv = (cs * d) >> 24;
@@ -80,9 +80,9 @@ bool same_pixels() {
   std::vector<uint8_t> plain(kW * kH);
   for (int k = 0; k < 300; k += 7) {
     const Camera cam = camera(k);
-    pinta_modo7(s.p, 0, cam.ex, kHeight * 16384, cam.ey, cam.a);
+    paint_mode7_floor(s.p, 0, cam.ex, kHeight * 16384, cam.ey, cam.a);
     plain_floor(s.p, cam, plain.data());
-    if (std::memcmp(plain.data(), s.p.screen.copia.data(), plain.size()) != 0) return false;
+    if (std::memcmp(plain.data(), s.p.screen.composition.data(), plain.size()) != 0) return false;
   }
   return true;
 }
@@ -93,8 +93,8 @@ void BM_mode7_floor(benchmark::State& state) {
   int64_t k = 0;
   for (auto _ : state) {
     const Camera cam = camera(++k);
-    pinta_modo7(s.p, 0, cam.ex, kHeight * 16384, cam.ey, cam.a);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_mode7_floor(s.p, 0, cam.ex, kHeight * 16384, cam.ey, cam.a);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kW * kH);
@@ -103,7 +103,7 @@ BENCHMARK(BM_mode7_floor);
 
 void BM_plain_texture_map(benchmark::State& state) {
   Scene s;
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   int64_t k = 0;
   for (auto _ : state) {
     plain_floor(s.p, camera(++k), dst);

@@ -18,10 +18,10 @@ using ornqx::Player;
 
 void set_up(Player& p, bool random_palette) {
   ornqx::alloc_colour_tables(p);
-  std::memcpy(p.palette.paleta, ornqx::system_dac, 768);
+  std::memcpy(p.palette.rgb, ornqx::system_dac, 768);
   if (random_palette) {
     std::mt19937 rng(1);
-    for (auto& b : p.palette.paleta) b = static_cast<uint8_t>(rng() % 64);
+    for (auto& b : p.palette.rgb) b = static_cast<uint8_t>(rng() % 64);
   }
   ornqx::init_ghost(p);
 }
@@ -42,8 +42,8 @@ void plain_table(const Palette& pal, uint8_t* ghost) {
         examined++;
       };
       auto scan_cube = [&](int r, int g, int b) {
-        for (int c = pal.vcubos[r * 64 + g * 8 + b]; c >= 0; c = pal.tpuntos[c].next)
-          consider(c, pal.tpuntos[c].r, pal.tpuntos[c].g, pal.tpuntos[c].b);
+        for (int c = pal.cube_heads[r * 64 + g * 8 + b]; c >= 0; c = pal.cube_points[c].next)
+          consider(c, pal.cube_points[c].r, pal.cube_points[c].g, pal.cube_points[c].b);
       };
       scan_cube(cr, cg, cb);
       if (examined <= 1) {
@@ -74,13 +74,13 @@ void BM_crear_ghost(benchmark::State& state) {
   set_up(p, state.range(0) != 0);
   std::vector<uint8_t> plain(65536);
   plain_table(p.palette, plain.data());
-  ornqx::crear_ghost(p);
+  ornqx::build_ghost_table(p);
   // Row 0 of the table is the identity (drawing over colour 0 is opaque).
   for (int k = 0; k < 256; k++) plain[k] = static_cast<uint8_t>(k);
   if (std::memcmp(plain.data(), p.palette.ghost, 65536) != 0) state.SkipWithError("the tables differ");
   for (auto _ : state) {
     ornqx::init_ghost(p);
-    ornqx::crear_ghost(p);
+    ornqx::build_ghost_table(p);
     benchmark::DoNotOptimize(p.palette.ghost[12345]);
     benchmark::ClobberMemory();
   }

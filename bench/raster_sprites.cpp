@@ -51,7 +51,7 @@ struct Scene {
     p.vm.block_words = kBlockWords;
     p.vm.first_block = kFirstBlock;
     p.vm.last_block = kFirstBlock + (kSprites - 1) * kBlockWords;
-    p.screen.vga_an = W, p.screen.vga_al = H;
+    p.screen.width = W, p.screen.height = H;
     alloc_screen_buffers(p);
     for (Region& r : p.screen.region) r = {0, W, 0, H};
     alloc_colour_tables(p);

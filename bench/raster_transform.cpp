@@ -1,10 +1,10 @@
-// Scaled and rotated drawing per output pixel: sp_escalado at 150 % against
-// SDL_SoftStretch (8-bit, nearest), sp_rotado at 30 degrees against
+// Scaled and rotated drawing per output pixel: raster_scaled at 150 % against
+// SDL_SoftStretch (8-bit, nearest), raster_rotated at 30 degrees against
 // SDL2_gfx's rotozoomSurface (8-bit, no smoothing) and against a plain
 // inverse-mapping loop over the same screen (16.16 steps per pixel from the
 // rotated sprite's box, colour-key select). Each counts the pixels it
 // writes: the scaled rectangle for both stretches, the rotated
-// quadrilateral for sp_rotado and the inverse-mapping loop, and the whole
+// quadrilateral for raster_rotated and the inverse-mapping loop, and the whole
 // result surface for rotozoom.
 #include <SDL.h>
 #include <SDL2_rotozoom.h>
@@ -37,7 +37,7 @@ struct Screen {
   std::vector<uint8_t> px = std::vector<uint8_t>(W * H, 0);
   Raster r;
   Screen() {
-    r.copia = px.data(), r.vga_an = W, r.vga_al = H;
+    r.surface = px.data(), r.surface_width = W, r.surface_height = H;
     r.clipx0 = 0, r.clipx1 = W, r.clipy0 = 0, r.clipy1 = H;
   }
 };
@@ -46,10 +46,10 @@ void BM_Escalado150(benchmark::State& state) {
   Screen s;
   const auto g = disc();
   for (auto _ : state) {
-    sp_escalado(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 150, 0);
+    raster_scaled(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 150, 0);
     benchmark::ClobberMemory();
   }
-  const int64_t out = int64_t{s.r.x1s - s.r.x0s + 1} * (s.r.y1s - s.r.y0s + 1);
+  const int64_t out = int64_t{s.r.drawn_x1 - s.r.drawn_x0 + 1} * (s.r.drawn_y1 - s.r.drawn_y0 + 1);
   state.counters["items"] = static_cast<double>(out);
 }
 
@@ -81,12 +81,12 @@ void BM_SdlSoftStretch150(benchmark::State& state) {
   SDL_FreeSurface(dst);
 }
 
-// The pixels sp_rotado writes: those of a quadrilateral drawn with a
+// The pixels raster_rotated writes: those of a quadrilateral drawn with a
 // graphic that has no transparent pixel.
 int64_t rotated_pixels(int32_t angle) {
   Screen s;
   std::vector<uint8_t> solid(kSide * kSide, 1);
-  sp_rotado(s.r, solid.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, angle, 100, 0);
+  raster_rotated(s.r, solid.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, angle, 100, 0);
   int64_t n = 0;
   for (uint8_t v : s.px) n += v != 0;
   return n;
@@ -96,7 +96,7 @@ void BM_Rotado30(benchmark::State& state) {
   Screen s;
   const auto g = disc();
   for (auto _ : state) {
-    sp_rotado(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 30000, 100, 0);
+    raster_rotated(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 30000, 100, 0);
     benchmark::ClobberMemory();
   }
   state.counters["items"] = static_cast<double>(rotated_pixels(30000));

@@ -28,7 +28,7 @@ struct Scene {
   uint8_t *fg = nullptr, *bg = nullptr;
   int64_t frame = 0;
   Scene() {
-    p.screen.vga_an = W, p.screen.vga_al = H;
+    p.screen.width = W, p.screen.height = H;
     p.vm.allocate(0x10000);
     p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
@@ -97,7 +97,7 @@ bool same_pixels() {
   for (int f = 0; f < 400; ++f) {
     paint_next_frame(a);
     compose_next_frame(b, out.data());
-    if (out != a.p.screen.copia) return false;
+    if (out != a.p.screen.composition) return false;
   }
   return true;
 }
@@ -107,7 +107,7 @@ void BM_ScrollWindowMoving(benchmark::State& state) {
   Scene s;
   for (auto _ : state) {
     paint_next_frame(s);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * W * H);
@@ -116,7 +116,7 @@ BENCHMARK(BM_ScrollWindowMoving);
 
 void BM_BaselineComposeFromGraphics(benchmark::State& state) {
   Scene s;
-  uint8_t* out = s.p.screen.copia.data();
+  uint8_t* out = s.p.screen.composition.data();
   for (auto _ : state) {
     compose_next_frame(s, out);
     benchmark::DoNotOptimize(out);

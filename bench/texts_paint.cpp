@@ -42,8 +42,8 @@ struct Scene {
 void BM_TextLayer(benchmark::State& state) {
   static Scene s;
   for (auto _ : state) {
-    pinta_textos(s.p, 0);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_texts(s.p, 0);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
   state.SetItemsProcessed(state.iterations() * kTexts * kChars);
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_TextLayer);
 void BM_PlainGlyphBlit(benchmark::State& state) {
   static Scene s;
   constexpr int32_t W = 320, H = 200;
-  uint8_t* screen = s.p.screen.copia.data();
+  uint8_t* screen = s.p.screen.composition.data();
   const Glyph* g = s.p.fonts.glyphs[0];
   const uint8_t* img = s.p.fonts.fonts[0];
   for (auto _ : state) {

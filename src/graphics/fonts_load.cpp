@@ -28,7 +28,7 @@ bool is_fnt(const std::vector<uint8_t>& img) {
 // 6-bit components, whatever the file holds.
 void adapt_font_pixels(Player& p, int n, size_t end) {
   uint8_t* img = p.fonts.fonts[n];
-  adaptar(p, img + kFntPixels, end - kFntPixels, FilePalette(img + kFntPalette));
+  remap_to_palette(p, img + kFntPixels, end - kFntPixels, FilePalette(img + kFntPalette));
 }
 
 int free_font_slot(const Fonts& f) {
@@ -86,9 +86,9 @@ int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view
   std::memset(info.file_name, 0, sizeof info.file_name);
   if (name.size() < sizeof info.file_name) std::memcpy(info.file_name, name.data(), name.size());
   f.fnt = f.glyphs[slot];
-  if (p.palette.adaptar_paleta) {
+  if (p.palette.forced) {
     adapt_font_pixels(p, slot, f.image[slot].size());
-    info.adapted_crc = p.palette.palcrc;
+    info.adapted_crc = p.palette.checksum;
   }
   return slot;
 }
@@ -106,8 +106,8 @@ void checkpal_font(Player& p, int n) {
   Fonts& f = p.fonts;
   if (n < 1 || n >= kFontSlots || !f.fonts[n]) return;
   FontInfo& info = f.f_i[n];
-  const uint32_t palcrc = p.palette.palcrc;
-  if (info.adapted_crc == palcrc) return;
+  const uint32_t checksum = p.palette.checksum;
+  if (info.adapted_crc == checksum) return;
   if (info.adapted_crc != info.palette_crc) {
     // The pixels were remapped for another palette: start again from the
     // colours stored in the file, so mappings never compound.
@@ -125,8 +125,8 @@ void checkpal_font(Player& p, int n) {
     std::memcpy(info.file_name, keep.file_name, sizeof info.file_name);
     info.adapted_crc = info.palette_crc;
   }
-  if (info.palette_crc != palcrc) adapt_font_pixels(p, n, static_cast<size_t>(info.file_length));
-  info.adapted_crc = palcrc;
+  if (info.palette_crc != checksum) adapt_font_pixels(p, n, static_cast<size_t>(info.file_length));
+  info.adapted_crc = checksum;
 }
 
 namespace builtin {

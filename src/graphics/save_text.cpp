@@ -12,7 +12,7 @@ namespace {
 
 // Copies one character into a graphic at column x, row y; 0 bytes leave the
 // destination as it was. Rows beyond the graphic's height are cut.
-void texn2(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64_t x, int64_t y,
+void draw_glyph_into_map(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64_t x, int64_t y,
            int32_t w, int32_t h) {
   const int64_t rows = std::min<int64_t>(h, dst_h - y);
   for (int64_t r = 0; r < rows; r++) {
@@ -65,7 +65,7 @@ int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t ali
       x += space;
       continue;
     }
-    if (gl.top < H) texn2(pixels, static_cast<int32_t>(W), static_cast<int32_t>(H), image + gl.offset, x, gl.top, gl.width, gl.height);
+    if (gl.top < H) draw_glyph_into_map(pixels, static_cast<int32_t>(W), static_cast<int32_t>(H), image + gl.offset, x, gl.top, gl.width, gl.height);
     x += gl.width;
   }
   return code;

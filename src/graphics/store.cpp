@@ -22,7 +22,7 @@ void init_graphic_store(Player& p) {
     raise_fatal(p, error::start_no_memory);
   }
   s.next_map_code = kFirstRuntimeCode;
-  s.has_pcxdac = false;
+  s.has_pcx_palette = false;
 }
 
 void free_graphic_store(Player& p) {

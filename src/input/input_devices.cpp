@@ -20,7 +20,7 @@ void set_mouse(Player& p, int32_t x, int32_t y) {
   // The system pointer stays on the screen: a position the program wrote
   // past an edge would otherwise carry it out of the window until the next
   // frame start clamps it back.
-  if (p.platform) p.platform->warp_mouse(clamp_to(x, p.screen.vga_an), clamp_to(y, p.screen.vga_al));
+  if (p.platform) p.platform->warp_mouse(clamp_to(x, p.screen.width), clamp_to(y, p.screen.height));
 }
 
 void set_mouse(Player& p) {
@@ -33,7 +33,7 @@ void readmouse(Player& p) {
   int32_t x = mouse_word(p, global::mouse_field::x), y = mouse_word(p, global::mouse_field::y);
   p.input._mouse_x = x;
   p.input._mouse_y = y;
-  int32_t cx = clamp_to(x, p.screen.vga_an), cy = clamp_to(y, p.screen.vga_al);
+  int32_t cx = clamp_to(x, p.screen.width), cy = clamp_to(y, p.screen.height);
   if (cx != x || cy != y) set_mouse(p, cx, cy);
   mouse_word(p, global::mouse_field::x) = cx;
   mouse_word(p, global::mouse_field::y) = cy;

@@ -8,8 +8,8 @@ namespace ornqx::builtin {
 void put_pixel(Player& p) {
   const int32_t x = arg(p, 3, 0), y = arg(p, 3, 1);
   Screen& s = p.screen;
-  if (x >= 0 && x < s.vga_an && y >= 0 && y < s.vga_al)
-    s.copia2[static_cast<size_t>(y) * s.vga_an + x] = static_cast<uint8_t>(arg(p, 3, 2));
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height)
+    s.background[static_cast<size_t>(y) * s.width + x] = static_cast<uint8_t>(arg(p, 3, 2));
   ret(p, 3, x);
 }
 
@@ -17,8 +17,8 @@ void get_pixel(Player& p) {
   const int32_t x = arg(p, 2, 0), y = arg(p, 2, 1);
   const Screen& s = p.screen;
   int32_t colour = 0;
-  if (x >= 0 && x < s.vga_an && y >= 0 && y < s.vga_al)
-    colour = s.copia2[static_cast<size_t>(y) * s.vga_an + x];
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height)
+    colour = s.background[static_cast<size_t>(y) * s.width + x];
   ret(p, 2, colour);
 }
 

@@ -27,7 +27,7 @@ void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t gr
                   int32_t horizon) {
   if (static_cast<uint32_t>(n) > 9u) return raise_error(p, error::bad_mode7_window);
   p.vm.mem[global::m7 + n * global::m7_entry_words + m7_field::horizon] = horizon;
-  Mode7Window& w = p.mode7.im7[n];
+  Mode7Window& w = p.mode7.windows[n];
   // An active window is stopped first, as stop_mode7 stops it: the processes
   // only it showed go.
   const bool was_on = w.on;
@@ -61,26 +61,26 @@ void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t gr
 }  // namespace
 
 void init_sin_cos(Player& p) {
-  auto& seno = p.mode7.seno;
-  auto& coseno = p.mode7.coseno;
+  auto& sine = p.mode7.sine;
+  auto& cosine = p.mode7.cosine;
   for (int i = 0; i < 1024; ++i) {
     const auto s = static_cast<int32_t>(std::sin(i * 1131.0 / 737280.0) * 256.0 * 65536.0);
-    seno[i] = seno[2048 - i] = s;
-    seno[2048 + i] = seno[4096 - i] = -s;
-    coseno[1024 - i] = coseno[3072 + i] = s;
-    coseno[1024 + i] = coseno[3072 - i] = -s;
+    sine[i] = sine[2048 - i] = s;
+    sine[2048 + i] = sine[4096 - i] = -s;
+    cosine[1024 - i] = cosine[3072 + i] = s;
+    cosine[1024 + i] = cosine[3072 - i] = -s;
   }
-  seno[0] = seno[2048] = seno[4096] = 0;
-  seno[1024] = kSinCosOne;
-  seno[3072] = -kSinCosOne;
-  coseno[0] = coseno[4096] = kSinCosOne;
-  coseno[1024] = coseno[3072] = 0;
-  coseno[2048] = -kSinCosOne;
+  sine[0] = sine[2048] = sine[4096] = 0;
+  sine[1024] = kSinCosOne;
+  sine[3072] = -kSinCosOne;
+  cosine[0] = cosine[4096] = kSinCosOne;
+  cosine[1024] = cosine[3072] = 0;
+  cosine[2048] = -kSinCosOne;
 }
 
 void stop_all_mode7(Player& p) {
   bool any = false;
-  for (Mode7Window& w : p.mode7.im7) {
+  for (Mode7Window& w : p.mode7.windows) {
     any = any || w.on;
     clear_window(w);
   }
@@ -89,7 +89,7 @@ void stop_all_mode7(Player& p) {
 
 bool m7_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
   if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return false;
-  const Mode7Window& win = p.mode7.im7[n];
+  const Mode7Window& win = p.mode7.windows[n];
   if (!win.on) return false;
   x = win.x, y = win.y, w = win.width, h = win.height;
   return true;
@@ -107,7 +107,7 @@ void stop_mode7(Player& p) {
   if (static_cast<uint32_t>(n) > 9u) {
     raise_error(p, error::bad_mode7_window);
   } else {
-    clear_window(p.mode7.im7[n]);
+    clear_window(p.mode7.windows[n]);
     kill_invisible(p);
   }
   ret(p, 1, n);

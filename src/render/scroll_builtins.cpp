@@ -21,7 +21,7 @@ void release(ScrollWindow& w) {
 
 // Stops window n without removing processes yet.
 void stop_window(Player& p, int n) {
-  release(p.scrolls.iscroll[n]);
+  release(p.scrolls.windows[n]);
   int32_t* rec = p.vm.mem + global::scroll + n * global::scroll_entry_words;
   namespace f = scroll_field;
   rec[f::x1] = rec[f::y1] = rec[f::x2] = rec[f::y2] = 0;
@@ -30,7 +30,7 @@ void stop_window(Player& p, int n) {
 
 bool scroll_shows(const Player& p, int32_t mask) {
   for (int n = 0; n < kScrollWindows; ++n)
-    if (p.scrolls.iscroll[n].type != 0 && (mask == 0 || (static_cast<uint32_t>(mask) & (1u << n)))) return true;
+    if (p.scrolls.windows[n].type != 0 && (mask == 0 || (static_cast<uint32_t>(mask) & (1u << n)))) return true;
   return false;
 }
 
@@ -86,7 +86,7 @@ void kill_invisible(Player& p) {
 void stop_all_scrolls(Player& p) {
   bool any = false;
   for (int n = 0; n < kScrollWindows; ++n)
-    if (p.scrolls.iscroll[n].type != 0) stop_window(p, n), any = true;
+    if (p.scrolls.windows[n].type != 0) stop_window(p, n), any = true;
   if (any) kill_invisible(p);
 }
 
@@ -97,7 +97,7 @@ void start_scroll(Player& p) {
   const int32_t region = arg(p, 6, 4), flags = arg(p, 6, 5);
   ret(p, 6, 0);
   if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  ScrollWindow& w = p.scrolls.windows[n];
   if (w.type != 0) {
     stop_window(p, n);
     kill_invisible(p);
@@ -148,14 +148,14 @@ void move_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
   if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
-  mover_scroll(p, n);
+  update_scroll_position(p, n);
 }
 
 void refresh_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
   if (!valid_window(n)) return;
-  for (int k = 0; k < p.scrolls.iscroll[n].type; ++k) refill_plane(p, n, k);
+  for (int k = 0; k < p.scrolls.windows[n].type; ++k) refill_plane(p, n, k);
 }
 
 }  // namespace builtin

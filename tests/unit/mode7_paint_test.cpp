@@ -102,8 +102,8 @@ TEST_F(Mode7Paint, WindowPartlyOffTheScreenIsClipped) {
   const int32_t floor = graphic(64, 64, 5);
   window(0, floor, 0, 10, 32, 0);
   // The region keeps a size larger than the screen after a mode change.
-  p.mode7.im7[0].x = -100, p.mode7.im7[0].y = -50;
-  p.mode7.im7[0].width = 1000, p.mode7.im7[0].height = 900;
+  p.mode7.windows[0].x = -100, p.mode7.windows[0].y = -50;
+  p.mode7.windows[0].width = 1000, p.mode7.windows[0].height = 900;
   clear_screen(77);
   paint();
   EXPECT_EQ(screen(319, 199), 5);

@@ -11,8 +11,8 @@ namespace {
 using Mode7Window = Mode7Fixture;
 
 TEST_F(Mode7Window, SineAndCosineTablesHaveExactQuartersAndSymmetry) {
-  const auto& s = p.mode7.seno;
-  const auto& c = p.mode7.coseno;
+  const auto& s = p.mode7.sine;
+  const auto& c = p.mode7.cosine;
   struct Exact {
     int i;
     int32_t sin, cos;
@@ -51,7 +51,7 @@ TEST_F(Mode7Window, StartErrors) {
                         Case{132, 0, 0, 1500, 1501, 0}}) {
     SCOPED_TRACE(c.error);
     expect_error(c.error, builtin::start_mode7, {c.n, c.file, c.g1, c.g2, c.region, 100});
-    for (const auto& w : p.mode7.im7) EXPECT_FALSE(w.on);
+    for (const auto& w : p.mode7.windows) EXPECT_FALSE(w.on);
   }
   expect_error(131, builtin::stop_mode7, {10});
 }
@@ -64,7 +64,7 @@ TEST_F(Mode7Window, StartChoosesFloorAndOutsideGraphics) {
   for (const Case& c : {Case{floor, square, floor, square}, Case{floor, odd, floor, 0}, Case{floor, 0, floor, 0},
                         Case{floor, 1999, floor, 0}, Case{0, square, square, 0}, Case{1999, odd, odd, 0}}) {
     ASSERT_EQ(call(builtin::start_mode7, {3, 0, c.g1, c.g2, 0, 77}), 0);
-    const auto& w = p.mode7.im7[3];
+    const auto& w = p.mode7.windows[3];
     EXPECT_TRUE(w.on);
     EXPECT_EQ(w.floor_code, c.floor) << c.g1 << " " << c.g2;
     EXPECT_EQ(w.outside_code, c.outside) << c.g1 << " " << c.g2;
