@@ -10,12 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ornqx::Player* p = [] {
     auto* player = new ornqx::Player;
     player->vm.allocate(0x20000);
-    ornqx::init_key_table(*player);
+    ornqx::init_keyboard(*player);
     return player;
   }();
   std::string text(reinterpret_cast<const char*>(data), size);
   p->input = ornqx::Input{};
-  ornqx::fill_sdl2key(p->input.key_to_scan_code);
   p->input.script = ornqx::parse_input_script(text, "fuzz", nullptr);
   p->start.alt_x = false;
   p->vm.mem[ornqx::global::shift_state] = 0;

@@ -27,14 +27,14 @@ struct ScriptEvent {
 struct KeyRepeat {
   static constexpr uint32_t delay_ms = 250, interval_ms = 30;
   bool active = false;
-  int32_t key = 0, scancode = 0;
+  Key key = Key::none;
+  uint8_t hardware = 0;
   uint8_t ascii = 0;   // what the press put in `ascii`, typed text included
   uint32_t due = 0;    // clock of the next repeat
 };
 
 struct Input {
   uint8_t held_keys[128] = {};             // 1 while the key of that scan code is held
-  uint8_t key_to_scan_code[kKeyTableSize] = {};    // key code -> PC scan code
   int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
   uint32_t mods = 0;                      // modifier state of the last key event
   bool drop_text = false;                 // the next typed text came from a dropped repeat
@@ -46,8 +46,8 @@ struct Input {
   uint32_t script_mods = 0;               // modifiers held by scripted keys
 };
 
-// Start-up: the translation table and the input script.
-void init_key_table(Player& p);
+// Start-up: key repeat and the input script.
+void init_keyboard(Player& p);
 // Start-up: joystick 0, and `joystick_on`.
 void init_joystick(Player& p);
 // Pumps pending events (frame start, the splash, hot-key waits); applies

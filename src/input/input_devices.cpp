@@ -50,7 +50,7 @@ void init_joystick(Player& p) {
   p.input.joystick_device.reset();
   // Without a window the player takes input only from the script.
   if (!p.platform || p.platform->headless()) return;
-  p.input.joystick_device = Joystick::open_first();
+  p.input.joystick_device = open_first_joystick();
   if (!p.input.joystick_device) return;
   on = 1;
   // A joystick without a hat is given up, though `joystick_on` stays 1.

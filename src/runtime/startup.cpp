@@ -117,7 +117,7 @@ int player_main(Player& p, int argc, char** argv) {
   load_program(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);
-  init_key_table(p);
+  init_keyboard(p);
   init_joystick(p);
   run_frame_loop(p);
   restore_start_directory(p);

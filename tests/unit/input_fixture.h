@@ -57,7 +57,7 @@ inline std::unique_ptr<Player> make_player(FakePlatform** fake = nullptr) {
   if (fake) *fake = f.get();
   p->platform = std::move(f);
   alloc_colour_tables(*p);
-  init_key_table(*p);
+  init_keyboard(*p);
   return p;
 }
 

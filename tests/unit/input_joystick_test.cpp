@@ -33,11 +33,16 @@ class VirtualDevice {
   bool ok() const { return ok_; }
   void axis(int a, int16_t v) {
     SDL_JoystickSetVirtualAxis(js_, a, v);
-    Joystick::update();
+    update();
   }
   void button(int b, bool held) {
     SDL_JoystickSetVirtualButton(js_, b, held ? 1 : 0);
-    Joystick::update();
+    update();
+  }
+  // Reads the device state now, as the event pump would.
+  static void update() {
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
   }
 
  private:

@@ -28,8 +28,8 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
   auto events = parse_input_script(text, "script");
   ASSERT_EQ(events.size(), 12u);
   EXPECT_EQ(events[0].ev.kind, EventKind::key_down);
-  EXPECT_EQ(events[0].ev.key, keycode::lshift);
-  EXPECT_EQ(events[1].ev.key, 'a');
+  EXPECT_EQ(events[0].ev.key, Key::lshift);
+  EXPECT_EQ(events[1].ev.key, Key::a);
   EXPECT_EQ(events[2].ev.kind, EventKind::text);
   EXPECT_EQ(events[2].ev.text, 'A');
   EXPECT_EQ(events[3].ev.text, ' ');
@@ -40,11 +40,13 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
   EXPECT_EQ(events[5].ev.which, 1);
   EXPECT_EQ(events[6].ev.kind, EventKind::button_up);
   EXPECT_EQ(events[7].ev.kind, EventKind::key_up);
-  EXPECT_EQ(events[7].ev.key, '#');
+  EXPECT_EQ(events[7].ev.key, Key::other);
+  EXPECT_EQ(events[7].ev.hardware, key_from_name("#").hardware);
   EXPECT_EQ(events[8].ev.kind, EventKind::quit);
   EXPECT_EQ(events[8].frame, 6);
-  EXPECT_EQ(events[9].ev.key, key_from_name("Keypad #"));
-  EXPECT_EQ(events[10].ev.key, keycode::lctrl);
+  EXPECT_EQ(events[9].ev.key, Key::other);
+  EXPECT_EQ(events[9].ev.hardware, key_from_name("Keypad #").hardware);
+  EXPECT_EQ(events[10].ev.key, Key::lctrl);
   EXPECT_EQ(events[11].ev.text, 'z');
 }
 

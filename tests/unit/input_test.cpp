@@ -16,8 +16,9 @@ constexpr int kKey = 1, kGetJoyButton = 70, kGetJoyPosition = 71;
 InputEvent key_event(EventKind kind, const char* name, uint32_t mods = 0, bool repeat = false) {
   InputEvent ev;
   ev.kind = kind;
-  ev.key = key_from_name(name);
-  ev.scancode = scancode_from_key(ev.key);
+  const KeyCode code = key_from_name(name);
+  ev.key = code.key;
+  ev.hardware = code.hardware;
   ev.mods = mods;
   ev.repeat = repeat;
   return ev;
@@ -54,15 +55,13 @@ TEST(InputKeys, KeysTranslateToPcScanCodes) {
       {"Home", 71},      {"Up", 72},       {"Keypad -", 74},   {"Right", 77},       {"Keypad +", 78},
       {"Delete", 83},    {"F12", 88},      {"Keypad 5", 0},    {"Keypad .", 0},     {"Left GUI", 0},
   };
-  auto p = make_player();
   for (const auto& c : cases) {
-    int32_t key = key_from_name(c.name);
-    ASSERT_NE(key, 0) << c.name;
-    int i = key_table_index(key);
-    ASSERT_GE(i, 0) << c.name;
-    EXPECT_EQ(p->input.key_to_scan_code[i], c.scan_code) << c.name;
+    const Key key = key_from_name(c.name).key;
+    ASSERT_NE(key, Key::none) << c.name;
+    EXPECT_EQ(pc_scan_code(key), c.scan_code) << c.name;
   }
-  EXPECT_EQ(key_table_index(0x7FFFFFFF), -1);
+  EXPECT_EQ(key_from_name("Nosuchkey").key, Key::none);
+  EXPECT_EQ(pc_scan_code(Key::other), 0);
 }
 
 struct AsciiCase {
