@@ -29,7 +29,7 @@ class FliPlayer : public ::testing::Test {
   testing::FakePlatform* fake = nullptr;  // set by make_player: declared first
   std::unique_ptr<Player> owner = testing::make_player(&fake);
   Player& p = *owner;
-  std::optional<testing::TempFolder> folder;
+  std::optional<ornqx_test::TempFolder> folder;
 
   void SetUp() override {
     p.vm.process_area_end = 0x20000;

@@ -41,7 +41,7 @@ class ScreenPlayer : public ::testing::Test {
   }
 };
 
-using testing::TempFolder;
+using ornqx_test::TempFolder;
 
 TEST_F(ScreenPlayer, VideoModeList) {
   const int32_t want[6][3] = {{320, 200, 320200}, {320, 240, 320240}, {320, 400, 320400},

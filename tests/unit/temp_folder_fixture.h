@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace ornqx::testing {
+namespace ornqx_test {
 
 class TempFolder {
  public:
@@ -41,4 +41,4 @@ class TempFolder {
   std::filesystem::path start_;  // the working folder before, when entered
 };
 
-}  // namespace ornqx::testing
+}  // namespace ornqx_test

@@ -1,7 +1,7 @@
 // Shared fixture of the files tests: a fresh player with a small memory
 // image, run in a temporary working directory of its own.
 #pragma once
-#include "builtin_calls.h"
+#include "builtin_calls_fixture.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ class FilesTest : public ::testing::Test {
   static constexpr uint32_t kCapacity = 0x10000;
   static constexpr int32_t kStrings = 0x8000;  // free words for test strings
   Player p;
-  std::optional<testing::TempFolder> folder;
+  std::optional<ornqx_test::TempFolder> folder;
   fs::path dir;
   int32_t next_string = kStrings;
 

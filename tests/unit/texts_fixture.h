@@ -2,7 +2,7 @@
 // small memory image, the system font, a 320 x 200 screen and a private
 // working directory; and a builder of FNT font images.
 #pragma once
-#include "builtin_calls.h"
+#include "builtin_calls_fixture.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,7 +53,7 @@ class TextsTest : public ::testing::Test {
   static constexpr uint32_t kCapacity = 0x10000;
   static constexpr int32_t kStrings = 0x8000;  // free words for test strings
   Player p;
-  std::optional<testing::TempFolder> folder;
+  std::optional<ornqx_test::TempFolder> folder;
   fs::path dir;
   int32_t next_string = kStrings;
 

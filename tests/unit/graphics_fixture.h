@@ -43,7 +43,7 @@ inline int raised_error(const std::function<void()>& fn) {
 
 // A folder of fixture files for one test, removed afterwards.
 struct TempDir {
-  ornqx::testing::TempFolder folder{ornqx::testing::TempFolder::Enter::no};
+  ornqx_test::TempFolder folder{ornqx_test::TempFolder::Enter::no};
   const std::filesystem::path& path = folder.path();
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::string full = (path / name).string();
