@@ -52,12 +52,14 @@ def assemble(tools_dir, source, image):
 
 
 def _answers(display):
-    """The X server of the display accepts connections."""
+    """The X server of the display takes a client: the connection set-up of
+    the X protocol (version 11, no authorisation) is accepted."""
     try:
         with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
             s.settimeout(2)
             s.connect(f"/tmp/.X11-unix/X{display.lstrip(':')}")
-        return True
+            s.sendall(b"l\0" + (11).to_bytes(2, "little") + bytes(8))
+            return s.recv(1) == b"\x01"
     except OSError:
         return False
 
