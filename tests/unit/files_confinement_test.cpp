@@ -31,7 +31,10 @@ class FilesConfinement : public FilesTest {
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
       const fs::path rel = e.path().lexically_relative(dir);
       if (*rel.begin() == "game") continue;
-      s += rel.string() + (e.is_regular_file() ? "=" + read_file(e.path()) : "/") + " ";
+      s += rel.string();
+      if (e.is_regular_file()) s.append("=").append(read_file(e.path()));
+      else s += '/';
+      s += ' ';
     }
     return s;
   }
