@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_generator.h"
+#include "data/byte_generator.h"
 #include "runtime/texts_block.h"
 
 namespace ornqx {

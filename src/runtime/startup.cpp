@@ -11,12 +11,12 @@
 
 #include "files/confinement.h"
 #include "files/lookup.h"
-#include "files/numbers.h"
+#include "data/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
 #include "render/drawings.h"
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/palette.h"
 #include "render/screen.h"
 #include "render/scroll.h"
@@ -24,6 +24,7 @@
 #include "runtime/errors.h"
 #include "runtime/player.h"
 #include "sound/sound.h"
+#include "runtime/exit.h"
 
 namespace ornqx {
 
