@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/confinement.h"
 #include "files/lookup.h"
 #include "data/numbers.h"
 #include "graphics/fonts.h"
@@ -130,6 +131,7 @@ int player_main(Player& p, int argc, char** argv) {
   p.screen.width = 320;
   p.screen.height = 200;
   load_program(p);
+  init_file_confinement(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);
   init_keyboard(p);
