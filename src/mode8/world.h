@@ -78,9 +78,12 @@ struct Object;
 // A texture: one per distinct (graphic code, graphic file) in use.
 //
 // Wall and flat textures use the graphic's pixels in place, transposed once
-// (column after column) in the graphic store; object and sky textures keep a
-// transposed copy of their own. Object and sky textures store the graphic's
-// height and width in that order, since they are drawn column by column.
+// (column after column: byte x * width + y is pixel (x, y) of the square)
+// in the graphic store; object and sky textures keep a copy of their own,
+// column after column (byte x * height + y is pixel (x, y)). Every kind
+// keeps the graphic's own width and height in `width` and `height`.
+// Anchors: a surface's control point 0 (or width - 1, height / 2 without
+// one); a sprite's bottom centre (height - 1, width / 2).
 struct Texture {
   enum class Kind : uint8_t { surface, sprite };  // wall/flat, or object/sky
   Kind kind = Kind::surface;
