@@ -37,7 +37,11 @@ int floor_of(int i, int j) { return pillar(i, j) ? 300 : ((i * 7 + j * 3) % 4) *
 std::string level(int n) {
   constexpr int kCorner = 16;
   std::string text = "world name=\"grid\"\n";
-  auto at = [&](int x, int y) { return " " + std::to_string(x) + "," + std::to_string(y); };
+  auto at = [](int x, int y) {
+    std::string corner(1, ' ');
+    corner.append(std::to_string(x)).append(1, ',').append(std::to_string(y));
+    return corner;
+  };
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
       const int x = i * kCell, y = j * kCell, e = kCell - kCorner;
