@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/names.h"
 
 namespace ornqx {
 
@@ -22,7 +23,7 @@ inline constexpr int64_t kMaxInflateRatio = 1040;
 bool pack_header_accepts(const unsigned char* header, uint32_t key, int32_t& count);
 // The member name a lookup compares: the file name and extension in upper
 // case (no directory).
-std::string pack_key(const std::string& name);
+inline std::string pack_key(const std::string& name) { return upper(split_name(name).base()); }
 // The index of the live entry called `key`, or -1.
 int find_pack_entry(const std::vector<PackEntry>& dir, const std::string& key);
 // Unpacks one member's stream; -2 when it does not unpack to exactly its length.
@@ -30,13 +31,13 @@ int unpack_member(const PackEntry& entry, const unsigned char* stream, size_t st
                   std::vector<uint8_t>& out);
 
 uint32_t program_key(const Player& p);
-void busca_packfile(Player& p);
-// Bytes unpacked into p.files.packptr (> 0); 0 for an empty member; -1 when
+void find_pack_file(Player& p);
+// Bytes unpacked into p.files.unpacked_bytes (> 0); 0 for an empty member; -1 when
 // the name is not packed; -2 when the member cannot be unpacked.
 int read_packfile(Player& p, const std::string& name);
 // Raises error 100 for a packed member that does not unpack, naming it.
 void member_not_unpacked(Player& p, const std::string& name);
 // Blanks the entry of a name (as given) in the pack file on disk.
-void packfile_del(Player& p, const std::string& name);
+void drop_pack_entry(Player& p, const std::string& name);
 
 }  // namespace ornqx
