@@ -102,6 +102,11 @@ void frame_end(Player& p) {
   dump_step(p);
 }
 
+bool frame_due(Player& p) {
+  if (p.timing.splashtime > 0) return true;  // mainloop itself times the splash
+  return get_reloj(p) >= static_cast<int32_t>(std::floor(p.timing.freloj));
+}
+
 void mainloop(Player& p) {
   Timing& t = p.timing;
   if (t.splashtime > 0) {

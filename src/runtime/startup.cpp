@@ -106,7 +106,7 @@ void interprete(Player& p) {
   finalizacion(p);
 }
 
-int player_main(Player& p, int argc, char** argv) {
+void start_player(Player& p, int argc, char** argv) {
   setenv("SDL_VIDEO_WINDOW_POS", "center", 1);
   p.settings = Settings::from_environment();
   p.start.args.assign(argv, argv + argc);
@@ -120,6 +120,10 @@ int player_main(Player& p, int argc, char** argv) {
   p.platform = make_platform(p.settings);
   sdlkeyinit(p);
   init_joystick(p);
+}
+
+int player_main(Player& p, int argc, char** argv) {
+  start_player(p, argc, argv);
   interprete(p);
   restore_start_directory(p);
   return kExitStatus;

@@ -1,0 +1,74 @@
+// Indexed PNG captures of what is on screen (ORNQX_CAPTURE).
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ornqx {
+
+namespace {
+
+struct FileCloser {
+  std::FILE* f;
+  ~FileCloser() {
+    if (f) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
+                       std::string& error) {
+  if (w < 1 || h < 1) {
+    error = "empty picture";
+    return false;
+  }
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    error = "cannot create the file";
+    return false;
+  }
+  FileCloser closer{f};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  // Row pointers live outside the setjmp scope so that a longjmp skips no
+  // destructor that matters.
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; y++) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * w);
+  png_color colours[256];
+  for (int i = 0; i < 256; i++) {
+    colours[i].red = static_cast<png_byte>((palette6[i * 3] & 63) * 4);
+    colours[i].green = static_cast<png_byte>((palette6[i * 3 + 1] & 63) * 4);
+    colours[i].blue = static_cast<png_byte>((palette6[i * 3 + 2] & 63) * 4);
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "write failed";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  // Captures are for comparing, not for keeping: fast compression.
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(f) != 0) {
+    error = "write failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ornqx
