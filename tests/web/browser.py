@@ -126,10 +126,17 @@ class Browser:
             time.sleep(0.1)
 
     def open(self, url):
+        """Loads the page afresh (also when only the part after # differs)
+        and returns once the new document is the one being evaluated."""
+        self.call("Page.navigate", url="about:blank")
+        self.wait_for("location.href === 'about:blank'")
         self.call("Page.navigate", url=url)
+        self.wait_for("location.href !== 'about:blank' && document.readyState !== 'loading'")
 
     def reload(self):
+        self.evaluate("window.previousDocument = true")
         self.call("Page.reload", ignoreCache=True)
+        self.wait_for("!window.previousDocument && document.readyState !== 'loading'")
 
     def key(self, key, code, vk, modifiers=0, text=None):
         """Presses and releases one key (modifiers: 1 Alt, 2 Ctrl, 8 Shift)."""

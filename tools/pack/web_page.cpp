@@ -1,6 +1,6 @@
 // The page of a game packaged for the web (ornpack web). Plain HTML and
 // script, no outside resources. It fetches the player and the game's files
-// with one loading bar, puts the files in /game, loads the files the game
+// with one loading bar, puts the files in the game's folder, loads the files the game
 // saved on earlier visits from the browser's store (IndexedDB), and starts
 // the player there. Files the game writes go back to the store a moment
 // later, and when the page is hidden or left.
@@ -60,9 +60,12 @@ const char* web_page_template() {
   const fill = document.getElementById("fill");
   const canvas = document.getElementById("canvas");
   const stderr = [];
-  const GAME_DIR = "/game";
+  // The game's folder, named after the page's address: the browser keeps
+  // each folder's saved files apart, so every game on a site has its own.
+  const GAME_DIR = "/ornqx" + location.pathname.replace(/\/[^\/]*$/, "").replace(/[^A-Za-z0-9_\/-]/g, "_");
   const SHIPPED = GAME_DIR + "/.shipped.json";  // hashes of the files as last shipped
   const page = { state: "loading", exitStatus: null, stderr };
+  page.gameDir = GAME_DIR;
   window.ornqxPage = page;
 
   function show(text, isError) {
@@ -139,7 +142,7 @@ const char* web_page_template() {
       preRun: [() => {
         const FS = Module.FS, ENV = Module.ENV;
         Object.assign(ENV, settings());
-        FS.mkdir(GAME_DIR);
+        FS.createPath("/", GAME_DIR.slice(1), true, true);
         FS.mount(Module.IDBFS, {}, GAME_DIR);
         Module.addRunDependency("store");
         FS.syncfs(true, err => {
