@@ -3,7 +3,7 @@
 // floor a game would write by hand, a plain bounding-box loop over the same
 // 1000 boxes. Sprites are 16 x 16 discs scattered over a 320 x 200 screen,
 // unrotated or rotated and scaled.
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <random>
 #include <vector>
@@ -22,11 +22,11 @@ struct Scene {
   std::vector<int32_t> box;  // x0, y0, x1, y1 of every process
   explicit Scene(bool rotated) {
     p.vm.allocate(kFirst + (kProcesses + 2) * kBlockWords + 1000);
-    p.vm.imem_max = static_cast<int32_t>(p.vm.mem_words - 10);
-    p.vm.iloc_len = kBlockWords;
-    p.vm.id_init = kFirst - kBlockWords;
-    p.vm.id_start = kFirst;
-    p.vm.id_end = kFirst + kProcesses * kBlockWords;
+    p.vm.process_area_end = static_cast<int32_t>(p.vm.mem_words - 10);
+    p.vm.block_words = kBlockWords;
+    p.vm.main_block = kFirst - kBlockWords;
+    p.vm.first_block = kFirst;
+    p.vm.last_block = kFirst + kProcesses * kBlockWords;
     alloc_screen_buffers(p);
     init_graphic_store(p);
     uint8_t* rec = nullptr;
@@ -56,9 +56,9 @@ struct Scene {
     int found = 0;
     for (;;) {
       p.vm.sp = 11;
-      p.vm.pila[11] = kType;
+      p.vm.stack[11] = kType;
       builtin::collision(p);
-      if (p.vm.pila[11] == 0) return found;
+      if (p.vm.stack[11] == 0) return found;
       ++found;
     }
   }
@@ -116,4 +116,7 @@ BENCHMARK(BM_BoundingBoxLoopOverBlocks);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+// The boxes alone are a floor, not the same work (the scan also tests
+// masks and pixels): these targets only keep the scan from getting slower.
+ORNQX_BENCH_MAIN({"BM_CollisionScan/rotated:0", "BM_BoundingBoxLoopOverBlocks", 16.0},
+                 {"BM_CollisionScan/rotated:1", "BM_BoundingBoxLoopOverBlocks", 45.0})

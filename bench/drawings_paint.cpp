@@ -1,7 +1,7 @@
 // The drawings layer against plain reference loops: 1000 solid lines per
 // frame beside a textbook Bresenham, and 100 filled ellipses beside a
 // square-root span fill, all clipped to the 320 x 200 screen.
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +21,7 @@ struct Scene {
   int32_t ex[kEllipses], ey[kEllipses], ew[kEllipses], eh[kEllipses];
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_regions(p);
     init_drawings(p);
@@ -84,15 +84,15 @@ void BM_Lines(benchmark::State& state) {
   Scene& s = scene();
   s.add_lines();
   for (auto _ : state) {
-    pinta_drawings(s.p);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_drawings(s.p);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
 }
 BENCHMARK(BM_Lines);
 
 void BM_LinesReference(benchmark::State& state) {
   Scene& s = scene();
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   for (auto _ : state) {
     for (int i = 0; i < kLines; i++) ref_line(dst, s.lx0[i], s.ly0[i], s.lx1[i], s.ly1[i], static_cast<uint8_t>(1 + i % 255));
     benchmark::DoNotOptimize(dst);
@@ -104,15 +104,15 @@ void BM_FilledEllipses(benchmark::State& state) {
   Scene& s = scene();
   s.add_ellipses();
   for (auto _ : state) {
-    pinta_drawings(s.p);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_drawings(s.p);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
 }
 BENCHMARK(BM_FilledEllipses);
 
 void BM_FilledEllipsesReference(benchmark::State& state) {
   Scene& s = scene();
-  uint8_t* dst = s.p.screen.copia.data();
+  uint8_t* dst = s.p.screen.composition.data();
   for (auto _ : state) {
     for (int i = 0; i < kEllipses; i++) ref_filled_ellipse(dst, s.ex[i], s.ey[i], s.ew[i], s.eh[i], static_cast<uint8_t>(1 + i % 255));
     benchmark::DoNotOptimize(dst);
@@ -123,4 +123,4 @@ BENCHMARK(BM_FilledEllipsesReference);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_Lines", "BM_LinesReference", 1.25}, {"BM_FilledEllipses", "BM_FilledEllipsesReference", 1.0})

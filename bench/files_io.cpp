@@ -1,7 +1,7 @@
 // Resource and data-file paths beside their plain baselines:
 //   read_packfile of a 1 MB member   vs  zlib uncompress of the same stream
 //   load / save of 1 MB              vs  fread / fwrite of the same bytes
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 #include <unistd.h>
 #include <zlib.h>
 
@@ -83,9 +83,9 @@ struct Fixture {
   }
   int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) {
     p.vm.sp = 0;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
     r(p);
-    return p.vm.pila[p.vm.sp];
+    return p.vm.stack[p.vm.sp];
   }
 };
 
@@ -163,4 +163,5 @@ BENCHMARK(BM_save)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_read_packfile", "BM_uncompress_baseline", 1.2}, {"BM_load", "BM_fread_baseline", 1.5},
+                 {"BM_save", "BM_fwrite_baseline", 1.5})

@@ -2,7 +2,7 @@
 // file: the graphics are used in place, so loading should cost little more
 // than the read itself. Two baselines: the resource read the loaders use,
 // and a plain fopen / fread of the whole file into a buffer of its size.
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,7 +58,7 @@ struct Fixture {
     init_graphic_store(p);
     // The first palette of a run is adopted once (building the colour
     // tables); every load measured here is a later one.
-    p.palette.paleta_cargada = true;
+    p.palette.adopted_from_file = true;
   }
   ~Fixture() { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
 };
@@ -111,4 +111,4 @@ BENCHMARK(BM_fread_whole_file);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_load_fpg", "BM_read_resource", 1.5}, {"BM_load_fpg", "BM_fread_whole_file", 1.5})

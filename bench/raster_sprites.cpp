@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "raster_report.h"
+#include "ratios.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -48,10 +48,10 @@ struct Scene {
   Player p;
   explicit Scene(bool noisy) {
     p.vm.allocate(kFirstBlock + kSprites * kBlockWords + 1000);
-    p.vm.iloc_len = kBlockWords;
-    p.vm.id_start = kFirstBlock;
-    p.vm.id_end = kFirstBlock + (kSprites - 1) * kBlockWords;
-    p.screen.vga_an = W, p.screen.vga_al = H;
+    p.vm.block_words = kBlockWords;
+    p.vm.first_block = kFirstBlock;
+    p.vm.last_block = kFirstBlock + (kSprites - 1) * kBlockWords;
+    p.screen.width = W, p.screen.height = H;
     alloc_screen_buffers(p);
     for (Region& r : p.screen.region) r = {0, W, 0, H};
     alloc_colour_tables(p);
@@ -141,9 +141,5 @@ BENCHMARK_CAPTURE(BM_SdlBlit1000, noisy_rle, true, true);
 }  // namespace
 }  // namespace ornqx
 
-int main(int argc, char** argv) {
-  return ornqx::bench::run_with_ratios(
-      argc, argv,
-      {{"BM_Paint1000/solid", "BM_SdlBlit1000/solid_rle", 1.0},
-       {"BM_Paint1000/noisy", "BM_SdlBlit1000/noisy_colorkey", 0.5}});
-}
+ORNQX_BENCH_MAIN({"BM_Paint1000/solid", "BM_SdlBlit1000/solid_rle", 1.0},
+                 {"BM_Paint1000/noisy", "BM_SdlBlit1000/noisy_colorkey", 0.5})

@@ -1,15 +1,20 @@
-// Scaled and rotated drawing per output pixel: sp_escalado at 150 % against
-// SDL_SoftStretch (8-bit, nearest), sp_rotado at 30 degrees against
-// SDL2_gfx's rotozoomSurface (8-bit, no smoothing). Each counts the pixels
-// it writes: the scaled rectangle for both stretches, the rotated
-// quadrilateral for sp_rotado and the whole result surface for rotozoom.
+// Scaled and rotated drawing per output pixel: raster_scaled at 150 % against
+// SDL_SoftStretch (8-bit, nearest), raster_rotated at 30 degrees against
+// SDL2_gfx's rotozoomSurface (8-bit, no smoothing) and against a plain
+// inverse-mapping loop over the same screen (16.16 steps per pixel from the
+// rotated sprite's box, colour-key select). Each counts the pixels it
+// writes: the scaled rectangle for both stretches, the rotated
+// quadrilateral for raster_rotated and the inverse-mapping loop, and the whole
+// result surface for rotozoom.
 #include <SDL.h>
 #include <SDL2_rotozoom.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
-#include "raster_report.h"
+#include "ratios.h"
 #include "render/raster.h"
 
 namespace ornqx {
@@ -32,7 +37,7 @@ struct Screen {
   std::vector<uint8_t> px = std::vector<uint8_t>(W * H, 0);
   Raster r;
   Screen() {
-    r.copia = px.data(), r.vga_an = W, r.vga_al = H;
+    r.surface = px.data(), r.surface_width = W, r.surface_height = H;
     r.clipx0 = 0, r.clipx1 = W, r.clipy0 = 0, r.clipy1 = H;
   }
 };
@@ -41,10 +46,10 @@ void BM_Escalado150(benchmark::State& state) {
   Screen s;
   const auto g = disc();
   for (auto _ : state) {
-    sp_escalado(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 150, 0);
+    raster_scaled(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 150, 0);
     benchmark::ClobberMemory();
   }
-  const int64_t out = int64_t{s.r.x1s - s.r.x0s + 1} * (s.r.y1s - s.r.y0s + 1);
+  const int64_t out = int64_t{s.r.drawn_x1 - s.r.drawn_x0 + 1} * (s.r.drawn_y1 - s.r.drawn_y0 + 1);
   state.counters["items"] = static_cast<double>(out);
 }
 
@@ -76,12 +81,12 @@ void BM_SdlSoftStretch150(benchmark::State& state) {
   SDL_FreeSurface(dst);
 }
 
-// The pixels sp_rotado writes: those of a quadrilateral drawn with a
+// The pixels raster_rotated writes: those of a quadrilateral drawn with a
 // graphic that has no transparent pixel.
 int64_t rotated_pixels(int32_t angle) {
   Screen s;
   std::vector<uint8_t> solid(kSide * kSide, 1);
-  sp_rotado(s.r, solid.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, angle, 100, 0);
+  raster_rotated(s.r, solid.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, angle, 100, 0);
   int64_t n = 0;
   for (uint8_t v : s.px) n += v != 0;
   return n;
@@ -91,7 +96,7 @@ void BM_Rotado30(benchmark::State& state) {
   Screen s;
   const auto g = disc();
   for (auto _ : state) {
-    sp_rotado(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 30000, 100, 0);
+    raster_rotated(s.r, g.data(), W / 2, H / 2, kSide, kSide, kSide / 2, kSide / 2, 30000, 100, 0);
     benchmark::ClobberMemory();
   }
   state.counters["items"] = static_cast<double>(rotated_pixels(30000));
@@ -109,16 +114,51 @@ void BM_SdlRotozoom30(benchmark::State& state) {
   SDL_FreeSurface(src);
 }
 
+// The plain loop: each destination pixel of the box around the rotated
+// sprite maps back into the graphic by two 16.16 increments; pixels that
+// land inside it and are not colour 0 are written.
+void inverse_map(Screen& s, const uint8_t* px, int32_t x, int32_t y, double degrees) {
+  const double a = degrees * 3.14159265358979 / 180;
+  const double c = std::cos(a), sn = std::sin(a);
+  const int32_t reach = static_cast<int32_t>(std::ceil(kSide * 0.7072));
+  const int32_t x0 = std::max(x - reach, 0), x1 = std::min(x + reach, W - 1);
+  const int32_t y0 = std::max(y - reach, 0), y1 = std::min(y + reach, H - 1);
+  // Graphic point of screen point (x0, y0) and its steps along x and y.
+  const auto fix = [](double v) { return static_cast<int32_t>(std::lround(v * 65536)); };
+  const int32_t dux = fix(c), dvx = fix(sn), duy = fix(-sn), dvy = fix(c);
+  int32_t ur = fix(kSide / 2.0 + (x0 - x) * c - (y0 - y) * sn);
+  int32_t vr = fix(kSide / 2.0 + (x0 - x) * sn + (y0 - y) * c);
+  for (int32_t row = y0; row <= y1; ++row, ur += duy, vr += dvy) {
+    uint8_t* d = s.px.data() + static_cast<size_t>(row) * W;
+    int32_t u = ur, v = vr;
+    for (int32_t col = x0; col <= x1; ++col, u += dux, v += dvx) {
+      const uint32_t iu = static_cast<uint32_t>(u >> 16), iv = static_cast<uint32_t>(v >> 16);
+      if (iu < kSide && iv < kSide) {
+        const uint8_t p = px[iv * kSide + iu];
+        if (p) d[col] = p;
+      }
+    }
+  }
+}
+
+void BM_PlainInverseMap30(benchmark::State& state) {
+  Screen s;
+  const auto g = disc();
+  for (auto _ : state) {
+    inverse_map(s, g.data(), W / 2, H / 2, 30.0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["items"] = static_cast<double>(rotated_pixels(30000));
+}
+
 BENCHMARK(BM_Escalado150);
 BENCHMARK(BM_SdlSoftStretch150);
 BENCHMARK(BM_Rotado30);
 BENCHMARK(BM_SdlRotozoom30);
+BENCHMARK(BM_PlainInverseMap30);
 
 }  // namespace
 }  // namespace ornqx
 
-int main(int argc, char** argv) {
-  return ornqx::bench::run_with_ratios(argc, argv,
-                                       {{"BM_Escalado150", "BM_SdlSoftStretch150", 1.0},
-                                        {"BM_Rotado30", "BM_SdlRotozoom30", 1.0}});
-}
+ORNQX_BENCH_MAIN({"BM_Escalado150", "BM_SdlSoftStretch150", 1.0}, {"BM_Rotado30", "BM_SdlRotozoom30", 1.0},
+                 {"BM_Rotado30", "BM_PlainInverseMap30", 1.0})

@@ -4,7 +4,7 @@
 //   against one full-screen memcpy (307200 bytes);
 // - presenting a 640 x 480 frame (8-bit -> ARGB through the palette table,
 //   texture upload excluded) against a memcpy of the 32-bit frame (1.2 MB).
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <cstring>
 #include <vector>
@@ -43,14 +43,14 @@ struct Frame {
     p.settings.virtual_clock = true;
     p.settings.splash = false;
     p.platform = make_headless_platform(p.settings);
-    p.screen.vga_an = W;
-    p.screen.vga_al = H;
+    p.screen.width = W;
+    p.screen.height = H;
     alloc_screen_buffers(p);
     init_regions(p);
-    svmode(p);
-    for (size_t i = 0; i < p.screen.copia2.size(); i++) p.screen.copia2[i] = static_cast<uint8_t>(i * 13);
-    init_volcado(p.screen);
-    for (const Box& b : boxes(box)) volcado_parcial(p.screen, b.x, b.y, box, box);
+    open_video_mode(p);
+    for (size_t i = 0; i < p.screen.background.size(); i++) p.screen.background[i] = static_cast<uint8_t>(i * 13);
+    clear_dirty_spans(p.screen);
+    for (const Box& b : boxes(box)) mark_dirty(p.screen, b.x, b.y, box, box);
     marked = p.screen.scan;
   }
 };
@@ -75,7 +75,7 @@ void BM_RestoreAndDump200Boxes(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(p.screen.scan.data(), f.marked.data(), f.marked.size() * sizeof(ScanRow));
     restore_step(p);
-    volcado(p, p.screen.copia.data());
+    dump_frame(p, p.screen.composition.data());
     benchmark::ClobberMemory();
   }
 }
@@ -90,9 +90,9 @@ void BM_RestoreMarkDumpRemark200Boxes(benchmark::State& state) {
   const std::vector<Box> b = boxes(kBox);
   for (auto _ : state) {
     restore_step(p);
-    for (const Box& x : b) volcado_parcial(p.screen, x.x, x.y, kBox, kBox);
-    volcado(p, p.screen.copia.data());
-    for (const Box& x : b) volcado_parcial(p.screen, x.x, x.y, kBox, kBox);
+    for (const Box& x : b) mark_dirty(p.screen, x.x, x.y, kBox, kBox);
+    dump_frame(p, p.screen.composition.data());
+    for (const Box& x : b) mark_dirty(p.screen, x.x, x.y, kBox, kBox);
     benchmark::ClobberMemory();
   }
 }
@@ -126,4 +126,5 @@ BENCHMARK(BM_PresentThroughPaletteTable);
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_RestoreAndDump200Boxes/32", "BM_FullScreenMemcpy", 1.0},
+                 {"BM_PresentThroughPaletteTable", "BM_Frame32BitMemcpy", 3.0})

@@ -1,12 +1,13 @@
 // The text layer against its floor: 255 texts of 20 characters of the
-// system font painted per frame, beside drawing the same 5100 glyph
-// rectangles straight with the unscaled rasteriser sp_normal.
-#include <benchmark/benchmark.h>
+// system font painted per frame, beside a plain loop blitting the same 5100
+// glyphs (each glyph's rectangle cut at the screen's edges, colour 0
+// transparent).
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/fonts.h"
-#include "render/raster.h"
+#include "ratios.h"
 #include "render/texts.h"
 #include "runtime/player.h"
 
@@ -21,7 +22,7 @@ struct Scene {
   char text[kTexts][kChars + 1];
   Scene() {
     p.vm.allocate(0x10000);
-    p.vm.imem_max = 0x10000;
+    p.vm.process_area_end = 0x10000;
     alloc_screen_buffers(p);
     init_fonts(p);
     system_font(p);
@@ -41,21 +42,17 @@ struct Scene {
 void BM_TextLayer(benchmark::State& state) {
   static Scene s;
   for (auto _ : state) {
-    pinta_textos(s.p, 0);
-    benchmark::DoNotOptimize(s.p.screen.copia.data());
+    paint_texts(s.p, 0);
+    benchmark::DoNotOptimize(s.p.screen.composition.data());
   }
   state.SetItemsProcessed(state.iterations() * kTexts * kChars);
 }
 BENCHMARK(BM_TextLayer);
 
-void BM_GlyphsWithSpNormal(benchmark::State& state) {
+void BM_PlainGlyphBlit(benchmark::State& state) {
   static Scene s;
-  Raster r;
-  r.copia = s.p.screen.copia.data();
-  r.vga_an = 320;
-  r.vga_al = 200;
-  r.clipx1 = 320;
-  r.clipy1 = 200;
+  constexpr int32_t W = 320, H = 200;
+  uint8_t* screen = s.p.screen.composition.data();
   const Glyph* g = s.p.fonts.glyphs[0];
   const uint8_t* img = s.p.fonts.fonts[0];
   for (auto _ : state) {
@@ -63,17 +60,26 @@ void BM_GlyphsWithSpNormal(benchmark::State& state) {
       int32_t x = s.x[i];
       for (int k = 0; k < kChars; k++) {
         const Glyph& gl = g[static_cast<unsigned char>(s.text[i][k])];
-        sp_normal(r, img + gl.offset, x, s.y[i] + gl.top, gl.width, gl.height, 0);
+        const int32_t y = s.y[i] + gl.top;
+        const int32_t c0 = std::max(0, -x), c1 = std::min(gl.width, W - x);
+        const int32_t r0 = std::max(0, -y), r1 = std::min(gl.height, H - y);
+        for (int32_t r = r0; r < r1; ++r) {
+          const uint8_t* src = img + gl.offset + r * gl.width;
+          uint8_t* dst = screen + (y + r) * W + x;
+          for (int32_t c = c0; c < c1; ++c)
+            if (src[c]) dst[c] = src[c];
+        }
         x += gl.width;
       }
     }
-    benchmark::DoNotOptimize(r.copia);
+    benchmark::DoNotOptimize(screen);
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kTexts * kChars);
 }
-BENCHMARK(BM_GlyphsWithSpNormal);
+BENCHMARK(BM_PlainGlyphBlit);
 
 }  // namespace
 }  // namespace ornqx
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_TextLayer", "BM_PlainGlyphBlit", 1.0})

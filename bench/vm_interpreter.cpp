@@ -4,7 +4,6 @@
 //    beside Lua 5.4 running the same loop;
 //  - a frame of K processes that each run one FRAME, beside Lua resuming K
 //    coroutines that each yield once.
-#include <benchmark/benchmark.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -15,6 +14,7 @@ extern "C" {
 #include "../tests/unit/fixture.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
+#include "ratios.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ void BM_InterpreterLoop(benchmark::State& state) {
   testing::boot(p, loop_image());
   mainloop(p);  // the first frame runs the loop once
   for (auto _ : state) mainloop(p);
-  state.counters["ns_per_iteration"] =
-      benchmark::Counter(static_cast<double>(kLoopN) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["items"] = kLoopN;
   state.counters["ns_per_instruction"] = benchmark::Counter(
       static_cast<double>(kLoopN) * kInstructionsPerIteration * state.iterations(),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -121,6 +120,7 @@ void BM_ReferenceInterpreterLoop(benchmark::State& state) {
     int32_t g[2] = {0, 0};
     benchmark::DoNotOptimize(reference_run(code, g));
   }
+  state.counters["items"] = kLoopN;
   state.counters["ns_per_instruction"] = benchmark::Counter(
       static_cast<double>(kLoopN) * kInstructionsPerIteration * state.iterations(),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -140,8 +140,7 @@ void BM_LuaLoop(benchmark::State& state) {
     lua_pop(L, 1);
   }
   lua_close(L);
-  state.counters["ns_per_iteration"] =
-      benchmark::Counter(static_cast<double>(kLoopN) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["items"] = kLoopN;
 }
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
 
@@ -162,6 +161,7 @@ testing::ImageSpec processes_image(int32_t k) {
             // CHILD: process_type 1; param_count 0; E: frame; goto E
             32, 1, 30, 0, 29, 23, CHILD + 4};
   s.globals = {0};
+  s.max_processes = k + 10;
   int32_t count = testing::globals_start(s);
   s.code[3] = count;
   s.code[13] = count;
@@ -175,10 +175,9 @@ void BM_SchedulerFrame(benchmark::State& state) {
   mainloop(p);  // creates the processes
   mainloop(p);
   for (auto _ : state) mainloop(p);
-  state.counters["ns_per_process"] =
-      benchmark::Counter(static_cast<double>(k) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["items"] = k;
 }
-BENCHMARK(BM_SchedulerFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_LuaCoroutines(benchmark::State& state) {
   int k = static_cast<int>(state.range(0));
@@ -196,11 +195,15 @@ void BM_LuaCoroutines(benchmark::State& state) {
     lua_call(L, 0, 0);
   }
   lua_close(L);
-  state.counters["ns_per_process"] =
-      benchmark::Counter(static_cast<double>(k) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["items"] = k;
 }
-BENCHMARK(BM_LuaCoroutines)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaCoroutines)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORNQX_BENCH_MAIN({"BM_InterpreterLoop", "BM_LuaLoop", 0.8},
+                 {"BM_SchedulerFrame/50000", "BM_SchedulerFrame/1000", 1.2},
+                 {"BM_SchedulerFrame/100", "BM_LuaCoroutines/100", 0.6},
+                 {"BM_SchedulerFrame/1000", "BM_LuaCoroutines/1000", 0.6},
+                 {"BM_SchedulerFrame/10000", "BM_LuaCoroutines/10000", 0.6},
+                 {"BM_SchedulerFrame/50000", "BM_LuaCoroutines/50000", 0.6})

@@ -19,11 +19,11 @@ Player& player() {
   static Player* p = [] {
     auto* q = new Player;
     q->vm.allocate(8192);
-    q->vm.imem_max = 8000;
-    q->vm.iloc_len = kBlockWords;
-    q->vm.id_init = kFirst - kBlockWords;
-    q->vm.id_start = kFirst;
-    q->vm.id_end = kFirst + (kBlocks - 1) * kBlockWords;
+    q->vm.process_area_end = 8000;
+    q->vm.block_words = kBlockWords;
+    q->vm.main_block = kFirst - kBlockWords;
+    q->vm.first_block = kFirst;
+    q->vm.last_block = kFirst + (kBlocks - 1) * kBlockWords;
     q->errors.ignore_errors = true;
     alloc_screen_buffers(*q);
     init_regions(*q);
@@ -102,19 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.vm.sp = 20;
     switch (r.byte() % 3) {
       case 0:
-        p.vm.pila[20] = r.byte() % 2;
+        p.vm.stack[20] = r.byte() % 2;
         builtin::collision(p);
         break;
       case 1:
         p.vm.sp = 21;
-        p.vm.pila[20] = kFirst + (r.byte() % kBlocks) * kBlockWords;
-        p.vm.pila[21] = r.byte() % 34;
+        p.vm.stack[20] = kFirst + (r.byte() % kBlocks) * kBlockWords;
+        p.vm.stack[21] = r.byte() % 34;
         builtin::out_region(p);
         break;
       default:
         p.vm.sp = 22;
-        p.vm.pila[20] = r.byte() % 3;
-        p.vm.pila[21] = 100, p.vm.pila[22] = 101;
+        p.vm.stack[20] = r.byte() % 3;
+        p.vm.stack[21] = 100, p.vm.stack[22] = 101;
         builtin::get_real_point(p);
         break;
     }

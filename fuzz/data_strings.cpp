@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int number = writers[data[k] % (sizeof writers / sizeof writers[0])];
     const int args = builtin_info(number).args;
     p.vm.sp = 0;
-    for (int a = 0; a < args; ++a) p.vm.pila[++p.vm.sp] = operand(p, data[k + 1 + a]);
+    for (int a = 0; a < args; ++a) p.vm.stack[++p.vm.sp] = operand(p, data[k + 1 + a]);
     call_builtin(p, number);
     for (const Variable& v : kVariables) {
       if (p.vm.mem[v.address + words_of(v.capacity)] != kGuard) __builtin_trap();

@@ -14,7 +14,7 @@ ornqx::Player& player() {
   static ornqx::Player* p = [] {
     auto* q = new ornqx::Player;
     q->vm.allocate(0x1000);
-    q->vm.imem_max = 0x1000;
+    q->vm.process_area_end = 0x1000;
     ornqx::alloc_screen_buffers(*q);
     ornqx::init_regions(*q);
     ornqx::init_drawings(*q);
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t h = draw(p, type, colour, opacity, region, v[5], v[6], v[7], v[8] >> (data[at + 20] & 31));
     if (h && (data[at + 21] & 1)) move_draw(p, h, colour ^ 1, opacity, v[6], v[5], v[8], v[7]);
   }
-  pinta_drawings(p);
+  paint_drawings(p);
   return 0;
 }

@@ -7,7 +7,7 @@ using namespace ornqx;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProgramTexts t;
-  analiza_textos(t, std::vector<char>(data, data + size));
+  adopt_texts_block(t, std::vector<char>(data, data + size));
   size_t total = 0;
   for (int k = 0; k < ProgramTexts::kSlots; ++k)
     if (const char* s = program_text(t, k))

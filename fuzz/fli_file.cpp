@@ -15,8 +15,8 @@ namespace {
 Player& player_with_screen(int w, int h) {
   auto* p = new Player;
   if (!p->vm.allocate(4096)) throw std::runtime_error("no memory image");
-  p->screen.vga_an = w;
-  p->screen.vga_al = h;
+  p->screen.width = w;
+  p->screen.height = h;
   alloc_screen_buffers(*p);
   return *p;
 }

@@ -17,7 +17,7 @@ ornqx::Player& player() {
   static ornqx::Player* p = [] {
     auto* q = new ornqx::Player;
     q->vm.allocate(0x4000);
-    q->vm.imem_max = 0x4000;
+    q->vm.process_area_end = 0x4000;
     ornqx::alloc_screen_buffers(*q);
     ornqx::init_regions(*q);
     ornqx::init_graphic_store(*q);
@@ -27,7 +27,7 @@ ornqx::Player& player() {
     // Every character code once, in a string at word 0x2000.
     for (int i = 0; i < 255; i++) q->vm.memb[0x2000 * 4 + i] = static_cast<uint8_t>(i + 1);
     q->vm.memb[0x2000 * 4 + 255] = 0;
-    for (int i = 0; i < 768; i++) q->palette.paleta[i] = static_cast<uint8_t>(i % 61);
+    for (int i = 0; i < 768; i++) q->palette.rgb[i] = static_cast<uint8_t>(i % 61);
     return q;
   }();
   return *p;
@@ -39,19 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ornqx;
   Player& p = player();
   init_texts(p);
-  p.palette.adaptar_paleta = size > 0 && (data[0] & 1);
-  p.palette.palcrc = 12345;
+  p.palette.forced = size > 0 && (data[0] & 1);
+  p.palette.checksum = 12345;
   // No file name: the reload after a palette change finds nothing, quickly.
   const int n = load_fnt_image(p, std::vector<uint8_t>(data, data + size), "");
   if (n <= 0) return 0;
   const int32_t places[][3] = {{0, 0, 0}, {-3, -5, 0}, {160, 100, 4}, {319, 199, 8}, {300, 195, 0}, {-400, 100, 2}};
   for (const auto& at : places) write_text(p, 0, n, at[0], at[1], at[2], 0x2000);
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   const std::string_view some(reinterpret_cast<const char*>(p.vm.memb + 0x2000 * 4) + (size > 1 ? data[1] % 224 : 0), 32);
   const int32_t code = write_in_map(p, n, some, 4);
   if (code >= 1000) unload_runtime_graphic(p, code);
   // A palette change: the font cannot be reloaded and keeps its colours.
-  p.palette.palcrc = 54321;
+  p.palette.checksum = 54321;
   checkpal_font(p, n);
   unload_fnt(p, n);
   return 0;

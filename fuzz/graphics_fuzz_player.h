@@ -31,8 +31,8 @@ inline Player& fuzz_player(bool forced_palette, bool adopt = adopt_this_time()) 
   }();
   free_graphic_store(*p);
   init_graphic_store(*p);
-  p->palette.paleta_cargada = !adopt;
-  p->palette.adaptar_paleta = forced_palette;
+  p->palette.adopted_from_file = !adopt;
+  p->palette.forced = forced_palette;
   return *p;
 }
 

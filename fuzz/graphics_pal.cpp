@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Player& p = fuzz_player(false, true);
   load_pal_image(p, image);
   for (int i = 0; i < 768; i++)
-    if (p.palette.paleta[i] > 63) __builtin_trap();  // the screen palette stays 6-bit
+    if (p.palette.rgb[i] > 63) __builtin_trap();  // the screen palette stays 6-bit
   return 0;
 }

@@ -23,8 +23,8 @@ Player& player() {
     q->errors.ignore_errors = true;
     alloc_screen_buffers(*q);
     init_regions(*q);
-    detectar_vesa(*q);
-    svmode(*q);
+    list_video_modes(*q);
+    open_video_mode(*q);
     return q;
   }();
   return *p;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r{data, size};
   // Every input starts from the start-up screen.
   ornqx::set_mode(p, 320200);
-  init_volcado(p.screen);
+  clear_dirty_spans(p.screen);
   std::vector<uint8_t> pcx;
   for (int ops = 0; r.more() && ops < 64; ops++) {
     switch (r.byte() % 6) {
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 2: {
         const int32_t x = r.coord(), y = r.coord(), w = r.coord(), h = r.coord();
-        volcado_parcial(p, x, y, w, h);
+        mark_dirty(p, x, y, w, h);
         break;
       }
       case 3:
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dump_step(p);
         break;
       case 5:
-        encode_PCX(p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al, p.palette.paleta, pcx);
+        encode_pcx(p.screen.composition.data(), p.screen.width, p.screen.height, p.palette.rgb, pcx);
         break;
     }
   }

@@ -15,7 +15,8 @@ Sound& fuzz_sound() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto* sound = new Sound;  // never destroyed: the device stays open for the whole run
     std::string error;
-    if (audio::open_device("", true, error) != audio::OpenResult::opened) std::abort();
+    sound->audio = open_audio("", true, error);
+    if (!sound->audio) std::abort();
     sound->device = true;
     return sound;
   }();
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (n < 0) return 0;
   ChannelRecord ch;
   ch.freq = freq;
-  ch.data = audio::sample_values(s.sonido[n].chunk, ch.length);
+  ch.data = s.audio->sample_values(s.sonido[n].chunk, ch.length);
   ch.loop = loop;
   static std::vector<int16_t> buffer(audio::kBufferFrames * audio::kOutputChannels);
   for (int i = 0; i < 8 && !render_speed(ch, buffer.data(), audio::kBufferFrames); i++) {

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ornqx::load_image_bytes(p, image.data(), image.size(), 0, "fuzz.img");
     p.platform = ornqx::make_platform(p.settings);
-    ornqx::inicializacion(p);
-    for (int frame = 0; frame < 4 && p.vm.procesos > 0; frame++) {
+    ornqx::initialise_services(p);
+    for (int frame = 0; frame < 4 && p.vm.live_processes > 0; frame++) {
       p.vm.budget = 20000;
       ornqx::mainloop(p);
     }

@@ -1,12 +1,74 @@
 #!/usr/bin/env bash
-# Runs every benchmark (release build) and prints its figures; each
-# benchmark program measures its baselines in the same run.
+# Runs every benchmark of bench/ in a release build and prints one table of
+# every ratio (ours against the baseline measured in the same run) with its
+# target; the table is also written to build/bench/ratios.txt. Exits 1 when
+# a target is missed. Each benchmark runs several times and the median of
+# the repetitions counts: the machine may be shared, timings are noisy.
+#
+#   scripts/bench.sh [REPETITIONS] [-- GOOGLE-BENCHMARK-ARGS...]
+#
+# Google Benchmark itself is built here in release from Debian's source
+# package of the installed version (Debian's build of it is a debug one),
+# once, into build/gbench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
-for b in build/release/bench/bench_*; do
+repetitions=5
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then repetitions=$1; shift; fi
+[ "${1:-}" = "--" ] && shift
+root=$PWD
+jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+
+gbench=$root/build/gbench
+if [ ! -f "$gbench/install/lib/cmake/benchmark/benchmarkConfig.cmake" ]; then
+  version=$(dpkg-query -W -f='${source:Upstream-Version}' libbenchmark-dev)
+  mkdir -p "$gbench/apt/lists/partial" "$gbench/source"
+  # A private list of Debian's source packages, beside the machine's own.
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$gbench/apt/debian.sources"
+  apt_options=(-o "Dir::Etc::SourceList=$gbench/apt/debian.sources" -o Dir::Etc::SourceParts=/nonexistent
+               -o "Dir::State::Lists=$gbench/apt/lists")
+  apt-get "${apt_options[@]}" update -qq
+  (cd "$gbench/source" && apt-get "${apt_options[@]}" source --download-only -qq "benchmark=${version}-*" ||
+     apt-get "${apt_options[@]}" source --download-only -qq benchmark)
+  tar xzf "$gbench"/source/benchmark_*.orig.tar.gz -C "$gbench/source"
+  cmake -S "$gbench"/source/benchmark-*/ -B "$gbench/build" -DCMAKE_BUILD_TYPE=Release \
+        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+        -DCMAKE_INSTALL_PREFIX="$gbench/install" -DCMAKE_INSTALL_LIBDIR=lib >/dev/null
+  cmake --build "$gbench/build" -j"$jobs" >/dev/null
+  cmake --install "$gbench/build" >/dev/null
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs"
+
+out=build/bench
+mkdir -p "$out/logs"
+rows=$out/ratios.tsv
+: >"$rows"
+status=0
+for b in "$out"/bench/bench_*; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@" | grep -E 'median|^-|Benchmark|^ratio'
+  name=$(basename "$b")
+  echo "== $name"
+  set +e
+  "$b" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+       --benchmark_color=false "$@" >"$out/logs/$name.txt" 2>&1
+  rc=$?
+  set -e
+  grep -E 'median|^Benchmark|^-' "$out/logs/$name.txt" || true
+  # Colour codes, if any reporter still writes them, never hide a line.
+  sed -e 's/\x1b\[[0-9;]*m//g' "$out/logs/$name.txt" | grep -a $'^ratio\t' | sed -e "s/^ratio/$name/" >>"$rows" || true
+  if [ $rc -ne 0 ]; then
+    status=1
+    grep -q $'^ratio\t' "$out/logs/$name.txt" || echo "$name failed (exit $rc): see $out/logs/$name.txt"
+  fi
 done
+
+table=$out/ratios.txt
+{
+  printf '%-28s %-46s %-46s %9s %8s  %s\n' program ours baseline ratio target result
+  awk -F'\t' '{ printf "%-28s %-46s %-46s %9s %8s  %s\n", $1, $2, $3, $4, "<= " $5, $6 }' "$rows"
+} >"$table"
+echo
+cat "$table"
+if grep -q -E $'\t(MISSED|NOT RUN)$' "$rows"; then status=1; fi
+exit $status

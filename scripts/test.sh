@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DORNQX_WERROR=ON >/dev/null
 cmake --build --preset release -j"$(nproc)"
 ctest --preset release

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   try {
     return ornqx::player_main(player, argc, argv);
   } catch (const ornqx::PlayerExit& done) {
-    ornqx::rvmode(player);
+    ornqx::restore_desktop_mode(player);
     ornqx::restore_start_directory(player);
     return done.status;
   }

@@ -1,5 +1,5 @@
 // The animation player: one FLI or FLC animation at a time, read from its
-// file frame by frame and decoded straight into the background `copia2`.
+// file frame by frame and decoded straight into the background.
 // Its colour packets change the shown colours (`dac`) directly; the
 // program's own palette is left alone, so they last until the runtime next
 // uploads its palette.

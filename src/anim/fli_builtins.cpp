@@ -19,9 +19,9 @@ void start_fli(Player& p) {
   // found in the appended archive, which have no path to open again.
   std::FILE* file = orn_open_file(p, name.c_str());
   if (!file) {
-    e(p, 147);
+    raise_error(p, error::bad_animation_file);
   } else if (start_fli_file(p, file) == 0) {
-    e(p, 130);  // not an animation: nothing is left open
+    raise_error(p, error::animation_not_found);  // not an animation: nothing is left open
   }
   ret(p, 3, 0);
 }

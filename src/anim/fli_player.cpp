@@ -44,10 +44,10 @@ void read_file(Fli& f, uint32_t n) {
 void mark_frame(Player& p, int w, int h) {
   if (w < 1 || h < 1) return;
   if (h > 1) {
-    volcado_parcial(p, 0, 0, w, h - 1);
-    volcado_parcial(p, 0, h - 1, w, 1);
+    mark_dirty(p, 0, 0, w, h - 1);
+    mark_dirty(p, 0, h - 1, w, 1);
   } else {
-    volcado_parcial(p, 0, 0, w, h);
+    mark_dirty(p, 0, 0, w, h);
   }
 }
 
@@ -130,14 +130,14 @@ int next_fli_frame(Player& p) {
   if (f.chunk_type == kFrameChunk) {
     Screen& s = p.screen;
     FliTarget t;
-    t.pixels = s.copia2.data();
-    t.pitch = s.vga_an;
+    t.pixels = s.background.data();
+    t.pitch = s.width;
     t.frame_w = f.width;
     t.frame_h = f.height;
     // Frames sit at the background's top-left corner, clipped to it.
-    const size_t rows = s.vga_an > 0 ? s.copia2.size() / size_t(s.vga_an) : 0;
-    t.clip_w = std::min<int>(f.width, s.vga_an);
-    t.clip_h = static_cast<int>(std::min<size_t>({size_t(f.height), size_t(std::max(s.vga_al, 0)), rows}));
+    const size_t rows = s.width > 0 ? s.background.size() / size_t(s.width) : 0;
+    t.clip_w = std::min<int>(f.width, s.width);
+    t.clip_h = static_cast<int>(std::min<size_t>({size_t(f.height), size_t(std::max(s.height, 0)), rows}));
     if (t.clip_w < 0) t.clip_w = 0;
     t.dac = p.palette.dac;
     const uint32_t body = std::min(f.got, f.next_size - kFrameHeaderSize);

@@ -33,13 +33,13 @@ bool make_mask(Player& p) {
   Collision& c = p.collision;
   const int64_t an = c.clipx1 - c.clipx0 + 1, al = c.clipy1 - c.clipy0 + 1;
   if (an <= 0 || al <= 0 || an > kMaxMaskBytes || al > kMaxMaskBytes || an * al > kMaxMaskBytes) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return false;
   }
   try {
     c.buffer.assign(static_cast<size_t>(an * al), 0);
   } catch (const std::bad_alloc&) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return false;
   }
   c.buffer_an = static_cast<int32_t>(an), c.buffer_al = static_cast<int32_t>(al);
@@ -109,9 +109,9 @@ int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) 
     return c.buffer[(my - c.clipy0) * c.buffer_an + (mx - c.clipx0)] ? me : 0;
   }
   // A cursor the program changed may not fall on a block: realign it.
-  int64_t t = std::max<int64_t>(from, vm.id_start);
-  t = vm.id_init + (t - vm.id_init + vm.iloc_len - 1) / vm.iloc_len * vm.iloc_len;
-  for (; t <= vm.id_end; t += vm.iloc_len) {
+  int64_t t = std::max<int64_t>(from, vm.first_block);
+  t = vm.main_block + (t - vm.main_block + vm.block_words - 1) / vm.block_words * vm.block_words;
+  for (; t <= vm.last_block; t += vm.block_words) {
     if (t == me) continue;
     const int32_t* b = vm.mem + t;
     if (b[slot::process_type] != type) continue;
@@ -120,7 +120,7 @@ int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) 
     Shape s;
     if (!candidate_shape(p, static_cast<int32_t>(t), window, s)) continue;
     if (candidate_collides(p, s)) {
-      vm.mem[me + slot::scan_id] = static_cast<int32_t>(t + vm.iloc_len);
+      vm.mem[me + slot::scan_id] = static_cast<int32_t>(t + vm.block_words);
       return static_cast<int32_t>(t);
     }
   }
@@ -133,16 +133,16 @@ int32_t collision_of(Player& p, int32_t type) {
   const int32_t me = vm.id;
   int32_t* b = vm.mem + me;
   if (b[slot::coord_type] == 2) {
-    e(p, 139);
+    raise_error(p, error::region_check_in_mode7);
     return 0;
   }
   int64_t from;
   if (b[slot::scan_id] == 0 || b[slot::type_scan] != type) {
     b[slot::type_scan] = type;
-    from = vm.id_start;
+    from = vm.first_block;
   } else {
     from = b[slot::scan_id];
-    if (from > vm.id_end) return 0;
+    if (from > vm.last_block) return 0;
   }
 
   int32_t graph, angle;
@@ -183,11 +183,11 @@ int32_t out_region_of(Player& p, int32_t id, int32_t region) {
   if (!is_process(p, id)) return 1;
   const int32_t* b = p.vm.mem + id;
   if (b[slot::coord_type] == 2) {
-    e(p, 137);
+    raise_error(p, error::collision_in_mode7);
     return 1;
   }
   if (static_cast<uint32_t>(region) > 31u) {
-    e(p, 108);
+    raise_error(p, error::bad_region);
     return 1;
   }
   int32_t graph, angle;

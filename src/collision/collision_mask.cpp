@@ -18,9 +18,9 @@ int32_t narrow(int64_t v) {
 // The mask as a raster destination, its clip window the whole mask.
 Raster mask_raster(Player& p, uint8_t* pixels) {
   Raster r;
-  r.copia = pixels;
-  r.vga_an = p.collision.buffer_an, r.vga_al = p.collision.buffer_al;
-  r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.vga_an, r.clipy1 = r.vga_al;
+  r.surface = pixels;
+  r.surface_width = p.collision.buffer_an, r.surface_height = p.collision.buffer_al;
+  r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.surface_width, r.clipy1 = r.surface_height;
   r.ghost = p.palette.ghost;
   return r;
 }
@@ -89,10 +89,10 @@ bool test_rotated(Player& p, const Shape& s, int64_t x, int64_t y) {
   const int64_t w = bx1 - bx0 + 1, h = by1 - by0 + 1;
   c.scratch.assign(static_cast<size_t>(w * h), 0);
   Raster r;
-  r.copia = c.scratch.data();
-  r.vga_an = static_cast<int32_t>(w), r.vga_al = static_cast<int32_t>(h);
-  r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.vga_an, r.clipy1 = r.vga_al;
-  sp_rotado(r, s.pixels, narrow(x - bx0), narrow(y - by0), s.width, s.height, s.cx, s.cy, s.angle, s.size,
+  r.surface = c.scratch.data();
+  r.surface_width = static_cast<int32_t>(w), r.surface_height = static_cast<int32_t>(h);
+  r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.surface_width, r.clipy1 = r.surface_height;
+  raster_rotated(r, s.pixels, narrow(x - bx0), narrow(y - by0), s.width, s.height, s.cx, s.cy, s.angle, s.size,
             s.flags & (raster_flag::mirror_x | raster_flag::mirror_y));
   for (int64_t row = 0; row < h; ++row) {
     const uint8_t* a = c.scratch.data() + row * w;
@@ -111,16 +111,16 @@ void put_collision(Player& p, const Shape& s) {
   const int32_t x = narrow(s.x - c.clipx0), y = narrow(s.y - c.clipy0);
   if (s.angle != 0) {
     // The mask holds the whole quadrilateral; it is drawn opaque.
-    return sp_rotado(r, s.pixels, x, y, s.width, s.height, s.cx, s.cy, s.angle, s.size,
+    return raster_rotated(r, s.pixels, x, y, s.width, s.height, s.cx, s.cy, s.angle, s.size,
                      s.flags & (raster_flag::mirror_x | raster_flag::mirror_y));
   }
-  if (s.size != 100) return sp_escalado(r, s.pixels, x, y, s.width, s.height, s.cx, s.cy, s.size, s.flags);
+  if (s.size != 100) return raster_scaled(r, s.pixels, x, y, s.width, s.height, s.cx, s.cy, s.size, s.flags);
   // The box is the graphic itself: its top-left is the mask's.
   const int64_t left = s.x0 - c.clipx0, top = s.y0 - c.clipy0;
-  if (left >= 0 && top >= 0 && left + s.width <= r.vga_an && top + s.height <= r.vga_al)
-    sp_normal(r, s.pixels, static_cast<int32_t>(left), static_cast<int32_t>(top), s.width, s.height, s.flags);
-  else if (left < r.vga_an && top < r.vga_al && left + s.width > 0 && top + s.height > 0)
-    sp_cortado(r, s.pixels, static_cast<int32_t>(left), static_cast<int32_t>(top), s.width, s.height, s.flags);
+  if (left >= 0 && top >= 0 && left + s.width <= r.surface_width && top + s.height <= r.surface_height)
+    raster_whole(r, s.pixels, static_cast<int32_t>(left), static_cast<int32_t>(top), s.width, s.height, s.flags);
+  else if (left < r.surface_width && top < r.surface_height && left + s.width > 0 && top + s.height > 0)
+    raster_clipped(r, s.pixels, static_cast<int32_t>(left), static_cast<int32_t>(top), s.width, s.height, s.flags);
 }
 
 bool test_collision(Player& p, const Shape& s) {

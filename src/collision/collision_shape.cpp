@@ -76,7 +76,7 @@ bool scroll_window_view(const Player& p, int n, ScrollWindowView& v) {
   if (!scroll_window_rect(p, n, v.x, v.y, v.w, v.h)) return false;
   // The foreground plane's actual position: the program's record may hold
   // a position it wrote that the window has not moved to yet.
-  const ScrollPlane& fg = p.scrolls.iscroll[n].plane[0];
+  const ScrollPlane& fg = p.scrolls.windows[n].plane[0];
   v.plane_x = static_cast<int32_t>(fg.x), v.plane_y = static_cast<int32_t>(fg.y);
   return true;
 }

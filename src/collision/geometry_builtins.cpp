@@ -113,13 +113,13 @@ void graphic_info(Player& p) {
   if (!g) return;
   int32_t cx, cy;
   grec::centre(g, cx, cy);
-  int32_t& result = p.vm.pila[p.vm.sp];
+  int32_t& result = p.vm.stack[p.vm.sp];
   switch (kind) {
     case 0: result = grec::width(g); break;
     case 1: result = grec::height(g); break;
     case 2: result = cx; break;
     case 3: result = cy; break;
-    default: e(p, 138);
+    default: raise_error(p, error::bad_graphic_info_kind);
   }
 }
 
@@ -129,7 +129,7 @@ void get_real_point(Player& p) {
   const int32_t me = p.vm.id;
   const uint8_t* g = graphic_lookup(p, local(p, me, slot::file), local(p, me, slot::graph));
   if (!g) return;
-  if (n < 0 || n >= grec::num_points(g)) return e(p, 133);
+  if (n < 0 || n >= grec::num_points(g)) return raise_error(p, error::bad_control_point);
 
   const int64_t px = signed16(grec::point_x(g, n)), py = signed16(grec::point_y(g, n));
   const int32_t resolution = local(p, me, slot::resolution);

@@ -155,13 +155,13 @@ int ornz_open_file(Player& p, const std::string& member) {
   Files& files = p.files;
   std::printf("ornz open file: [%s]\n", member.c_str());
   ArchiveSource src;
-  int32_t datastartpos = p.start.datastartpos;
-  if (datastartpos != 0) {
-    src.file = std::fopen(p.start.exebin.c_str(), "rb");
+  int32_t archive_offset = p.start.archive_offset;
+  if (archive_offset != 0) {
+    src.file = std::fopen(p.start.packaged_player.c_str(), "rb");
     if (src.file && fseeko(src.file, 0, SEEK_END) == 0) {
       off_t size = ftello(src.file);
-      src.start = static_cast<uint64_t>(datastartpos);
-      src.length = size >= datastartpos + 10 ? static_cast<uint64_t>(size - 10 - datastartpos) : 0;
+      src.start = static_cast<uint64_t>(archive_offset);
+      src.length = size >= archive_offset + 10 ? static_cast<uint64_t>(size - 10 - archive_offset) : 0;
     }
   } else {
     src.file = std::fopen("data.orn", "rb");
@@ -169,7 +169,7 @@ int ornz_open_file(Player& p, const std::string& member) {
   }
   unzFile zip = src.file ? open_archive(src) : nullptr;
   std::printf("loaded zip: %x %s %d\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(zip)),
-              p.start.exebin.c_str(), datastartpos);
+              p.start.packaged_player.c_str(), archive_offset);
   std::printf("Looking for %s\n", member.c_str());
   int result = 0;
   if (zip) {

@@ -13,8 +13,8 @@ namespace builtin {
 void save(Player& p) {
   int32_t name_v = arg(p, 3, 0), a = arg(p, 3, 1), n = arg(p, 3, 2);
   int64_t bytes = static_cast<int64_t>(n) * file_unit_size(p);
-  if (a <= 8 || n < 0 || a + (bytes + 3) / 4 > p.vm.imem_max) {
-    e(p, 122);
+  if (a <= 8 || n < 0 || a + (bytes + 3) / 4 > p.vm.process_area_end) {
+    raise_error(p, error::area_not_writable);
     ret(p, 3, 0);
     return;
   }
@@ -28,8 +28,8 @@ void save(Player& p) {
 
 void load(Player& p) {
   int32_t name_v = arg(p, 2, 0), a = arg(p, 2, 1);
-  if (!capar(p, a)) {
-    e(p, 125);
+  if (!address_allowed(p, a)) {
+    raise_error(p, error::area_not_readable);
     ret(p, 2, 0);
     return;
   }
@@ -40,7 +40,7 @@ void load(Player& p) {
   // A packed copy comes first, as for every resource.
   int packed = name.empty() ? -1 : read_packfile(p, name);
   if (packed == -2) {
-    e(p, 100);
+    member_not_unpacked(p, name);
     ret(p, 2, 0);
     return;
   }
@@ -49,7 +49,7 @@ void load(Player& p) {
     p.files.packptr.clear();
     int64_t words = static_cast<int64_t>(bytes.size()) / 4;
     if (!transfer_allowed(p, a, a + words)) {
-      e(p, 125);
+      raise_error(p, error::area_not_readable);
       ret(p, 2, 0);
       return;
     }
@@ -69,7 +69,7 @@ void load(Player& p) {
   int64_t words = length < 0 ? -1 : static_cast<int64_t>(length) / 4;
   if (words < 0 || !transfer_allowed(p, a, a + words) || fseeko(f, 0, SEEK_SET) != 0) {
     std::fclose(f);
-    e(p, 125);
+    raise_error(p, error::area_not_readable);
     ret(p, 2, 0);
     return;
   }
@@ -78,7 +78,7 @@ void load(Player& p) {
   std::fclose(f);
   sched_bulk_write(p, a, (static_cast<int64_t>(got) + 3) / 4);
   if (static_cast<int64_t>(got) < take) {
-    e(p, 127);
+    raise_error(p, error::short_read);
     ret(p, 2, 0);
     return;
   }

@@ -47,7 +47,7 @@ void get_dirinfo(Player& p) {
   std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
     return std::strcmp(x.c_str(), y.c_str()) < 0;
   });
-  int64_t slots = static_cast<int64_t>(p.vm.imem_max) + after_capacity::filenames;
+  int64_t slots = static_cast<int64_t>(p.vm.process_area_end) + after_capacity::filenames;
   for (size_t i = 0; i < names.size(); ++i) {
     int64_t slot = slots + 4 * static_cast<int64_t>(i);
     put_string(p, slot, names[i], kNameSlotBytes);

@@ -44,7 +44,7 @@ int encode_step(Player& p, const std::string& path, std::string_view key, bool e
   size_t n = b.size() - skip;
   scramble(p.files.seed_coder, payload, n, static_cast<uint32_t>(n) + keys::kEncodeFileAddend, key);
   bool ok = encoding ? replace_file(path, {{kEncodedSignature, 8}, {payload, n}}) : replace_file(path, payload, n);
-  return ok ? 0 : 105;
+  return ok ? 0 : error::file_not_found;
 }
 
 int encode_file_step(Player& p, const std::string& path, std::string_view key) { return encode_step(p, path, key, true); }
@@ -54,42 +54,42 @@ int compress_step(Player&, const std::string& path, std::string_view) {
   std::vector<uint8_t> b;
   if (int err = read_whole_file(path, b)) return err;
   if (starts_with(b, kCompressedSignature)) return 0;
-  if (b.size() > 0xffffffffu) return 100;
+  if (b.size() > 0xffffffffu) return error::no_memory;
   std::vector<uint8_t> z;
   uLongf zlen = compressBound(static_cast<uLong>(b.size()));
   try {
     z.resize(zlen);
   } catch (const std::bad_alloc&) {
-    return 100;
+    return error::no_memory;
   }
-  if (compress(z.data(), &zlen, b.data(), static_cast<uLong>(b.size())) != Z_OK) return 100;
+  if (compress(z.data(), &zlen, b.data(), static_cast<uLong>(b.size())) != Z_OK) return error::no_memory;
   // Only a file that gets smaller is replaced.
   if (b.size() < kCompressedHeader || zlen >= b.size() - kCompressedHeader) return 0;
   uint32_t length = static_cast<uint32_t>(b.size());
-  return replace_file(path, {{kCompressedSignature, 8}, {&length, 4}, {z.data(), zlen}}) ? 0 : 105;
+  return replace_file(path, {{kCompressedSignature, 8}, {&length, 4}, {z.data(), zlen}}) ? 0 : error::file_not_found;
 }
 
 int uncompress_step(Player&, const std::string& path, std::string_view) {
   std::vector<uint8_t> b;
   if (int err = read_whole_file(path, b)) return err;
   if (!starts_with(b, kCompressedSignature)) return 0;
-  if (b.size() < kCompressedHeader) return 100;
+  if (b.size() < kCompressedHeader) return error::no_memory;
   uint32_t length;
   std::memcpy(&length, b.data() + 8, 4);
   size_t stream = b.size() - kCompressedHeader;
-  if (length > stream * kMaxInflateRatio + 64) return 100;
+  if (length > stream * kMaxInflateRatio + 64) return error::no_memory;
   std::vector<uint8_t> out;
   try {
     out.resize(length);
   } catch (const std::bad_alloc&) {
-    return 100;
+    return error::no_memory;
   }
   uLongf out_len = length;
   // A stream that does not expand to exactly the stored length is damaged.
   if (uncompress(out.data(), &out_len, b.data() + kCompressedHeader, static_cast<uLong>(stream)) != Z_OK ||
       out_len != length)
-    return 100;
-  return replace_file(path, out.data(), out.size()) ? 0 : 105;
+    return error::no_memory;
+  return replace_file(path, out.data(), out.size()) ? 0 : error::file_not_found;
 }
 
 // Runs a file step over every file the mask selects; 1 unless a step failed.
@@ -99,7 +99,7 @@ int32_t for_matching_files(Player& p, const std::string& mask, std::string_view 
   int32_t result = 1;
   for (const FoundEntry& f : file_search(mask, 0)) {
     if (int err = step(p, dir + f.name, key)) {
-      e(p, err);
+      raise_error(p, err);
       result = 0;
     }
   }
@@ -113,8 +113,8 @@ namespace builtin {
 void encode(Player& p) {
   int32_t a = arg(p, 3, 0), n = arg(p, 3, 1);
   std::string key = text_string(p, arg(p, 3, 2));
-  if (n < 0 || !capar(p, a) || !transfer_allowed(p, a, static_cast<int64_t>(a) + n)) {
-    e(p, 182);
+  if (n < 0 || !address_allowed(p, a) || !transfer_allowed(p, a, static_cast<int64_t>(a) + n)) {
+    raise_error(p, error::area_not_allowed);
     ret(p, 3, 0);
     return;
   }

@@ -52,12 +52,12 @@ FILE* transfer_stream(Player& p, int range_error, int64_t& bytes) {
   int32_t a = arg(p, 3, 0), n = arg(p, 3, 1), h = arg(p, 3, 2);
   FILE* f = handle_stream(p, h);
   if (!f) {
-    e(p, 170);
+    raise_error(p, error::bad_file_handle);
     return nullptr;
   }
   bytes = static_cast<int64_t>(n) * file_unit_size(p);
   if (!transfer_range_ok(p, a, bytes)) {
-    e(p, range_error);
+    raise_error(p, range_error);
     return nullptr;
   }
   return f;
@@ -72,7 +72,7 @@ void fopen(Player& p) {
   std::string mode;
   bool writes = false;
   if (!host_mode(text_string(p, arg(p, 2, 1)), mode, writes)) {
-    e(p, 166);
+    raise_error(p, error::bad_file_mode);
     ret(p, 2, 0);
     return;
   }
@@ -91,7 +91,7 @@ void fopen(Player& p) {
     }
   }
   if (!f) {
-    if (errno == EMFILE || errno == ENFILE) e(p, 169);
+    if (errno == EMFILE || errno == ENFILE) raise_error(p, error::too_many_open_files);
     ret(p, 2, 0);
     return;
   }
@@ -103,7 +103,7 @@ void fopen(Player& p) {
     }
   }
   std::fclose(f);
-  e(p, 169);
+  raise_error(p, error::too_many_open_files);
   ret(p, 2, 0);
 }
 
@@ -120,7 +120,7 @@ void fclose(Player& p) {
   }
   FILE*& slot = p.files.tabfiles[(h - 1) / 2];
   if (!slot) {
-    e(p, 170);
+    raise_error(p, error::bad_file_handle);
     ret(p, 1, 0);
     return;
   }
@@ -133,13 +133,13 @@ void fread(Player& p) {
   int32_t a = arg(p, 3, 0), n = arg(p, 3, 1);
   int32_t unit = file_unit_size(p);
   int64_t bytes = 0;
-  FILE* f = transfer_stream(p, 125, bytes);
+  FILE* f = transfer_stream(p, error::area_not_readable, bytes);
   if (!f) return ret(p, 3, 0);
   uint8_t* dst = p.vm.memb + static_cast<int64_t>(a) * 4;
   int64_t got = static_cast<int64_t>(std::fread(dst, 1, static_cast<size_t>(bytes), f));
   sched_bulk_write(p, a, (got + 3) / 4);
   if (units_rounded_up(got, unit) < n) {
-    e(p, 127);
+    raise_error(p, error::short_read);
     ret(p, 3, 0);
     return;
   }
@@ -155,11 +155,11 @@ void fread(Player& p) {
 void fwrite(Player& p) {
   int32_t a = arg(p, 3, 0);
   int64_t bytes = 0;
-  FILE* f = transfer_stream(p, 122, bytes);
+  FILE* f = transfer_stream(p, error::area_not_writable, bytes);
   if (!f) return ret(p, 3, 0);
   size_t put = std::fwrite(p.vm.memb + static_cast<int64_t>(a) * 4, 1, static_cast<size_t>(bytes), f);
   if (static_cast<int64_t>(put) < bytes) {
-    e(p, 124);
+    raise_error(p, error::short_write);
     ret(p, 3, 0);
     return;
   }
@@ -170,7 +170,7 @@ void fseek(Player& p) {
   int32_t h = arg(p, 3, 0), offset = arg(p, 3, 1), origin = arg(p, 3, 2);
   FILE* f = handle_stream(p, h);
   if (!f) {
-    e(p, 170);
+    raise_error(p, error::bad_file_handle);
     ret(p, 3, 0);
     return;
   }
@@ -182,7 +182,7 @@ void fseek(Player& p) {
 void ftell(Player& p) {
   FILE* f = handle_stream(p, arg(p, 1, 0));
   if (!f) {
-    e(p, 170);
+    raise_error(p, error::bad_file_handle);
     ret(p, 1, 0);
     return;
   }
@@ -193,7 +193,7 @@ void ftell(Player& p) {
 void filelength(Player& p) {
   FILE* f = handle_stream(p, arg(p, 1, 0));
   if (!f) {
-    e(p, 170);
+    raise_error(p, error::bad_file_handle);
     ret(p, 1, 0);
     return;
   }

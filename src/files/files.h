@@ -65,7 +65,7 @@ struct Files {
 bool inside_memory_block(const Player& p, int64_t a);
 
 // Whether a built-in may move data over words [a, last]: both ends in the
-// static image (0 < a, last <= imem_max) or both in one live block. A range
+// static image (0 < a, last <= process_area_end) or both in one live block. A range
 // never spans the runtime's own areas between the image and the blocks.
 bool transfer_allowed(const Player& p, int64_t a, int64_t last);
 

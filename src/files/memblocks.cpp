@@ -47,7 +47,7 @@ bool inside_memory_block(const Player& p, int64_t a) { return block_holding(p, a
 
 bool transfer_allowed(const Player& p, int64_t a, int64_t last) {
   if (last < a) return false;
-  if (a > 0 && last <= p.vm.imem_max) return p.vm.valid_word(last);
+  if (a > 0 && last <= p.vm.process_area_end) return p.vm.valid_word(last);
   const MemBlock* b = block_holding(p, a);
   return b && last <= b->end;
 }
@@ -63,18 +63,18 @@ void malloc(Player& p) {
       break;
     }
   if (!record) {
-    e(p, 179);
+    raise_error(p, error::too_many_blocks);
     ret(p, 1, 0);
     return;
   }
   if (n <= 0) {
-    e(p, 181);
+    raise_error(p, error::bad_block_size);
     ret(p, 1, 0);
     return;
   }
   int64_t first = find_room(p, n);
   if (first < 0) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     ret(p, 1, 0);
     return;
   }
@@ -93,7 +93,7 @@ void free(Player& p) {
       return;
     }
   }
-  e(p, 180);
+  raise_error(p, error::not_memory_block);
   ret(p, 1, 0);
 }
 

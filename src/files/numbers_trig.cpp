@@ -66,13 +66,13 @@ void tan(Player& p) { ret(p, 1, numeric::tan_of(arg(p, 1, 0))); }
 
 void asin(Player& p) {
   int32_t angle = 0;
-  if (!numeric::asin_of(arg(p, 1, 0), angle)) e(p, 171);
+  if (!numeric::asin_of(arg(p, 1, 0), angle)) raise_error(p, error::asin_acos_range);
   ret(p, 1, angle);
 }
 
 void acos(Player& p) {
   int32_t angle = 0;
-  if (!numeric::acos_of(arg(p, 1, 0), angle)) e(p, 171);
+  if (!numeric::acos_of(arg(p, 1, 0), angle)) raise_error(p, error::asin_acos_range);
   ret(p, 1, angle);
 }
 

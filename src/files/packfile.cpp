@@ -9,6 +9,7 @@
 
 #include "files/keys.h"
 #include "files/names.h"
+#include "runtime/errors.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -122,6 +123,11 @@ int read_packfile(Player& p, const std::string& name_in) {
   std::fclose(file);
   if (!ok) return -2;
   return unpack_member(entry, stream.data(), stream.size(), f.packptr);
+}
+
+void member_not_unpacked(Player& p, const std::string& name) {
+  std::string meaning = "pack member could not be unpacked: " + pack_key(slashes(name));
+  raise_error_saying(p, error::no_memory, meaning.c_str());
 }
 
 void packfile_del(Player& p, const std::string& name) {

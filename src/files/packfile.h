@@ -34,6 +34,8 @@ void busca_packfile(Player& p);
 // Bytes unpacked into p.files.packptr (> 0); 0 for an empty member; -1 when
 // the name is not packed; -2 when the member cannot be unpacked.
 int read_packfile(Player& p, const std::string& name);
+// Raises error 100 for a packed member that does not unpack, naming it.
+void member_not_unpacked(Player& p, const std::string& name);
 // Blanks the entry of a name (as given) in the pack file on disk.
 void packfile_del(Player& p, const std::string& name);
 

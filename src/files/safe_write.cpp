@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <new>
 
+#include "runtime/errors.h"
+
 namespace ornqx {
 
 bool replace_file(const std::string& path, const std::vector<std::pair<const void*, size_t>>& parts) {
@@ -48,23 +50,23 @@ bool replace_file(const std::string& path, const std::vector<std::pair<const voi
 int read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 105;
+  if (!f) return error::file_not_found;
   off_t size = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
   if (size < 0 || fseeko(f, 0, SEEK_SET) != 0) {
     std::fclose(f);
-    return 127;
+    return error::short_read;
   }
   try {
     out.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     std::fclose(f);
-    return 100;
+    return error::no_memory;
   }
   size_t got = std::fread(out.data(), 1, out.size(), f);
   std::fclose(f);
   if (got != out.size()) {
     out.clear();
-    return 127;
+    return error::short_read;
   }
   return 0;
 }

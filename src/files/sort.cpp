@@ -50,17 +50,19 @@ void sort(Player& p) {
   const int32_t address = arg(p, 6, 0), size = arg(p, 6, 1), count = arg(p, 6, 2);
   const int32_t key = arg(p, 6, 3), type = arg(p, 6, 4), order = arg(p, 6, 5);
   ret(p, 6, address);
-  if (count < 2 || size < 1) return;
+  Numbers& nb = p.numbers;
   const bool shuffle = order < 0 || order > 1;
+  // A shuffle draws its table whatever the records are: the program's later
+  // random numbers depend on these 256 draws having been made.
+  if (shuffle)
+    for (uint8_t& b : nb.xlat_rnd) b = rnd(p);
+  if (count < 2 || size < 1) return;
   if (!shuffle && (type < key_integer || type > key_string_address)) return;
   // Every record, and the key inside each, must lie in memory the program may use.
   const int64_t words = static_cast<int64_t>(size) * count;
-  if (key < 0 || key >= size || !capar_range(p, address, words)) return e(p, 122);
+  if (key < 0 || key >= size || !range_allowed(p, address, words)) return raise_error(p, error::area_not_writable);
 
-  Numbers& nb = p.numbers;
   nb.offset_clave = key;
-  if (shuffle)
-    for (uint8_t& b : nb.xlat_rnd) b = rnd(p);
 
   auto& entries = nb.sort_entries;
   entries.resize(static_cast<size_t>(count));

@@ -85,10 +85,10 @@ void strcpy(Player& p) {
   const int32_t s = arg(p, 2, 1);
   ret(p, 2, d);  // the result is the destination, also after an ignored error
   StringDestination dst;
-  if (!string_destination(p, d, dst)) return e(p, 164);
+  if (!string_destination(p, d, dst)) return raise_error(p, error::not_string_variable);
   char scratch[2];
   const std::string_view src = text_arg(p, s, scratch);
-  if (static_cast<int64_t>(src.size()) > dst.capacity) return e(p, 140);
+  if (static_cast<int64_t>(src.size()) > dst.capacity) return raise_error(p, error::text_too_long);
   std::memmove(dst.bytes, src.data(), src.size());
   dst.bytes[src.size()] = 0;
   destination_written(p, dst, 0, static_cast<int64_t>(src.size()) + 1);
@@ -99,11 +99,11 @@ void strcat(Player& p) {
   const int32_t s = arg(p, 2, 1);
   ret(p, 2, d);
   StringDestination dst;
-  if (!string_destination(p, d, dst)) return e(p, 164);
+  if (!string_destination(p, d, dst)) return raise_error(p, error::not_string_variable);
   char scratch[2];
   const std::string_view src = text_arg(p, s, scratch);
   const int64_t len = destination_length(p, dst);
-  if (len + static_cast<int64_t>(src.size()) > dst.capacity) return e(p, 140);
+  if (len + static_cast<int64_t>(src.size()) > dst.capacity) return raise_error(p, error::text_too_long);
   std::memmove(dst.bytes + len, src.data(), src.size());
   dst.bytes[len + static_cast<int64_t>(src.size())] = 0;
   destination_written(p, dst, len, static_cast<int64_t>(src.size()) + 1);
@@ -114,7 +114,7 @@ void strset(Player& p) {
   const int32_t c = arg(p, 2, 1);
   ret(p, 2, d);
   StringDestination dst;
-  if (!string_destination(p, d, dst)) return e(p, 164);
+  if (!string_destination(p, d, dst)) return raise_error(p, error::not_string_variable);
   char scratch[2];
   const std::string_view fill = text_arg(p, c, scratch);
   std::memset(dst.bytes, fill.empty() ? 0 : fill[0], static_cast<size_t>(dst.capacity));
@@ -128,10 +128,10 @@ void strdel(Player& p) {
   const int64_t b = arg(p, 3, 1), en = arg(p, 3, 2);
   ret(p, 3, d);
   StringDestination dst;
-  if (!string_destination(p, d, dst)) return e(p, 164);
+  if (!string_destination(p, d, dst)) return raise_error(p, error::not_string_variable);
   const int64_t len = destination_length(p, dst);
   const int64_t result = len - b - en;
-  if (result < 0 || result > dst.capacity) return e(p, 140);
+  if (result < 0 || result > dst.capacity) return raise_error(p, error::text_too_long);
   Trimmed t;
   t.to = len;
   if (b < en) {

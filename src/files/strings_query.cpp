@@ -73,9 +73,9 @@ void char_(Player& p) {
 void itoa(Player& p) {
   const int32_t n = arg(p, 1, 0);
   Vm& vm = p.vm;
-  const int32_t buffer = vm.temp_string(vm.nstring);
+  const int32_t buffer = vm.temp_string(vm.next_temp_string);
   if (!vm.valid_word(buffer + 3)) memory_fault(p, "string", buffer);
-  vm.nstring = (vm.nstring + 1) % 4;
+  vm.next_temp_string = (vm.next_temp_string + 1) % 4;
   char text[16];
   const int len = std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
   std::memcpy(vm.memb + static_cast<int64_t>(buffer) * 4, text, static_cast<size_t>(len) + 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/lookup.h"
+#include "files/packfile.h"
 #include "graphics/fonts.h"
 #include "graphics/palette_adopt.h"
 #include "render/palette.h"
@@ -27,7 +28,7 @@ bool is_fnt(const std::vector<uint8_t>& img) {
 // 6-bit components, whatever the file holds.
 void adapt_font_pixels(Player& p, int n, size_t end) {
   uint8_t* img = p.fonts.fonts[n];
-  adaptar(p, img + kFntPixels, end - kFntPixels, FilePalette(img + kFntPalette));
+  remap_to_palette(p, img + kFntPixels, end - kFntPixels, FilePalette(img + kFntPalette));
 }
 
 int free_font_slot(const Fonts& f) {
@@ -43,7 +44,7 @@ int free_font_slot(const Fonts& f) {
 // after an ignored error.
 int32_t load_fnt(Player& p, std::string_view name) {
   if (free_font_slot(p.fonts) < 0) {
-    e(p, 113);
+    raise_error(p, error::too_many_fonts);
     return 0;
   }
   std::vector<uint8_t> bytes;
@@ -51,15 +52,15 @@ int32_t load_fnt(Player& p, std::string_view name) {
   try {
     got = read_resource_checked(p, std::string(name).c_str(), bytes);
   } catch (const std::bad_alloc&) {
-    e(p, 118);
+    raise_error(p, error::too_many_texts);
     return 0;
   }
   if (got == -2) {  // a packed member that does not unpack
-    e(p, 100);
+    member_not_unpacked(p, std::string(name));
     return 0;
   }
   if (got < 0) {
-    e(p, 114);
+    raise_error(p, error::font_not_found);
     return 0;
   }
   // An empty file (packed or not) fails the signature check: error 115.
@@ -70,12 +71,12 @@ int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view
   Fonts& f = p.fonts;
   const int slot = free_font_slot(f);
   if (slot < 0) {
-    e(p, 113);
+    raise_error(p, error::too_many_fonts);
     return 0;
   }
   // A file too short to hold the character table is no font either.
   if (!is_fnt(bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    e(p, 115);
+    raise_error(p, error::not_font_file);
     return 0;
   }
   f.image[slot] = std::move(bytes);
@@ -85,9 +86,9 @@ int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view
   std::memset(info.file_name, 0, sizeof info.file_name);
   if (name.size() < sizeof info.file_name) std::memcpy(info.file_name, name.data(), name.size());
   f.fnt = f.glyphs[slot];
-  if (p.palette.adaptar_paleta) {
+  if (p.palette.forced) {
     adapt_font_pixels(p, slot, f.image[slot].size());
-    info.adapted_crc = p.palette.palcrc;
+    info.adapted_crc = p.palette.checksum;
   }
   return slot;
 }
@@ -105,8 +106,8 @@ void checkpal_font(Player& p, int n) {
   Fonts& f = p.fonts;
   if (n < 1 || n >= kFontSlots || !f.fonts[n]) return;
   FontInfo& info = f.f_i[n];
-  const uint32_t palcrc = p.palette.palcrc;
-  if (info.adapted_crc == palcrc) return;
+  const uint32_t checksum = p.palette.checksum;
+  if (info.adapted_crc == checksum) return;
   if (info.adapted_crc != info.palette_crc) {
     // The pixels were remapped for another palette: start again from the
     // colours stored in the file, so mappings never compound.
@@ -124,8 +125,8 @@ void checkpal_font(Player& p, int n) {
     std::memcpy(info.file_name, keep.file_name, sizeof info.file_name);
     info.adapted_crc = info.palette_crc;
   }
-  if (info.palette_crc != palcrc) adapt_font_pixels(p, n, static_cast<size_t>(info.file_length));
-  info.adapted_crc = palcrc;
+  if (info.palette_crc != checksum) adapt_font_pixels(p, n, static_cast<size_t>(info.file_length));
+  info.adapted_crc = checksum;
 }
 
 namespace builtin {

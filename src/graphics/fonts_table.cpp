@@ -43,7 +43,7 @@ void system_font(Player& p) {
   try {
     f.image[0].assign(kSystemFontBytes, 0);
   } catch (const std::bad_alloc&) {
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
   uint8_t* img = f.image[0].data();
   const uint8_t* bits = system_font_bitmap;

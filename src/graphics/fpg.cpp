@@ -28,12 +28,12 @@ int choose_slot(Player& p) {
     try {
       s.g[f].grf.assign(kFileCodes, nullptr);
     } catch (const std::bad_alloc&) {
-      e(p, 100);
+      raise_error(p, error::no_memory);
       return -1;
     }
     return f;
   }
-  e(p, 104);
+  raise_error(p, error::too_many_graphic_files);
   return -1;
 }
 
@@ -76,7 +76,7 @@ int32_t install_fpg(Player& p, int slot, std::vector<uint8_t>&& image) {
   f.fpg = std::move(image);
   if (!has_signature(f.fpg, "fpg") || f.fpg.size() < kFpgPalette + 768) {
     release_slot(p, slot);
-    e(p, 106);
+    raise_error(p, error::not_graphic_collection);
     return 0;
   }
   FilePalette pal(f.fpg.data() + kFpgPalette);
@@ -100,9 +100,9 @@ int32_t load_fpg(Player& p, std::string_view name) {
   int slot = choose_slot(p);
   if (slot < 0) return 0;
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, 105, image)) {
+  if (int error = read_whole_resource(p, name, error::file_not_found, image)) {
     release_slot(p, slot);
-    e(p, error);
+    raise_resource_error(p, error, name);
     return 0;
   }
   return install_fpg(p, slot, std::move(image));
@@ -110,12 +110,12 @@ int32_t load_fpg(Player& p, std::string_view name) {
 
 void unload_fpg(Player& p, int32_t file) {
   if (static_cast<uint32_t>(file) >= kGraphicFiles) {
-    e(p, 109);
+    raise_error(p, error::bad_graphic_file);
     return;
   }
   GraphicFile& f = p.graphics.g[file];
   if (!f.loaded()) {
-    e(p, 109);
+    raise_error(p, error::bad_graphic_file);
   } else {
     std::vector<uint8_t>().swap(f.fpg);
   }

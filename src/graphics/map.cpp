@@ -39,7 +39,7 @@ bool map_fits(const std::vector<uint8_t>& image, MapShape& m) {
 int32_t load_map_file(Player& p, std::vector<uint8_t>&& image, const MapShape& m) {
   FilePalette pal(image.data() + kMapPalette);
   adopt_first_palette(p, pal);
-  adaptar(p, image.data() + m.pixels, static_cast<size_t>(m.w) * static_cast<size_t>(m.h), pal);
+  remap_to_palette(p, image.data() + m.pixels, static_cast<size_t>(m.w) * static_cast<size_t>(m.h), pal);
   uint8_t* r = image.data() + kRuntimeRecordOffset;
   // code and length are the file's unread bytes: cleared, so that nothing
   // takes them for a graphic already transposed by the world renderer.
@@ -55,7 +55,7 @@ int32_t load_map_file(Player& p, std::vector<uint8_t>&& image, const MapShape& m
 // wide as the picture, and not more pixels than its run-length data could
 // ever produce (a few hundred bytes cannot claim a gigabyte picture).
 bool acceptable_pcx(const std::vector<uint8_t>& image, PcxSize& sz) {
-  if (!es_PCX(image.data(), image.size())) return false;
+  if (!is_pcx(image.data(), image.size())) return false;
   sz = pcx_size(image.data());
   if (sz.width < 1 || sz.width > kMaxGraphicSide || sz.height < 1 || sz.height > kMaxGraphicSide)
     return false;
@@ -70,14 +70,14 @@ int32_t load_pcx_file(Player& p, std::vector<uint8_t>& image, const PcxSize& sz)
     block.resize(kMapPixels + static_cast<size_t>(sz.width) * static_cast<size_t>(sz.height));
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(image);
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   uint8_t* pixels = block.data() + kMapPixels;
-  descomprime_PCX(p, image, pixels);
+  decode_pcx(p, image, pixels);
   std::vector<uint8_t>().swap(image);
   size_t count = static_cast<size_t>(sz.width) * static_cast<size_t>(sz.height);
-  if (p.graphics.has_pcxdac) adaptar(p, pixels, count, FilePalette(p.graphics.pcxdac));
+  if (p.graphics.has_pcx_palette) remap_to_palette(p, pixels, count, FilePalette(p.graphics.pcx_palette));
   uint8_t* r = block.data() + kRuntimeRecordOffset;
   grec::set32(r, 52, sz.width);
   grec::set32(r, 56, sz.height);
@@ -96,14 +96,14 @@ int32_t load_map_image(Player& p, std::vector<uint8_t>&& image) {
     return load_pcx_file(p, image, sz);
   }
   std::vector<uint8_t>().swap(image);
-  e(p, 144);
+  raise_error(p, error::not_map_file);
   return 0;
 }
 
 int32_t load_map(Player& p, std::string_view name) {
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, 143, image)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::map_not_found, image)) {
+    raise_resource_error(p, error, name);
     return 0;
   }
   return load_map_image(p, std::move(image));

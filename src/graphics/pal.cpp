@@ -25,7 +25,7 @@ bool palette_of_file(const std::vector<uint8_t>& image, uint8_t (&out)[768]) {
     std::memcpy(out, b + 48, 768);
     return true;
   }
-  if (es_PCX(b, size) && size >= kPcxHeader + 768) {
+  if (is_pcx(b, size) && size >= kPcxHeader + 768) {
     for (int i = 0; i < 768; i++) out[i] = b[size - 768 + i] >> 2;
     return true;
   }
@@ -33,13 +33,13 @@ bool palette_of_file(const std::vector<uint8_t>& image, uint8_t (&out)[768]) {
 }
 
 int32_t load_pal_image(Player& p, std::vector<uint8_t>& image) {
-  if (p.palette.adaptar_paleta) {
-    e(p, 183);
+  if (p.palette.forced) {
+    raise_error(p, error::palette_forced);
     return 0;
   }
   uint8_t pal[768];
   if (!palette_of_file(image, pal)) {
-    e(p, 103);
+    raise_error(p, error::not_palette_file);
     return 0;
   }
   adopt_palette(p, FilePalette(pal));
@@ -47,23 +47,23 @@ int32_t load_pal_image(Player& p, std::vector<uint8_t>& image) {
 }
 
 int32_t load_pal(Player& p, std::string_view name) {
-  if (p.palette.adaptar_paleta) {
-    e(p, 183);
+  if (p.palette.forced) {
+    raise_error(p, error::palette_forced);
     return 0;
   }
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, 102, image)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::palette_not_found, image)) {
+    raise_resource_error(p, error, name);
     return 0;
   }
   return load_pal_image(p, image);
 }
 
 int32_t force_pal(Player& p, bool off, std::string_view name) {
-  p.palette.adaptar_paleta = false;
+  p.palette.forced = false;
   if (off) return 0;  // later loads are no longer remapped
   if (load_pal(p, name) != 1) return 0;
-  p.palette.adaptar_paleta = true;
+  p.palette.forced = true;
   return 1;
 }
 

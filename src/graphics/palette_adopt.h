@@ -28,8 +28,8 @@ void adopt_first_palette(Player& p, const FilePalette& pal);
 bool build_translation(Player& p, const FilePalette& pal, uint8_t (&table)[256]);
 // Remaps `count` pixels through the table; 0 stays 0.
 void remap_pixels(uint8_t* pixels, size_t count, const uint8_t (&table)[256]);
-// adaptar without a table: remaps `count` pixels from `pal` to the screen
+// remap_to_palette without a table: remaps `count` pixels from `pal` to the screen
 // palette while a forced palette is in effect.
-void adaptar(Player& p, uint8_t* pixels, size_t count, const FilePalette& pal);
+void remap_to_palette(Player& p, uint8_t* pixels, size_t count, const FilePalette& pal);
 
 }  // namespace ornqx

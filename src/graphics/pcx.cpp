@@ -8,7 +8,7 @@
 
 namespace ornqx {
 
-bool es_PCX(const uint8_t* bytes, size_t size) {
+bool is_pcx(const uint8_t* bytes, size_t size) {
   return size >= kPcxHeader && bytes[2] == 1 && bytes[3] == 8 && bytes[65] == 1;
 }
 
@@ -24,7 +24,7 @@ PcxSize pcx_size(const uint8_t* b) {
   return s;
 }
 
-void descomprime_PCX(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
+void decode_pcx(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
   const PcxSize sz = pcx_size(image.data());
   const int64_t dest_size = int64_t{sz.width} * sz.height;
   const int64_t line = int64_t{sz.planes} * sz.bytes_per_line;
@@ -66,12 +66,12 @@ void descomprime_PCX(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
   }
 
   GraphicStore& s = p.graphics;
-  s.has_pcxdac = size >= 768 && pos <= size - 768;
-  if (!s.has_pcxdac) return;
+  s.has_pcx_palette = size >= 768 && pos <= size - 768;
+  if (!s.has_pcx_palette) return;
   uint8_t* pal = image.data() + pos;
   for (int i = 0; i < 768; i++) pal[i] >>= 2;
-  std::memcpy(s.pcxdac, pal, 768);
-  adopt_first_palette(p, FilePalette(s.pcxdac));
+  std::memcpy(s.pcx_palette, pal, 768);
+  adopt_first_palette(p, FilePalette(s.pcx_palette));
 }
 
 }  // namespace ornqx

@@ -7,6 +7,7 @@
 
 #include "files/lookup.h"
 #include "files/packfile.h"
+#include "runtime/errors.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -39,8 +40,8 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
   std::string name(name_view);
   try {
     int n = read_packfile(p, name);
-    if (n == -2) return 100;  // a packed copy that does not unpack
-    if (n == 0) return 200;   // the pack lists the name with an empty member
+    if (n == -2) return kPackedCopyDamaged;
+    if (n == 0) return error::bad_file_contents;   // the pack lists the name with an empty member
     if (n > 0) {
       out = std::move(p.files.packptr);
       p.files.packptr.clear();
@@ -52,8 +53,13 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
     return 0;
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(out);
-    return 100;
+    return error::no_memory;
   }
+}
+
+void raise_resource_error(Player& p, int error, std::string_view name) {
+  if (error == kPackedCopyDamaged) member_not_unpacked(p, std::string(name));
+  else raise_error(p, error);
 }
 
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {

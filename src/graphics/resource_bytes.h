@@ -9,12 +9,18 @@ namespace ornqx {
 
 struct Player;
 
+// The result of read_whole_resource for a packed copy that does not unpack.
+inline constexpr int kPackedCopyDamaged = -2;
+
 // The pack file first, then the file system and the archive. 0, or the error
-// to raise: `not_found_error`; 100 when the bytes cannot be held or a packed
-// copy does not unpack; 200 for an empty packed member. The caller raises it
-// once it has undone its own preparations.
+// to raise: `not_found_error`; 100 when the bytes cannot be held;
+// kPackedCopyDamaged when a packed copy does not unpack; 200 for an empty
+// packed member. The caller raises it with raise_resource_error once it has
+// undone its own preparations.
 int read_whole_resource(Player& p, std::string_view name, int not_found_error,
                         std::vector<uint8_t>& out);
+// Raises the error read_whole_resource gave for `name`.
+void raise_resource_error(Player& p, int error, std::string_view name);
 
 // True when the image starts with the 7-byte signature `tag` 0x1A 0x0D 0x0A 0x00.
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]);

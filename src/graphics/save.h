@@ -12,9 +12,9 @@ struct Player;
 inline constexpr int kMapHeaderBytes = 1394;
 
 // Writes one graphic as a MAP file: no control points, the screen palette
-// `paleta` (6-bit components) and every other header byte defined. Returns
+// `rgb` (6-bit components) and every other header byte defined. Returns
 // 0 (write errors are not detected).
-int graba_MAP(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* paleta,
+int write_map(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* rgb,
               std::FILE* file);
 
 // The body of save_map (format 0) and save_pcx (format 1): 1 once written,

@@ -10,7 +10,7 @@
 
 namespace ornqx {
 
-int graba_MAP(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* paleta,
+int write_map(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* rgb,
               std::FILE* file) {
   uint8_t h[kMapHeaderBytes] = {'m', 'a', 'p', 0x1A, 0x0D, 0x0A, 0x00, 0x00};
   auto put16 = [&h](int at, uint32_t v) {
@@ -20,7 +20,7 @@ int graba_MAP(const uint8_t* pixels, int32_t width, int32_t height, const uint8_
   put16(8, static_cast<uint32_t>(width) & 0xFFFF);
   put16(10, static_cast<uint32_t>(height) & 0xFFFF);
   h[12] = 1;  // the graphic's code, int32 1
-  std::memcpy(h + 48, paleta, 768);
+  std::memcpy(h + 48, rgb, 768);
   // Sixteen colour-range records, as the editors of the format expect them.
   for (int i = 0; i < 16; i++) {
     uint8_t* rec = h + 816 + 36 * i;
@@ -39,15 +39,15 @@ int32_t save_mapcx(Player& p, int format, int32_t file, int32_t code, std::strin
   if (!record) return 0;
   std::FILE* out = open_save_file(p, path.c_str());
   if (!out) {
-    e(p, 123);
+    raise_error(p, error::cannot_create_file);
     return 0;
   }
   const int32_t w = grec::width(record), h = grec::height(record);
-  int failed = format == 1 ? graba_PCX(grec::pixels(record), w, h, p.palette.paleta, out)
-                           : graba_MAP(grec::pixels(record), w, h, p.palette.paleta, out);
+  int failed = format == 1 ? write_pcx(grec::pixels(record), w, h, p.palette.rgb, out)
+                           : write_map(grec::pixels(record), w, h, p.palette.rgb, out);
   std::fclose(out);
   if (failed) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   return 1;

@@ -12,7 +12,7 @@ namespace {
 
 // Copies one character into a graphic at column x, row y; 0 bytes leave the
 // destination as it was. Rows beyond the graphic's height are cut.
-void texn2(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64_t x, int64_t y,
+void draw_glyph_into_map(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64_t x, int64_t y,
            int32_t w, int32_t h) {
   const int64_t rows = std::min<int64_t>(h, dst_h - y);
   for (int64_t r = 0; r < rows; r++) {
@@ -29,11 +29,11 @@ void texn2(uint8_t* dst, int32_t dst_w, int32_t dst_h, const uint8_t* src, int64
 int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t alignment) {
   Fonts& f = p.fonts;
   if (static_cast<uint32_t>(font) >= kFontSlots || !f.fonts[font]) {
-    e(p, 116);
+    raise_error(p, error::bad_font);
     return font;
   }
   if (static_cast<uint32_t>(alignment) > 8) {
-    e(p, 117);
+    raise_error(p, error::bad_text_alignment);
     return font;
   }
   checkpal_font(p, font);
@@ -45,7 +45,7 @@ int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t ali
   const int64_t W = std::max<int64_t>(text_width(f, font, text), 1);
   const int64_t H = std::max<int64_t>(f.f_i[font].max_height, 1);
   if (W > kMaxGraphicSide || H > kMaxGraphicSide) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return font;
   }
   uint8_t* record = nullptr;
@@ -65,7 +65,7 @@ int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t ali
       x += space;
       continue;
     }
-    if (gl.top < H) texn2(pixels, static_cast<int32_t>(W), static_cast<int32_t>(H), image + gl.offset, x, gl.top, gl.width, gl.height);
+    if (gl.top < H) draw_glyph_into_map(pixels, static_cast<int32_t>(W), static_cast<int32_t>(H), image + gl.offset, x, gl.top, gl.width, gl.height);
     x += gl.width;
   }
   return code;

@@ -19,10 +19,10 @@ void init_graphic_store(Player& p) {
   try {
     s.g[0].grf.assign(kFile0Codes, nullptr);
   } catch (const std::bad_alloc&) {
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
   s.next_map_code = kFirstRuntimeCode;
-  s.has_pcxdac = false;
+  s.has_pcx_palette = false;
 }
 
 void free_graphic_store(Player& p) {
@@ -36,21 +36,21 @@ void free_graphic_store(Player& p) {
 uint8_t* graphic_lookup(Player& p, int32_t file, int32_t code) {
   GraphicStore& s = p.graphics;
   if (static_cast<uint32_t>(file) >= kGraphicFiles) {
-    e(p, 109);
+    raise_error(p, error::bad_graphic_file);
     return nullptr;
   }
   s.max_grf = file == 0 ? kFile0Codes : kFileCodes;
   if (code <= 0 || code >= s.max_grf) {
-    e(p, 110);
+    raise_error(p, error::bad_graphic_code);
     return nullptr;
   }
   const GraphicFile& f = s.g[file];
   if (!f.has_table()) {
-    e(p, 111);
+    raise_error(p, error::graphic_file_not_loaded);
     return nullptr;
   }
   uint8_t* r = f.grf[code];
-  if (!r) e(p, 121);
+  if (!r) raise_error(p, error::graphic_not_found);
   return r;
 }
 
@@ -76,7 +76,7 @@ int32_t store_runtime_block(Player& p, std::vector<uint8_t>&& block) {
   if (code == 0) {
     // Every run-time code is taken: the graphic cannot be kept.
     std::vector<uint8_t>().swap(block);
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   std::vector<uint8_t>& slot = s.map_blocks[code - kFirstRuntimeCode];
@@ -94,10 +94,10 @@ int32_t new_runtime_graphic(Player& p, int32_t w, int32_t h, int32_t n, uint8_t*
                    static_cast<size_t>(w) * static_cast<size_t>(h);
     block.assign(bytes, 0);
   } catch (const std::bad_alloc&) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   } catch (const std::length_error&) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   uint8_t* r = block.data() + kRuntimeRecordOffset;
@@ -118,15 +118,15 @@ void unload_runtime_graphic(Player& p, int32_t code) {
 
 int32_t new_map(Player& p, int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t colour) {
   if (w < 1 || w > kMaxGraphicSide || h < 1 || h > kMaxGraphicSide) {
-    e(p, 153);
+    raise_error(p, error::bad_graphic_size);
     return 0;
   }
   if (colour < 0 || colour > 255) {
-    e(p, 154);
+    raise_error(p, error::bad_colour);
     return 0;
   }
   if (cx < 0 || cy < 0 || cx >= w || cy >= h) {
-    e(p, 155);
+    raise_error(p, error::centre_outside_graphic);
     return 0;
   }
   uint8_t* r = nullptr;

@@ -42,8 +42,8 @@ struct GraphicStore {
   // Blocks owning the run-time graphics, index = code - 1000.
   std::vector<uint8_t> map_blocks[kRuntimeCodes];
   // Palette of the PCX picture decoded last (0..63), when it had one.
-  uint8_t pcxdac[768] = {};
-  bool has_pcxdac = false;
+  uint8_t pcx_palette[768] = {};
+  bool has_pcx_palette = false;
 };
 
 // Start-up: empty file table, file 0's 2000-entry table, next_map_code 1000.

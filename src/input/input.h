@@ -27,32 +27,32 @@ struct ScriptEvent {
 struct KeyRepeat {
   static constexpr uint32_t delay_ms = 250, interval_ms = 30;
   bool active = false;
-  int32_t key = 0, scancode = 0;
+  Key key = Key::none;
+  uint8_t hardware = 0;
   uint8_t ascii = 0;   // what the press put in `ascii`, typed text included
   uint32_t due = 0;    // clock of the next repeat
 };
 
 struct Input {
-  uint8_t kbdFLAGS[128] = {};             // 1 while the key of that scan code is held
-  uint8_t sdl2key[kKeyTableSize] = {};    // key code -> PC scan code
+  uint8_t held_keys[128] = {};             // 1 while the key of that scan code is held
   int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
   uint32_t mods = 0;                      // modifier state of the last key event
   bool drop_text = false;                 // the next typed text came from a dropped repeat
   KeyRepeat repeat;
-  std::unique_ptr<Joystick> ornjoy;
+  std::unique_ptr<Joystick> joystick_device;
   // Scripted input, read once at start, sorted by frame.
   std::vector<ScriptEvent> script;
   size_t script_next = 0;
   uint32_t script_mods = 0;               // modifiers held by scripted keys
 };
 
-// Start-up: the translation table and the input script.
-void sdlkeyinit(Player& p);
+// Start-up: key repeat and the input script.
+void init_keyboard(Player& p);
 // Start-up: joystick 0, and `joystick_on`.
 void init_joystick(Player& p);
 // Pumps pending events (frame start, the splash, hot-key waits); applies
 // the script's events for the frame being started first.
-void tecla(Player& p);
+void poll_input(Player& p);
 // One translated event, as the pump applies it.
 void handle_event(Player& p, const InputEvent& ev);
 // Pumps, then clamps the pointer to the screen and publishes it.

@@ -20,7 +20,7 @@ void set_mouse(Player& p, int32_t x, int32_t y) {
   // The system pointer stays on the screen: a position the program wrote
   // past an edge would otherwise carry it out of the window until the next
   // frame start clamps it back.
-  if (p.platform) p.platform->warp_mouse(clamp_to(x, p.screen.vga_an), clamp_to(y, p.screen.vga_al));
+  if (p.platform) p.platform->warp_mouse(clamp_to(x, p.screen.width), clamp_to(y, p.screen.height));
 }
 
 void set_mouse(Player& p) {
@@ -29,11 +29,11 @@ void set_mouse(Player& p) {
 }
 
 void readmouse(Player& p) {
-  tecla(p);
+  poll_input(p);
   int32_t x = mouse_word(p, global::mouse_field::x), y = mouse_word(p, global::mouse_field::y);
   p.input._mouse_x = x;
   p.input._mouse_y = y;
-  int32_t cx = clamp_to(x, p.screen.vga_an), cy = clamp_to(y, p.screen.vga_al);
+  int32_t cx = clamp_to(x, p.screen.width), cy = clamp_to(y, p.screen.height);
   if (cx != x || cy != y) set_mouse(p, cx, cy);
   mouse_word(p, global::mouse_field::x) = cx;
   mouse_word(p, global::mouse_field::y) = cy;
@@ -47,14 +47,14 @@ void init_mouse_position(Player& p) {
 void init_joystick(Player& p) {
   int32_t& on = word(p, global::joystick_on);
   on = 0;
-  p.input.ornjoy.reset();
+  p.input.joystick_device.reset();
   // Without a window the player takes input only from the script.
   if (!p.platform || p.platform->headless()) return;
-  p.input.ornjoy = Joystick::open_first();
-  if (!p.input.ornjoy) return;
+  p.input.joystick_device = open_first_joystick();
+  if (!p.input.joystick_device) return;
   on = 1;
   // A joystick without a hat is given up, though `joystick_on` stays 1.
-  if (!p.input.ornjoy->has_hat()) p.input.ornjoy.reset();
+  if (!p.input.joystick_device->has_hat()) p.input.joystick_device.reset();
 }
 
 namespace builtin {
@@ -62,28 +62,28 @@ namespace builtin {
 void key(Player& p) {
   const int32_t k = arg(p, 1, 0);
   if (k < 1 || k > 127) {
-    e(p, 101);
+    raise_error(p, error::bad_key);
     ret(p, 1, 0);
     return;
   }
-  ret(p, 1, p.input.kbdFLAGS[k]);
+  ret(p, 1, p.input.held_keys[k]);
 }
 
 void get_joy_button(Player& p) {
   const int32_t b = arg(p, 1, 0);
   int32_t held = 0;
-  if (p.input.ornjoy && word(p, global::joystick_on) != 0) held = p.input.ornjoy->button(b);
+  if (p.input.joystick_device && word(p, global::joystick_on) != 0) held = p.input.joystick_device->button(b);
   ret(p, 1, held);
 }
 
 void get_joy_position(Player& p) {
   const int32_t a = arg(p, 1, 0);
   if (a < 0 || a > 3) {
-    e(p, 134);
+    raise_error(p, error::bad_joystick_input);
     ret(p, 1, 0);
     return;
   }
-  ret(p, 1, p.input.ornjoy ? p.input.ornjoy->axis(a) / 100 : 0);
+  ret(p, 1, p.input.joystick_device ? p.input.joystick_device->axis(a) / 100 : 0);
 }
 
 }  // namespace builtin

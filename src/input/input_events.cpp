@@ -21,80 +21,78 @@ void checkmod(Player& p, uint32_t m) {
   if (m & keymod::ctrl) bits |= kCtrl;
   if (m & keymod::rshift) bits |= kRightShift;
   if (m & keymod::lshift) bits |= kLeftShift;
-  if (m & (keymod::lalt | keymod::ralt)) bits |= kAlt;
+  if (m & keymod::alt) bits |= kAlt;
   if (m & keymod::caps) bits |= kCapsLock;
   if (m & keymod::num) bits |= kNumLock;
   word(p, global::shift_state) |= bits;
 }
 
-int32_t shift_bit_of(int32_t key) {
+int32_t shift_bit_of(Key key) {
   switch (key) {
-    case keycode::insert: return kInsert;
-    case keycode::rshift: return kRightShift;
-    case keycode::lshift: return kLeftShift;
-    case keycode::rctrl:
-    case keycode::lctrl: return kCtrl;
-    case keycode::ralt:
-    case keycode::lalt: return kAlt;
+    case Key::insert: return kInsert;
+    case Key::rshift: return kRightShift;
+    case Key::lshift: return kLeftShift;
+    case Key::rctrl:
+    case Key::lctrl: return kCtrl;
+    case Key::ralt:
+    case Key::lalt: return kAlt;
     default: return 0;
   }
 }
 
 // Modifier and lock keys do not repeat.
-bool repeatable(int32_t key) {
+bool repeatable(Key key) {
   switch (key) {
-    case keycode::lshift:
-    case keycode::rshift:
-    case keycode::lctrl:
-    case keycode::rctrl:
-    case keycode::lalt:
-    case keycode::ralt:
-    case keycode::capslock:
-    case keycode::numlock: return false;
+    case Key::lshift:
+    case Key::rshift:
+    case Key::lctrl:
+    case Key::rctrl:
+    case Key::lalt:
+    case Key::ralt:
+    case Key::capslock:
+    case Key::numlock: return false;
     default: return true;
   }
 }
 
-uint8_t scan_code_of(const Player& p, int32_t key) {
-  int i = key_table_index(key);
-  return i < 0 ? 0 : p.input.sdl2key[i];
-}
-
 // The character code a key gives by itself, for keys that send no typed
 // text: Enter, Backspace, Tab, Escape, Delete and Ctrl+letter.
-int control_code(int32_t key, uint32_t mods) {
+int control_code(Key key, uint32_t mods) {
+  constexpr int kEnter = 13, kBackspace = 8, kTab = 9, kEscape = 27, kDelete = 127;
   switch (key) {
-    case keycode::enter:
-    case keycode::kp_enter: return 13;
-    case keycode::backspace:
-    case keycode::tab:
-    case keycode::escape:
-    case keycode::del: return key;
+    case Key::enter:
+    case Key::kp_enter: return kEnter;
+    case Key::backspace: return kBackspace;
+    case Key::tab: return kTab;
+    case Key::escape: return kEscape;
+    case Key::del: return kDelete;
     default: break;
   }
-  if ((mods & keymod::ctrl) && key >= keycode::a && key <= keycode::z) return key - keycode::a + 1;
+  if ((mods & keymod::ctrl) && key >= Key::a && key <= Key::z)
+    return static_cast<int>(key) - static_cast<int>(Key::a) + 1;
   return -1;
 }
 
-void press(Player& p, int32_t key, int32_t scancode, uint32_t mods, int ascii_override) {
+void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_override) {
   Input& in = p.input;
   word(p, global::shift_state) |= shift_bit_of(key);
-  uint8_t sc = scan_code_of(p, key);
+  uint8_t sc = pc_scan_code(key);
   word(p, global::scan_code) = sc;
   int32_t& ascii = word(p, global::ascii);
-  ascii = hardware_scan_byte(key, scancode);
+  ascii = hardware;
   checkmod(p, mods);
   int ctl = control_code(key, mods);
   if (ctl >= 0) ascii = ctl;
   if (ascii_override >= 0) ascii = ascii_override;
-  in.kbdFLAGS[sc] = 1;
+  in.held_keys[sc] = 1;
 }
 
-void release(Player& p, int32_t key, uint32_t mods) {
+void release(Player& p, Key key, uint8_t hardware, uint32_t mods) {
   word(p, global::shift_state) = 0;
   checkmod(p, mods);
-  p.input.kbdFLAGS[scan_code_of(p, key)] = 0;
-  if (p.input.repeat.active && p.input.repeat.key == key) p.input.repeat.active = false;
+  p.input.held_keys[pc_scan_code(key)] = 0;
+  KeyRepeat& r = p.input.repeat;
+  if (r.active && r.key == key && r.hardware == hardware) r.active = false;
 }
 
 uint32_t now_ms(Player& p) { return p.platform ? p.platform->ticks() : 0; }
@@ -106,14 +104,13 @@ void key_repeat(Player& p) {
   uint32_t now = now_ms(p);
   if (static_cast<int32_t>(now - r.due) < 0) return;
   r.due = now + KeyRepeat::interval_ms;
-  press(p, r.key, r.scancode, p.input.mods, r.ascii);
+  press(p, r.key, r.hardware, p.input.mods, r.ascii);
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
 }  // namespace
 
-void sdlkeyinit(Player& p) {
-  fill_sdl2key(p.input.sdl2key);
+void init_keyboard(Player& p) {
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
@@ -143,18 +140,18 @@ void handle_event(Player& p, const InputEvent& ev) {
       // player makes its own, at its own pace.
       in.drop_text = ev.repeat;
       if (ev.repeat) break;
-      press(p, ev.key, ev.scancode, ev.mods, -1);
+      press(p, ev.key, ev.hardware, ev.mods, -1);
       if (repeatable(ev.key)) {
         in.repeat.active = true;
         in.repeat.key = ev.key;
-        in.repeat.scancode = ev.scancode;
+        in.repeat.hardware = ev.hardware;
         in.repeat.ascii = static_cast<uint8_t>(word(p, global::ascii));
         in.repeat.due = now_ms(p) + KeyRepeat::delay_ms;
       }
       break;
     case EventKind::key_up:
       in.mods = ev.mods;
-      release(p, ev.key, ev.mods);
+      release(p, ev.key, ev.hardware, ev.mods);
       break;
     case EventKind::text:
       if (in.drop_text) {
@@ -183,7 +180,7 @@ void handle_event(Player& p, const InputEvent& ev) {
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
-void tecla(Player& p) {
+void poll_input(Player& p) {
   apply_input_script(p);
   if (p.platform) {
     InputEvent ev;
@@ -193,7 +190,7 @@ void tecla(Player& p) {
 }
 
 bool key_held(const Player& p, int key_number) {
-  return key_number >= 0 && key_number < 128 && p.input.kbdFLAGS[key_number] != 0;
+  return key_number >= 0 && key_number < 128 && p.input.held_keys[key_number] != 0;
 }
 
 bool quit_requested(Player& p) { return p.start.alt_x || (key_held(p, 1) && key_held(p, 29)); }

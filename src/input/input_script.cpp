@@ -53,17 +53,18 @@ bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
     // the whole rest names a key ("#", "Keypad #").
     std::string name(trim(line));
     ev.kind = kind == "key_down" ? EventKind::key_down : EventKind::key_up;
-    ev.key = name.empty() ? 0 : key_from_name(name.c_str());
-    if (ev.key == 0) {
+    KeyCode code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
+    if (code.key == Key::none) {
       size_t hash = name.find(" #");
       if (hash == std::string::npos) hash = name.find("\t#");
       if (hash != std::string::npos) {
         name = std::string(trim(std::string_view(name).substr(0, hash)));
-        ev.key = name.empty() ? 0 : key_from_name(name.c_str());
+        code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
       }
     }
-    if (ev.key == 0) return why = "unknown key name", false;
-    ev.scancode = scancode_from_key(ev.key);
+    if (code.key == Key::none) return why = "unknown key name", false;
+    ev.key = code.key;
+    ev.hardware = code.hardware;
     return true;
   }
   if (kind == "text") {
@@ -104,14 +105,14 @@ bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
   return why = "unknown event", false;
 }
 
-uint32_t modifier_of(int32_t key) {
+uint32_t modifier_of(Key key) {
   switch (key) {
-    case keycode::lshift: return keymod::lshift;
-    case keycode::rshift: return keymod::rshift;
-    case keycode::lctrl: return keymod::lctrl;
-    case keycode::rctrl: return keymod::rctrl;
-    case keycode::lalt: return keymod::lalt;
-    case keycode::ralt: return keymod::ralt;
+    case Key::lshift: return keymod::lshift;
+    case Key::rshift: return keymod::rshift;
+    case Key::lctrl: return keymod::lctrl;
+    case Key::rctrl: return keymod::rctrl;
+    case Key::lalt: return keymod::lalt;
+    case Key::ralt: return keymod::ralt;
     default: return 0;
   }
 }
@@ -121,9 +122,9 @@ void track_modifiers(uint32_t& mods, const InputEvent& ev) {
   bool down = ev.kind == EventKind::key_down;
   if (uint32_t m = modifier_of(ev.key)) {
     mods = down ? mods | m : mods & ~m;
-  } else if (down && ev.key == keycode::capslock) {
+  } else if (down && ev.key == Key::capslock) {
     mods ^= keymod::caps;
-  } else if (down && ev.key == keycode::numlock) {
+  } else if (down && ev.key == Key::numlock) {
     mods ^= keymod::num;
   }
 }
@@ -157,7 +158,7 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
 
 void apply_input_script(Player& p) {
   Input& in = p.input;
-  if (in.script_next >= in.script.size() || p.timing.splashtime > 0) return;
+  if (in.script_next >= in.script.size() || p.timing.splash_duration > 0) return;
   // The frame being started: frames already run, plus this one.
   const int64_t frame = static_cast<int64_t>(p.timing.frames) + 1;
   while (in.script_next < in.script.size() && in.script[in.script_next].frame <= frame) {

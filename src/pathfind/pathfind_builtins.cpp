@@ -15,14 +15,14 @@ namespace {
 // map is the search's. False after an error the program ignored.
 bool take_map(Player& p, int32_t file, int32_t code, int32_t tile) {
   if (static_cast<uint32_t>(tile) - 1u > 255u) {
-    e(p, 151);
+    raise_error(p, error::bad_path_cell_size);
     return false;
   }
   uint8_t* g = graphic_lookup(p, file, code);
   if (!g) return false;
   const int32_t w = grec::width(g), h = grec::height(g);
   if (w < 1 || w > pathfind::kStride || h < 1 || h > pathfind::kStride) {
-    e(p, 152);
+    raise_error(p, error::bad_path_map);
     return false;
   }
   Pathfind& f = p.pathfind;
@@ -73,8 +73,8 @@ bool move_blocked_goal(const Pathfind& f, int32_t& cx, int32_t& cy, int32_t& gx,
 
 int32_t find_route(Player& p) {
   const int32_t table = arg(p, 8, 6), length = arg(p, 8, 7);
-  if (!capar(p, table) || !capar(p, int64_t{table} + length)) {
-    e(p, 122);
+  if (!address_allowed(p, table) || !address_allowed(p, int64_t{table} + length)) {
+    raise_error(p, error::area_not_writable);
     return 0;
   }
   if (!take_map(p, arg(p, 8, 1), arg(p, 8, 2), arg(p, 8, 3))) return 0;
@@ -96,12 +96,12 @@ int32_t find_route(Player& p) {
   }
   const int32_t pairs = length / 2;
   if (pairs < 1) return 0;  // no room for even the goal
-  if (!capar_range(p, table, 2 * int64_t{pairs})) {
-    e(p, 122);
+  if (!range_allowed(p, table, 2 * int64_t{pairs})) {
+    raise_error(p, error::area_not_writable);
     return 0;
   }
   if (!pathfind::init_find(f)) {
-    e(p, 100);
+    raise_error(p, error::no_memory);
     return 0;
   }
   // The caller may stand on an obstacle: its cell counts as free while the

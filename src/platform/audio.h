@@ -1,14 +1,17 @@
-// The audio device and the mixer behind a small interface: decoded samples
+// The audio device and its mixer behind a small interface: decoded samples
 // played on mixing channels through a per-channel effect, and one music
-// stream. Every call is safe without a device (loads give null, plays do
-// nothing) and with any channel number: numbers the mixer does not have are
-// ignored instead of reaching it.
+// stream. Every call is safe with any channel number: numbers the mixer
+// does not have are ignored instead of reaching it. The silent device (no
+// sound wanted, or none to be had) takes every call and plays nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-namespace ornqx::audio {
+namespace ornqx {
+
+namespace audio {
 
 struct Sample;  // a decoded sample in the output format
 struct Music;   // a song decoded from bytes that the caller keeps alive
@@ -22,51 +25,58 @@ inline constexpr int kBufferFrames = 1024;
 // to a program is never 0, the number that means "could not play".
 inline constexpr int kMixChannels = 9;
 
-enum class OpenResult { opened, not_wanted, failed };
-
-// Opens the device. `setting` is ORNQX_AUDIO: "" = SDL's choice (the dummy
-// driver when headless, unless SDL_AUDIODRIVER names one), "none" = no
-// device, "disk:FILE" = SDL's disk driver writing the mixed output to FILE.
-// On failure `error` says why.
-OpenResult open_device(const std::string& setting, bool headless, std::string& error);
-void close_device();
-bool device_open();
-
-// Decodes a sound file (WAV, AIFF, VOC, OGG, FLAC, MP3...) from memory; null
-// when it cannot be decoded or there is no device.
-Sample* load_sample(const uint8_t* bytes, size_t size);
-// Stops every channel playing it, then frees it.
-void free_sample(Sample* s);
-// The sample's 16-bit values (count of values, not frames).
-const int16_t* sample_values(const Sample* s, uint32_t& count);
-
 // The effect run on the audio thread each time the mixer renders a channel:
 // it may rewrite the `bytes` bytes at `stream`. It runs with the mixer locked:
-// it must not call into the mixer except expire_channel.
+// it must not call into the device except expire_channel.
 using ChannelEffect = void (*)(int channel, void* stream, int bytes, void* user);
 
-// Channel c exists in the mixer (−1, "every channel", does not).
-bool valid_channel(int c);
-// The lowest channel from 1 on that plays nothing, or −1.
-int first_idle_channel();
-// Starts s on idle channel c, repeating without end, with `effect` as the
-// channel's only effect (it decides when the sound really stops).
-bool start_channel(int c, Sample* s, ChannelEffect effect, void* user);
-// 1 while c plays; for c = −1 the number of channels playing.
-int playing(int c);
-void halt_channel(int c);       // c = −1 halts every channel
-// Stops c at the mixer's next pass; the one mixer call an effect may make.
-void expire_channel(int c);
-void set_channel_volume(int c, int volume);  // 0..128; c = −1 every channel
-// Gains 0..255 (255 = unattenuated); c = −1 pans the whole output.
-void set_panning(int c, int left, int right);
+}  // namespace audio
 
-// Decodes a song from memory. The bytes are read while the song plays:
-// they must stay in place until free_music has returned.
-Music* load_music(const uint8_t* bytes, size_t size);
-void free_music(Music* m);  // stops it first if it plays
-void play_music(Music* m, bool loop);
-void halt_music();
-bool music_playing();
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
 
-}  // namespace ornqx::audio
+  // Decodes a sound file (WAV, AIFF, VOC, OGG, FLAC, MP3...) from memory;
+  // null when it cannot be decoded or nothing plays.
+  virtual audio::Sample* load_sample(const uint8_t* bytes, size_t size) = 0;
+  // Stops every channel playing it, then frees it.
+  virtual void free_sample(audio::Sample* s) = 0;
+  // The sample's 16-bit values (count of values, not frames).
+  virtual const int16_t* sample_values(const audio::Sample* s, uint32_t& count) = 0;
+
+  // Channel c exists in the mixer (−1, "every channel", does not).
+  virtual bool valid_channel(int c) = 0;
+  // The lowest channel from 1 on that plays nothing, or −1.
+  virtual int first_idle_channel() = 0;
+  // Starts s on idle channel c, repeating without end, with `effect` as the
+  // channel's only effect (it decides when the sound really stops).
+  virtual bool start_channel(int c, audio::Sample* s, audio::ChannelEffect effect, void* user) = 0;
+  // 1 while c plays; for c = −1 the number of channels playing.
+  virtual int playing(int c) = 0;
+  virtual void halt_channel(int c) = 0;  // c = −1 halts every channel
+  // Stops c at the mixer's next pass; the one call an effect may make.
+  virtual void expire_channel(int c) = 0;
+  virtual void set_channel_volume(int c, int volume) = 0;  // 0..128; c = −1 every channel
+  // Gains 0..255 (255 = unattenuated); c = −1 pans the whole output.
+  virtual void set_panning(int c, int left, int right) = 0;
+
+  // Decodes a song from memory. The bytes are read while the song plays:
+  // they must stay in place until free_music has returned.
+  virtual audio::Music* load_music(const uint8_t* bytes, size_t size) = 0;
+  virtual void free_music(audio::Music* m) = 0;  // stops it first if it plays
+  virtual void play_music(audio::Music* m, bool loop) = 0;
+  virtual void halt_music() = 0;
+  virtual bool music_playing() = 0;
+};
+
+// The device that plays nothing.
+std::unique_ptr<AudioDevice> make_silent_audio();
+
+// Opens the device that `setting` (ORNQX_AUDIO) asks for: "" = the system's
+// choice (a driver that needs no sound hardware when headless, unless
+// SDL_AUDIODRIVER names one), "disk:FILE" = the mixed output written to
+// FILE. Null for "none", and null with `error` set when it cannot be opened.
+// Provided by the backend that plays sound.
+std::unique_ptr<AudioDevice> open_audio(const std::string& setting, bool headless, std::string& error);
+
+}  // namespace ornqx

@@ -1,34 +1,74 @@
-// Picture files written from what is on screen: BMP frame recordings (the
-// indexed PNG captures are in picture_png.cpp).
-#include <SDL.h>
+// Indexed PNG captures of what is on screen.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace ornqx {
 
-bool write_picture_bmp(const char* path, const Picture& picture, std::string& error) {
-  if (picture.w < 1 || picture.h < 1 || picture.pixels.size() < static_cast<size_t>(picture.w) * picture.h) {
-    error = "nothing on screen yet";
+namespace {
+
+struct FileCloser {
+  std::FILE* f;
+  ~FileCloser() {
+    if (f) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
+                       std::string& error) {
+  if (w < 1 || h < 1) {
+    error = "empty picture";
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels.data()), picture.w,
-                                                            picture.h, 8, picture.w, SDL_PIXELFORMAT_INDEX8);
-  if (!surface) {
-    error = SDL_GetError();
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    error = "cannot create the file";
     return false;
   }
-  SDL_Color colours[256];
+  FileCloser closer{f};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  // Row pointers live outside the setjmp scope so that a longjmp skips no
+  // destructor that matters.
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; y++) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * w);
+  png_color colours[256];
   for (int i = 0; i < 256; i++) {
-    colours[i].r = static_cast<Uint8>((picture.palette6[i * 3] & 63) * 4);
-    colours[i].g = static_cast<Uint8>((picture.palette6[i * 3 + 1] & 63) * 4);
-    colours[i].b = static_cast<Uint8>((picture.palette6[i * 3 + 2] & 63) * 4);
-    colours[i].a = 255;
+    colours[i].red = static_cast<png_byte>((palette6[i * 3] & 63) * 4);
+    colours[i].green = static_cast<png_byte>((palette6[i * 3 + 1] & 63) * 4);
+    colours[i].blue = static_cast<png_byte>((palette6[i * 3 + 2] & 63) * 4);
   }
-  SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
-  const bool ok = SDL_SaveBMP(surface, path) == 0;
-  if (!ok) error = SDL_GetError();
-  SDL_FreeSurface(surface);
-  return ok;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "write failed";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  // Captures are for comparing, not for keeping: fast compression.
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(f) != 0) {
+    error = "write failed";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ornqx

@@ -1,13 +1,16 @@
-// The platform layer: the only code that talks to SDL. The rest of the
-// player sees a screen it presents 8-bit pictures to, neutral input events,
-// a millisecond clock and the audio device. Two backends: SDL2 (a real
-// window) and headless (no window, pictures kept in memory, input from a
-// script).
+// The platform layer: the only code that talks to SDL (its sdl2* files, the
+// SDL2 backend). The rest of the player sees a screen it presents 8-bit
+// pictures to, input events in the player's own key codes, a millisecond
+// clock, and beside them the audio device (audio.h) and the joystick
+// (joystick.h). Two screen backends: SDL2 (a real window) and headless (no
+// window, pictures kept in memory, input from a script).
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/keys.h"
 
 namespace ornqx {
 
@@ -15,7 +18,7 @@ struct Settings;
 
 enum class EventKind : uint8_t {
   none,
-  key_down,      // key = SDL key code, scancode = SDL scancode, repeat flag, mods
+  key_down,      // key and hardware (the key's code), repeat flag, mods
   key_up,
   text,          // text = one byte of typed text
   mouse_move,    // x, y in game pixels
@@ -24,17 +27,17 @@ enum class EventKind : uint8_t {
   joy_axis,      // which, value
   joy_button_down,
   joy_button_up,
-  joy_hat,       // value = SDL hat bits
+  joy_hat,       // value = hat bits (1 up, 2 right, 4 down, 8 left)
   quit,          // window closed
   resized,       // the window changed size: present again
 };
 
 struct InputEvent {
   EventKind kind = EventKind::none;
-  int32_t key = 0;       // SDL_Keycode for key events
-  int32_t scancode = 0;  // SDL_Scancode for key events
+  Key key = Key::none;   // key events: the player's key code
+  uint8_t hardware = 0;  // and the byte that stands for the physical key
   bool repeat = false;
-  uint32_t mods = 0;     // SDL modifier bits (KMOD_*) for key events
+  uint32_t mods = 0;     // keymod bits for key events
   uint8_t text = 0;
   int32_t x = 0, y = 0;  // pointer position in game pixels
   int32_t which = 0;     // axis, button or hat number
@@ -92,7 +95,8 @@ std::unique_ptr<Platform> make_headless_platform(const Settings& s);
 // Null when SDL video cannot start.
 std::unique_ptr<Platform> make_sdl2_platform(const Settings& s);
 
-// Picture files written from what is on screen (platform/picture_files.cpp).
+// Picture files written from what is on screen (platform/picture_files.cpp,
+// platform/sdl2_bmp.cpp).
 // An 8-bit indexed PNG holding the palette indices, its palette the 6-bit
 // components times 4. False with `error` set when it could not be written.
 bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* palette6,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/argb.h"
@@ -45,6 +46,8 @@ class Sdl2Platform final : public Platform {
   }
 
   bool start() {
+    // The first window opens in the middle of the desktop.
+    setenv("SDL_VIDEO_WINDOW_POS", "center", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "ornqx: cannot start video: %s\n", SDL_GetError());
       return false;

@@ -2,6 +2,8 @@
 // needs (key codes, text, pointer, joystick) are met in one place.
 #include "platform/sdl2_events.h"
 
+#include "platform/sdl2_keys.h"
+
 namespace ornqx {
 
 bool translate_sdl_event(const SDL_Event& e, const PointerMap& map, InputEvent& out) {
@@ -11,13 +13,15 @@ bool translate_sdl_event(const SDL_Event& e, const PointerMap& map, InputEvent& 
       out.kind = EventKind::quit;
       return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       out.kind = e.type == SDL_KEYDOWN ? EventKind::key_down : EventKind::key_up;
-      out.key = e.key.keysym.sym;
-      out.scancode = e.key.keysym.scancode;
+      const KeyCode code = translate_sdl_key(e.key.keysym.sym, e.key.keysym.scancode);
+      out.key = code.key;
+      out.hardware = code.hardware;
       out.repeat = e.key.repeat != 0;
-      out.mods = e.key.keysym.mod;
+      out.mods = translate_sdl_mods(e.key.keysym.mod);
       return true;
+    }
     case SDL_TEXTINPUT: {
       // Only single 7-bit characters are typed text for the program.
       const auto c = static_cast<unsigned char>(e.text.text[0]);

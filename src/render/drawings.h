@@ -48,8 +48,8 @@ struct Drawings {
 // Start-up: empty drawing table.
 void init_drawings(Player& p);
 // Paints every drawing into the screen buffer, in slot order.
-void pinta_drawings(Player& p);
-// Marks, with volcado_parcial, the rectangle the layer covered this frame,
+void paint_drawings(Player& p);
+// Marks, with mark_dirty, the rectangle the layer covered this frame,
 // so that the partial restore erases shapes that move or go away.
 void mark_drawing_boxes(Player& p);
 // True when any drawing slot is in use (the depth passes' gate).
@@ -72,14 +72,14 @@ struct Pen {
   const uint8_t* ghost = nullptr;  // 256 x 256 translucency table
   int32_t color = 0;
   int32_t line_fx = 15;
-  EllipseCache* ellipses = nullptr;  // optional: speeds up circulo
+  EllipseCache* ellipses = nullptr;  // optional: speeds up draw_ellipse
 };
 
 void line_pixel(const Pen& pen, int64_t x, int64_t y);
 void line(const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-void caja(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h);
-void caja_rellena(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h);
-void circulo(const Pen& pen, bool filled, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+void draw_box(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h);
+void draw_filled_box(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h);
+void draw_ellipse(const Pen& pen, bool filled, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
 // The rows of an ellipse inscribed in the box (x0, y0)-(x1, y1): record i
 // spans left..right on rows top and bottom (the mirrored row). Returns the

@@ -7,15 +7,15 @@
 
 namespace ornqx {
 
-void pinta_drawings(Player& p) {
+void paint_drawings(Player& p) {
   Drawings& d = p.drawings;
   Screen& s = p.screen;
-  if (s.copia.size() < static_cast<size_t>(s.vga_an) * static_cast<size_t>(s.vga_al)) return;
+  if (s.composition.size() < static_cast<size_t>(s.width) * static_cast<size_t>(s.height)) return;
   d.painted_x0 = d.painted_y0 = 0;
   d.painted_x1 = d.painted_y1 = -1;
   Pen pen;
-  pen.dst = s.copia.data();
-  pen.pitch = s.vga_an;
+  pen.dst = s.composition.data();
+  pen.pitch = s.width;
   pen.ghost = p.palette.ghost;
   pen.ellipses = &d.ellipses;
   for (int k = 0; k < d.end; k++) {
@@ -28,9 +28,9 @@ void pinta_drawings(Player& p) {
     if (r.x0 >= bx + bw || bx >= r.x1 || r.y0 >= by + bh || by >= r.y1) continue;
     // A region kept from a larger screen mode is cut to the present one.
     pen.clipx0 = std::max(r.x0, 0);
-    pen.clipx1 = std::min(r.x1, s.vga_an);
+    pen.clipx1 = std::min(r.x1, s.width);
     pen.clipy0 = std::max(r.y0, 0);
-    pen.clipy1 = std::min(r.y1, s.vga_al);
+    pen.clipy1 = std::min(r.y1, s.height);
     if (pen.clipx0 >= pen.clipx1 || pen.clipy0 >= pen.clipy1) continue;
     // What this shape can touch: its box inside the clip window.
     const int32_t px0 = static_cast<int32_t>(std::max<int64_t>(bx, pen.clipx0));
@@ -48,10 +48,10 @@ void pinta_drawings(Player& p) {
     pen.line_fx = dr.opacity;
     switch (dr.type) {
       case shape::line: line(pen, dr.x0, dr.y0, dr.x1, dr.y1); break;
-      case shape::box: caja(pen, bx, by, bw, bh); break;
-      case shape::filled_box: caja_rellena(pen, bx, by, bw, bh); break;
-      case shape::ellipse: circulo(pen, false, bx, by, bx + bw - 1, by + bh - 1); break;
-      case shape::filled_ellipse: circulo(pen, true, bx, by, bx + bw - 1, by + bh - 1); break;
+      case shape::box: draw_box(pen, bx, by, bw, bh); break;
+      case shape::filled_box: draw_filled_box(pen, bx, by, bw, bh); break;
+      case shape::ellipse: draw_ellipse(pen, false, bx, by, bx + bw - 1, by + bh - 1); break;
+      case shape::filled_ellipse: draw_ellipse(pen, true, bx, by, bx + bw - 1, by + bh - 1); break;
     }
   }
 }
@@ -59,7 +59,7 @@ void pinta_drawings(Player& p) {
 void mark_drawing_boxes(Player& p) {
   const Drawings& d = p.drawings;
   if (d.painted_x1 < d.painted_x0) return;
-  volcado_parcial(p, d.painted_x0, d.painted_y0, d.painted_x1 - d.painted_x0 + 1,
+  mark_dirty(p, d.painted_x0, d.painted_y0, d.painted_x1 - d.painted_x0 + 1,
                   d.painted_y1 - d.painted_y0 + 1);
 }
 

@@ -147,7 +147,7 @@ void line(const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   }
 }
 
-void caja(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
+void draw_box(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
   line(pen, x, y, x + w - 1, y);
   line(pen, x, y + h - 1, x + w - 1, y + h - 1);
   if (h < 3) return;
@@ -159,7 +159,7 @@ void caja(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
   }
 }
 
-void caja_rellena(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
+void draw_filled_box(const Pen& pen, int64_t x, int64_t y, int64_t w, int64_t h) {
   const int64_t r0 = std::max<int64_t>(y, pen.clipy0);
   const int64_t r1 = std::min<int64_t>(y + h, pen.clipy1);
   for (int64_t r = r0; r < r1; r++) hline(pen, x, x + w - 1, r);
@@ -236,7 +236,7 @@ int ellipse_rows(int64_t x0, int64_t y0, int64_t x1, int64_t y1, EllipseRow* row
   return n;
 }
 
-void circulo(const Pen& pen, bool filled, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+void draw_ellipse(const Pen& pen, bool filled, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   EllipseRow rows[kMaxEllipseRows];
   const int n = ellipse_rows(x0, y0, x1, y1, rows, pen.ellipses);
   if (n == 0) return;

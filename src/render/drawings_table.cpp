@@ -48,7 +48,7 @@ int32_t draw(Player& p, int32_t type, int32_t colour, int32_t opacity, int32_t r
   if (d.used < kDrawingSlots) {
     while (d.drawing[k].type != shape::none) k++;
   } else {
-    e(p, 172);
+    raise_error(p, error::too_many_drawings);
     return 0;
   }
   // A type of 0 would read as a free slot: it is stored as an invalid type
@@ -58,19 +58,19 @@ int32_t draw(Player& p, int32_t type, int32_t colour, int32_t opacity, int32_t r
   // Every check runs, each refusal freeing the slot and raising its error.
   if (type < shape::line || type > shape::filled_ellipse) {
     release(d, k);
-    e(p, 173);
+    raise_error(p, error::bad_drawing_kind);
   }
   if (static_cast<uint32_t>(colour) > 255) {
     release(d, k);
-    e(p, 154);
+    raise_error(p, error::bad_colour);
   }
   if (static_cast<uint32_t>(opacity) > 15) {
     release(d, k);
-    e(p, 174);
+    raise_error(p, error::bad_opacity);
   }
   if (static_cast<uint32_t>(region) > 31) {
     release(d, k);
-    e(p, 108);
+    raise_error(p, error::bad_region);
   }
   return d.drawing[k].type != shape::none ? 2 * k + 1 : 0;
 }
@@ -80,7 +80,7 @@ int32_t move_draw(Player& p, int32_t handle, int32_t colour, int32_t opacity, in
   Drawings& d = p.drawings;
   int k = slot_of(d, handle);
   if (k < 0) {
-    e(p, 175);
+    raise_error(p, error::bad_drawing_handle);
     return 0;
   }
   Drawing& s = d.drawing[k];
@@ -92,11 +92,11 @@ int32_t move_draw(Player& p, int32_t handle, int32_t colour, int32_t opacity, in
   s.y1 = y1;
   if (static_cast<uint32_t>(colour) > 255) {
     release(d, k);
-    e(p, 154);
+    raise_error(p, error::bad_colour);
   }
   if (static_cast<uint32_t>(opacity) > 15) {
     release(d, k);
-    e(p, 174);
+    raise_error(p, error::bad_opacity);
   }
   return 0;
 }
@@ -112,7 +112,7 @@ int32_t delete_draw(Player& p, int32_t handle) {
   }
   int k = slot_of(d, handle);
   if (k < 0) {
-    e(p, 175);
+    raise_error(p, error::bad_drawing_handle);
     return 0;
   }
   release(d, k);

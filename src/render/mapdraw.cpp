@@ -1,4 +1,4 @@
-// Drawing that stays: graphics put into the background `copia2` or into the
+// Drawing that stays: graphics put into the background or into the
 // pixels of a loaded graphic, blocks copied between graphics, and parts of
 // the screen copied into a graphic.
 #include <algorithm>
@@ -21,15 +21,15 @@ void put_screen_graphic(Player& p, int32_t file, int32_t graph) {
   int32_t cx, cy;
   grec::centre(g, cx, cy);
   Screen& s = p.screen;
-  std::fill(s.copia2.begin(), s.copia2.end(), 0);
+  std::fill(s.background.begin(), s.background.end(), 0);
   put_sprite(p, file, graph, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 0, 100, 0, -1,
-             s.copia2.data(), s.vga_an, s.vga_al);
+             s.background.data(), s.width, s.height);
 }
 
 void put_into_background(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y,
                          int32_t angle, int32_t size, int32_t flags, int32_t region) {
-  put_sprite(p, file, graph, x, y, angle, size, flags, region, p.screen.copia2.data(),
-             p.screen.vga_an, p.screen.vga_al);
+  put_sprite(p, file, graph, x, y, angle, size, flags, region, p.screen.background.data(),
+             p.screen.width, p.screen.height);
 }
 
 // map_put / map_xput: the destination graphic is checked first; the drawn
@@ -44,38 +44,38 @@ void put_into_graphic(Player& p, int32_t file, int32_t dest, int32_t graph, int3
 
 void block_copy(Player& p, int32_t file, int32_t dest, int32_t x, int32_t y, int32_t source,
                 int32_t sx, int32_t sy, int32_t w, int32_t h) {
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   p.graphics.max_grf = code_bound(file);
   if (dest <= 0 || dest >= p.graphics.max_grf || source <= 0 || source >= p.graphics.max_grf)
-    return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+    return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   uint8_t* d = const_cast<uint8_t*>(find_graphic(p, file, dest));
   const uint8_t* s = find_graphic(p, file, source);
-  if (!d || !s) return e(p, 121);
+  if (!d || !s) return raise_error(p, error::graphic_not_found);
 
   Raster& r = p.paint.r;
   const Raster saved = r;
-  r.copia = grec::pixels(d), r.vga_an = grec::width(d), r.vga_al = grec::height(d);
+  r.surface = grec::pixels(d), r.surface_width = grec::width(d), r.surface_height = grec::height(d);
   r.clipx0 = static_cast<int32_t>(std::max<int64_t>(x, 0));
-  r.clipx1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + w, r.vga_an));
+  r.clipx1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + w, r.surface_width));
   r.clipy0 = static_cast<int32_t>(std::max<int64_t>(y, 0));
-  r.clipy1 = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + h, r.vga_al));
+  r.clipy1 = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + h, r.surface_height));
   if (r.clipx0 < r.clipx1 && r.clipy0 < r.clipy1) {
     const int32_t sw = grec::width(s), sh = grec::height(s);
     const int64_t x0 = int64_t{x} - sx, y0 = int64_t{y} - sy;
-    const uint8_t* pixels = source_pixels(p, s, r.copia, r.vga_an, r.vga_al);
+    const uint8_t* pixels = source_pixels(p, s, r.surface, r.surface_width, r.surface_height);
     if (x0 >= r.clipx0 && x0 + sw <= r.clipx1 && y0 >= r.clipy0 && y0 + sh <= r.clipy1)
-      sp_normal(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), sw, sh, 0);
+      raster_whole(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), sw, sh, 0);
     else if (x0 < r.clipx1 && y0 < r.clipy1 && x0 + sw > r.clipx0 && y0 + sh > r.clipy0)
-      sp_cortado(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), sw, sh, 0);
+      raster_clipped(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), sw, sh, 0);
   }
-  r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+  r.surface = saved.surface, r.surface_width = saved.surface_width, r.surface_height = saved.surface_height;
   r.clipx0 = saved.clipx0, r.clipx1 = saved.clipx1, r.clipy0 = saved.clipy0, r.clipy1 = saved.clipy1;
 }
 
 void copy_screen_into(Player& p, int32_t region, int32_t file, int32_t graph, int32_t x, int32_t y,
                       int32_t w, int32_t h) {
-  if (static_cast<uint32_t>(region) > 31u) return e(p, 108);
+  if (static_cast<uint32_t>(region) > 31u) return raise_error(p, error::bad_region);
   uint8_t* g = graphic_lookup(p, file, graph);
   if (!g) return;
   const int32_t gw = grec::width(g), gh = grec::height(g);
@@ -85,14 +85,14 @@ void copy_screen_into(Player& p, int32_t region, int32_t file, int32_t graph, in
   // keeps its size when the screen shrinks).
   const Screen& s = p.screen;
   const Region& reg = s.region[region];
-  const int64_t rx0 = std::max(reg.x0, 0), rx1 = std::min(reg.x1, s.vga_an);
-  const int64_t ry0 = std::max(reg.y0, 0), ry1 = std::min(reg.y1, s.vga_al);
+  const int64_t rx0 = std::max(reg.x0, 0), rx1 = std::min(reg.x1, s.width);
+  const int64_t ry0 = std::max(reg.y0, 0), ry1 = std::min(reg.y1, s.height);
   if (tw <= 0 || th <= 0 || rx1 <= rx0 || ry1 <= ry0) return;
   const int64_t xs = (rx1 - rx0) * 256 / tw, ys = (ry1 - ry0) * 256 / th;
   uint8_t* pixels = grec::pixels(g);
-  const uint8_t* screen = s.copia.data();
+  const uint8_t* screen = s.composition.data();
   for (int64_t r = 0; r < th; ++r) {
-    const uint8_t* src = screen + (ry0 + (r * ys >> 8)) * s.vga_an + rx0;
+    const uint8_t* src = screen + (ry0 + (r * ys >> 8)) * s.width + rx0;
     uint8_t* dst = pixels + (y + r) * gw + x;
     for (int64_t c = 0; c < tw; ++c) dst[c] = src[c * xs >> 8];
   }
@@ -119,7 +119,7 @@ void put_screen(Player& p) {
 }
 
 void clear_screen(Player& p) {
-  std::fill(p.screen.copia2.begin(), p.screen.copia2.end(), 0);
+  std::fill(p.screen.background.begin(), p.screen.background.end(), 0);
   ret(p, 0, 0);
 }
 

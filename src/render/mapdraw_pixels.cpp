@@ -8,8 +8,8 @@ namespace ornqx::builtin {
 void put_pixel(Player& p) {
   const int32_t x = arg(p, 3, 0), y = arg(p, 3, 1);
   Screen& s = p.screen;
-  if (x >= 0 && x < s.vga_an && y >= 0 && y < s.vga_al)
-    s.copia2[static_cast<size_t>(y) * s.vga_an + x] = static_cast<uint8_t>(arg(p, 3, 2));
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height)
+    s.background[static_cast<size_t>(y) * s.width + x] = static_cast<uint8_t>(arg(p, 3, 2));
   ret(p, 3, x);
 }
 
@@ -17,8 +17,8 @@ void get_pixel(Player& p) {
   const int32_t x = arg(p, 2, 0), y = arg(p, 2, 1);
   const Screen& s = p.screen;
   int32_t colour = 0;
-  if (x >= 0 && x < s.vga_an && y >= 0 && y < s.vga_al)
-    colour = s.copia2[static_cast<size_t>(y) * s.vga_an + x];
+  if (x >= 0 && x < s.width && y >= 0 && y < s.height)
+    colour = s.background[static_cast<size_t>(y) * s.width + x];
   ret(p, 2, colour);
 }
 
@@ -44,8 +44,8 @@ void map_get_pixel(Player& p) {
 // Every pixel v becomes the low byte of word table + v, colour 0 included.
 void convert_palette(Player& p) {
   const int32_t table = arg(p, 3, 2);
-  if (!capar(p, table) || !capar(p, int64_t{table} + 256) || !capar_range(p, table, 256)) {
-    e(p, 136);
+  if (!address_allowed(p, table) || !address_allowed(p, int64_t{table} + 256) || !range_allowed(p, table, 256)) {
+    raise_error(p, error::bad_graphic_for_operation);
     return ret(p, 3, arg(p, 3, 0));
   }
   if (uint8_t* g = graphic_lookup(p, arg(p, 3, 0), arg(p, 3, 1))) {

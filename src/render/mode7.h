@@ -33,8 +33,8 @@ inline constexpr int depth = 0, camera = 1, height = 2, distance = 3, horizon = 
 }
 
 struct Mode7 {
-  Mode7Window im7[kMode7Windows];
-  std::array<int32_t, kSinCosEntries> seno{}, coseno{};
+  Mode7Window windows[kMode7Windows];
+  std::array<int32_t, kSinCosEntries> sine{}, cosine{};
   // Sprite step scratch, kept between frames so that painting does not
   // allocate: the qualifying processes of the window being drawn.
   struct Sprite {
@@ -51,13 +51,13 @@ void stop_all_mode7(Player& p);
 // Screen-layer hooks of mode 7 window n (0..9): its screen rectangle, false
 // when the window is not active; and painting it.
 bool m7_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
-void pinta_m7(Player& p, int n);
+void paint_mode7_window(Player& p, int n);
 
-// The parts of pinta_m7, for tests and benchmarks: the floor seen from eye
+// The parts of paint_mode7_window, for tests and benchmarks: the floor seen from eye
 // (ex, ey) in 16.16 (ey the negated floor y) at height h (eye height x
 // 16384) looking along table angle a (0..4096); and the sprites seen from
 // (ex, ey') with the camera angle in radians.
-void pinta_modo7(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a);
-void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a);
+void paint_mode7_floor(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a);
+void paint_mode7_processes(Player& p, int n, int64_t ex, int64_t ey, float a);
 
 }  // namespace ornqx

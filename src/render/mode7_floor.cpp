@@ -74,9 +74,9 @@ void floor_row(uint8_t* dst, int32_t count, int64_t u, int64_t v, int64_t du, in
 
 }  // namespace
 
-void pinta_modo7(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a) {
+void paint_mode7_floor(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a) {
   if (h == 0 || static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return;
-  const Mode7Window& w = p.mode7.im7[n];
+  const Mode7Window& w = p.mode7.windows[n];
   FloorGraphics g;
   if (!floor_graphics(p, w, g)) return;
   const int32_t* m = p.vm.mem + global::m7 + n * global::m7_entry_words;
@@ -85,12 +85,12 @@ void pinta_modo7(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a)
   const int64_t f = mulw(int64_t{w.width} * m[m7_field::focus] / 320, 65536);
   const int64_t l = -(int64_t{w.width >> 1} * 65536);
   a = std::clamp(a, 0, kSinCosEntries - 1);
-  const int64_t s = p.mode7.seno[a], c = p.mode7.coseno[a];
+  const int64_t s = p.mode7.sine[a], c = p.mode7.cosine[a];
 
   // Only the part of the window inside the screen is written; the floor
   // coordinates still start at the window's own left edge.
-  const int64_t x0 = std::max<int64_t>(w.x, 0), x1 = std::min<int64_t>(int64_t{w.x} + w.width, p.screen.vga_an);
-  const int64_t y0 = std::max<int64_t>(w.y, 0), y1 = std::min<int64_t>(int64_t{w.y} + w.height, p.screen.vga_al);
+  const int64_t x0 = std::max<int64_t>(w.x, 0), x1 = std::min<int64_t>(int64_t{w.x} + w.width, p.screen.width);
+  const int64_t y0 = std::max<int64_t>(w.y, 0), y1 = std::min<int64_t>(int64_t{w.y} + w.height, p.screen.height);
   if (x0 >= x1 || y0 >= y1) return;
   const auto count = static_cast<int32_t>(x1 - x0);
   const int64_t skip = x0 - w.x;
@@ -102,7 +102,7 @@ void pinta_modo7(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a)
     const int64_t du = mulw(s, d) >> 24, dv = mulw(c, d) >> 24;
     const int64_t u = addw(addw(mulw(du, l) >> 16, mulw(f, dv) >> 16), addw(ex, mulw(skip, du)));
     const int64_t v = addw(addw(mulw(l, dv) >> 16, -(mulw(du, f) >> 16)), addw(-ey, mulw(skip, dv)));
-    uint8_t* dst = p.screen.copia.data() + sy * p.screen.vga_an + x0;
+    uint8_t* dst = p.screen.composition.data() + sy * p.screen.width + x0;
     if (g.outside)
       floor_row<true>(dst, count, u, v, du, dv, g, colour);
     else
@@ -110,8 +110,8 @@ void pinta_modo7(Player& p, int n, int64_t ex, int64_t h, int64_t ey, int32_t a)
   }
 }
 
-void pinta_m7(Player& p, int n) {
-  if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows) || !p.mode7.im7[n].on) return;
+void paint_mode7_window(Player& p, int n) {
+  if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows) || !p.mode7.windows[n].on) return;
   Vm& vm = p.vm;
   int32_t* m = vm.mem + global::m7 + n * global::m7_entry_words;
   const int32_t camera = m[m7_field::camera];
@@ -138,8 +138,8 @@ void pinta_m7(Player& p, int n) {
     ex = x * 65536 - eye_distx(angle, d);
     ey = eye_disty(angle, d) - y * 65536;
   }
-  pinta_modo7(p, n, ex, int64_t{m[m7_field::height]} * 16384, ey, a);
-  pinta_sprites_m7(p, n, ex, -ey, static_cast<float>(angle / kThousandthsPerRadian));
+  paint_mode7_floor(p, n, ex, int64_t{m[m7_field::height]} * 16384, ey, a);
+  paint_mode7_processes(p, n, ex, -ey, static_cast<float>(angle / kThousandthsPerRadian));
 }
 
 }  // namespace ornqx

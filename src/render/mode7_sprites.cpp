@@ -55,7 +55,7 @@ bool pick_from_angle_table(Player& p, int32_t* b, int32_t table, int32_t k) {
 
 // Draws process b standing at (x, y) on the screen with the given size;
 // k is the direction (0..4095) it is seen from.
-void pinta_sprite_m7(Player& p, const Mode7Window& w, int32_t* b, int32_t x, int32_t y, int32_t size,
+void paint_mode7_process(Player& p, const Mode7Window& w, int32_t* b, int32_t x, int32_t y, int32_t size,
                      int32_t k) {
   const int32_t file = b[slot::file];
   if (static_cast<uint32_t>(file) > 63u) return;
@@ -67,23 +67,23 @@ void pinta_sprite_m7(Player& p, const Mode7Window& w, int32_t* b, int32_t x, int
   if (!g) return;
 
   Raster& r = p.paint.r;
-  r.copia = p.screen.copia.data(), r.vga_an = p.screen.vga_an, r.vga_al = p.screen.vga_al;
+  r.surface = p.screen.composition.data(), r.surface_width = p.screen.width, r.surface_height = p.screen.height;
   r.ghost = p.palette.ghost;
-  r.clipx0 = std::max(w.x, 0), r.clipx1 = saturate(std::min<int64_t>(int64_t{w.x} + w.width, r.vga_an));
-  r.clipy0 = std::max(w.y, 0), r.clipy1 = saturate(std::min<int64_t>(int64_t{w.y} + w.height, r.vga_al));
+  r.clipx0 = std::max(w.x, 0), r.clipx1 = saturate(std::min<int64_t>(int64_t{w.x} + w.width, r.surface_width));
+  r.clipy0 = std::max(w.y, 0), r.clipy1 = saturate(std::min<int64_t>(int64_t{w.y} + w.height, r.surface_height));
   if (r.clipx0 >= r.clipx1 || r.clipy0 >= r.clipy1) return;
   // A sprite stands on its bottom centre unless it has a control point 0.
   int32_t cx = grec::width(g) / 2, cy = grec::height(g) - 1;
   if (grec::num_points(g) > 0 && grec::point_x(g, 0) != 0xFFFF) cx = grec::point_x(g, 0), cy = grec::point_y(g, 0);
-  sp_escalado(r, grec::pixels(g), x, y, grec::width(g), grec::height(g), cx, cy, size, b[slot::flags]);
+  raster_scaled(r, grec::pixels(g), x, y, grec::width(g), grec::height(g), cx, cy, size, b[slot::flags]);
 }
 
 }  // namespace
 
-void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
+void paint_mode7_processes(Player& p, int n, int64_t ex, int64_t ey, float a) {
   if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return;
   Vm& vm = p.vm;
-  const Mode7Window& w = p.mode7.im7[n];
+  const Mode7Window& w = p.mode7.windows[n];
   const int32_t* m = vm.mem + global::m7 + n * global::m7_entry_words;
   const int64_t cx = ex / 4096, cy = ey / 4096;
   // Kept within a machine word, so that the products below cannot overflow.
@@ -95,8 +95,8 @@ void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
   // mode 8 object.
   auto& list = p.mode7.sprites;
   list.clear();
-  if (vm.iloc_len <= 0) return;
-  for (int64_t blk = vm.id_start; blk <= vm.id_end; blk += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t blk = vm.first_block; blk <= vm.last_block; blk += vm.block_words) {
     if (!vm.valid_word(blk + slot::reserved_count)) break;
     int32_t* b = vm.mem + blk;
     b[slot::painted] = 0;
@@ -140,7 +140,7 @@ void pinta_sprites_m7(Player& p, int n, int64_t ex, int64_t ey, float a) {
     int64_t k = int64_t{truncate_float(turn)} + 1024;
     k %= 4096;
     if (k < 0) k += 4096;
-    pinta_sprite_m7(p, w, b, saturate(sx), saturate(sy), saturate(size), static_cast<int32_t>(k));
+    paint_mode7_process(p, w, b, saturate(sx), saturate(sy), saturate(size), static_cast<int32_t>(k));
   }
 }
 

@@ -25,22 +25,26 @@ void clear_window(Mode7Window& w) {
 // ignored (the window then stays off).
 void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t graph2, int32_t region,
                   int32_t horizon) {
-  if (static_cast<uint32_t>(n) > 9u) return e(p, 131);
+  if (static_cast<uint32_t>(n) > 9u) return raise_error(p, error::bad_mode7_window);
   p.vm.mem[global::m7 + n * global::m7_entry_words + m7_field::horizon] = horizon;
-  Mode7Window& w = p.mode7.im7[n];
+  Mode7Window& w = p.mode7.windows[n];
+  // An active window is stopped first, as stop_mode7 stops it: the processes
+  // only it showed go.
+  const bool was_on = w.on;
   clear_window(w);
+  if (was_on) kill_invisible(p);
 
-  if (static_cast<uint32_t>(region) > 31u) return e(p, 108);
+  if (static_cast<uint32_t>(region) > 31u) return raise_error(p, error::bad_region);
   const Region& r = p.screen.region[region];
-  if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) return e(p, 146);
+  if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) return raise_error(p, error::empty_window_region);
 
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   const int32_t bound = code_bound(file);
-  if (graph1 < 0 || graph1 >= bound || graph2 < 0 || graph2 >= bound) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (graph1 < 0 || graph1 >= bound || graph2 < 0 || graph2 >= bound) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   const uint8_t* g1 = find_graphic(p, file, graph1);
   const uint8_t* g2 = find_graphic(p, file, graph2);
-  if (!g1 && !g2) return e(p, 132);
+  if (!g1 && !g2) return raise_error(p, error::mode7_graphics_not_found);
 
   w.x = r.x0, w.y = r.y0, w.width = r.x1 - r.x0, w.height = r.y1 - r.y0;
   w.file = file;
@@ -57,30 +61,35 @@ void start_window(Player& p, int32_t n, int32_t file, int32_t graph1, int32_t gr
 }  // namespace
 
 void init_sin_cos(Player& p) {
-  auto& seno = p.mode7.seno;
-  auto& coseno = p.mode7.coseno;
+  auto& sine = p.mode7.sine;
+  auto& cosine = p.mode7.cosine;
   for (int i = 0; i < 1024; ++i) {
     const auto s = static_cast<int32_t>(std::sin(i * 1131.0 / 737280.0) * 256.0 * 65536.0);
-    seno[i] = seno[2048 - i] = s;
-    seno[2048 + i] = seno[4096 - i] = -s;
-    coseno[1024 - i] = coseno[3072 + i] = s;
-    coseno[1024 + i] = coseno[3072 - i] = -s;
+    sine[i] = sine[2048 - i] = s;
+    sine[2048 + i] = sine[4096 - i] = -s;
+    cosine[1024 - i] = cosine[3072 + i] = s;
+    cosine[1024 + i] = cosine[3072 - i] = -s;
   }
-  seno[0] = seno[2048] = seno[4096] = 0;
-  seno[1024] = kSinCosOne;
-  seno[3072] = -kSinCosOne;
-  coseno[0] = coseno[4096] = kSinCosOne;
-  coseno[1024] = coseno[3072] = 0;
-  coseno[2048] = -kSinCosOne;
+  sine[0] = sine[2048] = sine[4096] = 0;
+  sine[1024] = kSinCosOne;
+  sine[3072] = -kSinCosOne;
+  cosine[0] = cosine[4096] = kSinCosOne;
+  cosine[1024] = cosine[3072] = 0;
+  cosine[2048] = -kSinCosOne;
 }
 
 void stop_all_mode7(Player& p) {
-  for (Mode7Window& w : p.mode7.im7) clear_window(w);
+  bool any = false;
+  for (Mode7Window& w : p.mode7.windows) {
+    any = any || w.on;
+    clear_window(w);
+  }
+  if (any) kill_invisible(p);
 }
 
 bool m7_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
   if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return false;
-  const Mode7Window& win = p.mode7.im7[n];
+  const Mode7Window& win = p.mode7.windows[n];
   if (!win.on) return false;
   x = win.x, y = win.y, w = win.width, h = win.height;
   return true;
@@ -96,9 +105,9 @@ void start_mode7(Player& p) {
 void stop_mode7(Player& p) {
   const int32_t n = arg(p, 1, 0);
   if (static_cast<uint32_t>(n) > 9u) {
-    e(p, 131);
+    raise_error(p, error::bad_mode7_window);
   } else {
-    clear_window(p.mode7.im7[n]);
+    clear_window(p.mode7.windows[n]);
     kill_invisible(p);
   }
   ret(p, 1, n);

@@ -12,7 +12,7 @@ namespace ornqx {
 struct Player;
 
 // Where the scroll painter shows its processes: set while it paints the
-// processes of scroll window `snum`, so that they are clipped to the window
+// processes of scroll window `scroll_number`, so that they are clipped to the window
 // and placed relative to the plane.
 struct ScrollView {
   bool active = false;
@@ -22,8 +22,8 @@ struct ScrollView {
 
 struct Paint {
   Raster r;            // current surface, clip window and painted box
-  int32_t ide = 0;     // process being painted
-  int32_t snum = 0;    // scroll window being drawn
+  int32_t painted_process = 0;     // process being painted
+  int32_t scroll_number = 0;    // scroll window being drawn
   int32_t max = 0;     // running depth of the selection
   ScrollView scroll_view;
   // Layers painted this frame.
@@ -47,10 +47,10 @@ void paint_demo_notice(Player& p);
 // Marks the painted boxes of the frame as dirty (before and after the dump).
 void mark_painted_boxes(Player& p, bool include_entry_256);
 
-// Paints process `p.paint.ide` on the screen; never raises errors.
-void pinta_sprite(Player& p);
-// Records the box x0s..y1s, limited to the clip window, as the painted
-// rectangle of process `ide` (screen processes only).
+// Paints process `p.paint.painted_process` on the screen; never raises errors.
+void paint_process(Player& p);
+// Records the box drawn_x0..drawn_y1, limited to the clip window, as the painted
+// rectangle of process `painted_process` (screen processes only).
 void save_region(Player& p);
 // Paints one graphic into any byte surface; raises 109, 110, 111, 121.
 void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,

@@ -21,8 +21,8 @@ constexpr int kWindows = 10;
 template <typename F>
 void for_each_block(Player& p, F&& f) {
   const Vm& vm = p.vm;
-  if (vm.iloc_len <= 0) return;
-  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (!vm.valid_word(b + slot::reserved_count)) return;
     f(vm.mem + b, static_cast<int32_t>(b));
   }
@@ -74,20 +74,20 @@ enum class Layer { none, process, mode7, scroll, texts, mouse, drawings };
 void paint_mouse(Player& p) {
   readmouse(p);
   Paint& pt = p.paint;
-  pt.r.x1s = -1;
+  pt.r.drawn_x1 = -1;
   const int32_t* m = p.vm.mem + global::mouse;
   namespace f = global::mouse_field;
   // The pointer is painted with errors suppressed: a pointer with graphic 0
   // is simply not shown.
-  const int32_t saved = p.errors.v_function;
-  p.errors.v_function = -1;
+  const int32_t saved = p.errors.running_builtin;
+  p.errors.running_builtin = kPaintingPointer;
   put_sprite(p, m[f::file], m[f::graph], m[f::x], m[f::y], m[f::angle], m[f::size], m[f::flags],
-             m[f::region], p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al);
-  p.errors.v_function = saved;
-  pt.mouse_box_set = pt.r.x1s != -1;
+             m[f::region], p.screen.composition.data(), p.screen.width, p.screen.height);
+  p.errors.running_builtin = saved;
+  pt.mouse_box_set = pt.r.drawn_x1 != -1;
   if (pt.mouse_box_set) {
-    pt.mouse_box[0] = pt.r.x0s, pt.mouse_box[1] = pt.r.y0s;
-    pt.mouse_box[2] = pt.r.x1s, pt.mouse_box[3] = pt.r.y1s;
+    pt.mouse_box[0] = pt.r.drawn_x0, pt.mouse_box[1] = pt.r.drawn_y0;
+    pt.mouse_box[2] = pt.r.drawn_x1, pt.mouse_box[3] = pt.r.drawn_y1;
   }
 }
 
@@ -105,11 +105,11 @@ void paint_passes(Player& p) {
   // Painting never starts or stops a window: which ones are active is read
   // once per frame.
   int active_m7[kWindows], active_scroll[kWindows];
-  int n_m7 = 0, n_scroll = 0;
+  int mode7_count = 0, scroll_count = 0;
   int32_t x, y, w, h;
   for (int n = 0; n < kWindows; ++n) {
-    if (m7_window_rect(p, n, x, y, w, h)) active_m7[n_m7++] = n;
-    if (scroll_window_rect(p, n, x, y, w, h)) active_scroll[n_scroll++] = n;
+    if (m7_window_rect(p, n, x, y, w, h)) active_m7[mode7_count++] = n;
+    if (scroll_window_rect(p, n, x, y, w, h)) active_scroll[scroll_count++] = n;
   }
   size_t next = 0;
   for (;;) {
@@ -118,12 +118,12 @@ void paint_passes(Player& p) {
     pt.max = std::numeric_limits<int32_t>::min();
     if (next < pt.order.size()) pt.max = depth_of(pt.order[next]), winner = Layer::process;
     // Each later step wins ties against the earlier ones.
-    for (int i = 0; i < n_m7; ++i) {
+    for (int i = 0; i < mode7_count; ++i) {
       const int n = active_m7[i];
       const int32_t depth = mem[global::m7 + n * global::m7_entry_words];
       if (!pt.m7_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::mode7, window = n;
     }
-    for (int i = 0; i < n_scroll; ++i) {
+    for (int i = 0; i < scroll_count; ++i) {
       const int n = active_scroll[i];
       const int32_t depth = mem[global::scroll + n * global::scroll_entry_words];
       if (!pt.scroll_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::scroll, window = n;
@@ -140,24 +140,24 @@ void paint_passes(Player& p) {
       case Layer::process: {
         const int32_t block = static_cast<int32_t>(pt.order[next++] & 0xFFFFFFFFu);
         int32_t* b = mem + block;
-        pt.ide = block;
-        if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) pinta_sprite(p);
+        pt.painted_process = block;
+        if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) paint_process(p);
         b[slot::executed] = 1;
         break;
       }
       case Layer::mode7:
-        pinta_m7(p, window);
+        paint_mode7_window(p, window);
         pt.m7_painted[window] = true;
         break;
       case Layer::scroll:
         pt.scroll_painted[window] = true;
-        pt.snum = window;
+        pt.scroll_number = window;
         paint_scroll_window(p, window);
         break;
       case Layer::texts:
         // The text layer clears the temporary strings it uses when it has
         // texts to paint.
-        pinta_textos(p, 0);
+        paint_texts(p, 0);
         pt.texts_done = true;
         break;
       case Layer::mouse:
@@ -165,14 +165,14 @@ void paint_passes(Player& p) {
         pt.mouse_painted = true;
         break;
       case Layer::drawings:
-        pinta_drawings(p);
+        paint_drawings(p);
         pt.drawings_done = true;
         break;
     }
   }
 }
 
-void paint_demo_notice(Player& p) { pinta_textos(p, 256); }
+void paint_demo_notice(Player& p) { paint_texts(p, 256); }
 
 void mark_painted_boxes(Player& p, bool include_entry_256) {
   for_each_block(p, [&](const int32_t* b, int32_t) {
@@ -180,19 +180,19 @@ void mark_painted_boxes(Player& p, bool include_entry_256) {
     const int64_t bw = int64_t{b[slot::box_x1]} - b[slot::box_x0] + 1;
     const int64_t bh = int64_t{b[slot::box_y1]} - b[slot::box_y0] + 1;
     if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) return;
-    volcado_parcial(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
+    mark_dirty(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
   });
   int32_t x, y, w, h;
   for (int n = 0; n < kWindows; ++n) {
-    if (m7_window_rect(p, n, x, y, w, h)) volcado_parcial(p, x, y, w, h);
-    if (scroll_window_rect(p, n, x, y, w, h)) volcado_parcial(p, x, y, w, h);
+    if (m7_window_rect(p, n, x, y, w, h)) mark_dirty(p, x, y, w, h);
+    if (scroll_window_rect(p, n, x, y, w, h)) mark_dirty(p, x, y, w, h);
   }
   const Paint& pt = p.paint;
   if (pt.mouse_painted && pt.mouse_box_set) {
     const int64_t bw = int64_t{pt.mouse_box[2]} - pt.mouse_box[0] + 1;
     const int64_t bh = int64_t{pt.mouse_box[3]} - pt.mouse_box[1] + 1;
     if (bw >= 1 && bh >= 1 && bw <= std::numeric_limits<int32_t>::max() && bh <= std::numeric_limits<int32_t>::max())
-      volcado_parcial(p, pt.mouse_box[0], pt.mouse_box[1], static_cast<int>(bw), static_cast<int>(bh));
+      mark_dirty(p, pt.mouse_box[0], pt.mouse_box[1], static_cast<int>(bw), static_cast<int>(bh));
   }
   mark_text_boxes(p, include_entry_256);
   mark_drawing_boxes(p);

@@ -1,4 +1,4 @@
-// Painting one graphic: a process's graphic on the screen (pinta_sprite,
+// Painting one graphic: a process's graphic on the screen (paint_process,
 // with angle tables, resolution and regions), the rectangle it covered
 // (save_region), and any graphic into any surface (put_sprite).
 #include <algorithm>
@@ -25,33 +25,33 @@ void set_clip(Raster& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
 // across a change to a smaller screen, and must not let a painter write
 // past the buffer.
 void clip_to(Raster& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
-  set_clip(r, std::max<int64_t>(x0, 0), std::min<int64_t>(x1, r.vga_an), std::max<int64_t>(y0, 0),
-           std::min<int64_t>(y1, r.vga_al));
+  set_clip(r, std::max<int64_t>(x0, 0), std::min<int64_t>(x1, r.surface_width), std::max<int64_t>(y0, 0),
+           std::min<int64_t>(y1, r.surface_height));
 }
 
 bool clip_empty(const Raster& r) { return r.clipx0 >= r.clipx1 || r.clipy0 >= r.clipy1; }
 
 // Draws graphic `g` with its centre at (x, y) into r's surface and clip
 // window, choosing the routine: rotated (when `rotate` and angle != 0),
-// scaled (size != 100) or unscaled. Leaves the box in x0s..y1s.
+// scaled (size != 100) or unscaled. Leaves the box in drawn_x0..drawn_y1.
 void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x, int32_t y,
                   int32_t angle, bool rotate, int32_t size, int32_t flags) {
   const int32_t w = grec::width(g), h = grec::height(g);
   int32_t cx, cy;
   grec::centre(g, cx, cy);
-  if (rotate && angle != 0) return sp_rotado(r, pixels, x, y, w, h, cx, cy, angle, size, flags);
-  if (size != 100) return sp_escalado(r, pixels, x, y, w, h, cx, cy, size, flags);
+  if (rotate && angle != 0) return raster_rotated(r, pixels, x, y, w, h, cx, cy, angle, size, flags);
+  if (size != 100) return raster_scaled(r, pixels, x, y, w, h, cx, cy, size, flags);
   const int64_t ax = (flags & raster_flag::mirror_x) ? int64_t{w} - 1 - cx : cx;
   const int64_t ay = (flags & raster_flag::mirror_y) ? int64_t{h} - 1 - cy : cy;
   const int64_t x0 = x - ax, y0 = y - ay;
   if (!clip_empty(r)) {
     if (x0 >= r.clipx0 && x0 + w <= r.clipx1 && y0 >= r.clipy0 && y0 + h <= r.clipy1)
-      sp_normal(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
+      raster_whole(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
     else if (x0 < r.clipx1 && y0 < r.clipy1 && x0 + w > r.clipx0 && y0 + h > r.clipy0)
-      sp_cortado(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
+      raster_clipped(r, pixels, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, flags);
   }
-  r.x0s = saturate(x0), r.x1s = saturate(x0 + w - 1);
-  r.y0s = saturate(y0), r.y1s = saturate(y0 + h - 1);
+  r.drawn_x0 = saturate(x0), r.drawn_x1 = saturate(x0 + w - 1);
+  r.drawn_y0 = saturate(y0), r.drawn_y1 = saturate(y0 + h - 1);
 }
 
 // Angle table: word 0 a count n (1..256), words 1..n graphic codes, one per
@@ -104,11 +104,11 @@ const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code) {
   return f.grf[code];
 }
 
-void pinta_sprite(Player& p) {
+void paint_process(Player& p) {
   Vm& vm = p.vm;
-  const int32_t ide = p.paint.ide;
-  if (!vm.valid_word(ide) || !vm.valid_word(int64_t{ide} + slot::reserved_count)) return;
-  int32_t* b = vm.mem + ide;
+  const int32_t painted_process = p.paint.painted_process;
+  if (!vm.valid_word(painted_process) || !vm.valid_word(int64_t{painted_process} + slot::reserved_count)) return;
+  int32_t* b = vm.mem + painted_process;
   const int32_t file = b[slot::file];
   if (static_cast<uint32_t>(file) > 63u) return;
   const int32_t table = b[slot::angle_graphs];
@@ -119,7 +119,7 @@ void pinta_sprite(Player& p) {
   if (graph <= 0 || graph >= p.graphics.max_grf || !p.graphics.g[file].has_table()) return;
 
   Raster& r = p.paint.r;
-  r.copia = p.screen.copia.data(), r.vga_an = p.screen.vga_an, r.vga_al = p.screen.vga_al;
+  r.surface = p.screen.composition.data(), r.surface_width = p.screen.width, r.surface_height = p.screen.height;
   r.ghost = p.palette.ghost;
   const bool in_scroll = b[slot::coord_type] == 1 && p.paint.scroll_view.active;
   const ScrollView& sv = p.paint.scroll_view;
@@ -129,7 +129,7 @@ void pinta_sprite(Player& p) {
     const Region& reg = p.screen.region[b[slot::region]];
     clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
   } else {
-    clip_to(r, 0, r.vga_an, 0, r.vga_al);
+    clip_to(r, 0, r.surface_width, 0, r.surface_height);
   }
 
   const uint8_t* g = find_graphic(p, file, graph);
@@ -144,48 +144,48 @@ void pinta_sprite(Player& p) {
 }
 
 void save_region(Player& p) {
-  const int32_t ide = p.paint.ide;
-  if (!p.vm.valid_word(ide) || !p.vm.valid_word(int64_t{ide} + slot::reserved_count)) return;
-  int32_t* b = p.vm.mem + ide;
+  const int32_t painted_process = p.paint.painted_process;
+  if (!p.vm.valid_word(painted_process) || !p.vm.valid_word(int64_t{painted_process} + slot::reserved_count)) return;
+  int32_t* b = p.vm.mem + painted_process;
   if (b[slot::coord_type] != 0) return;
   Raster& r = p.paint.r;
   // The right and bottom limits are taken as stored, one past the window.
-  r.x0s = std::max(r.x0s, r.clipx0), r.x1s = std::min(r.x1s, r.clipx1);
-  r.y0s = std::max(r.y0s, r.clipy0), r.y1s = std::min(r.y1s, r.clipy1);
-  if (r.x0s <= r.x1s && r.y0s <= r.y1s) {
-    b[slot::box_x0] = r.x0s, b[slot::box_y0] = r.y0s;
-    b[slot::box_x1] = r.x1s, b[slot::box_y1] = r.y1s;
+  r.drawn_x0 = std::max(r.drawn_x0, r.clipx0), r.drawn_x1 = std::min(r.drawn_x1, r.clipx1);
+  r.drawn_y0 = std::max(r.drawn_y0, r.clipy0), r.drawn_y1 = std::min(r.drawn_y1, r.clipy1);
+  if (r.drawn_x0 <= r.drawn_x1 && r.drawn_y0 <= r.drawn_y1) {
+    b[slot::box_x0] = r.drawn_x0, b[slot::box_y0] = r.drawn_y0;
+    b[slot::box_x1] = r.drawn_x1, b[slot::box_y1] = r.drawn_y1;
   }
 }
 
 void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh) {
-  if (static_cast<uint32_t>(file) > 63u) return e(p, 109);
+  if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
   p.graphics.max_grf = code_bound(file);
-  if (graph <= 0 || graph >= p.graphics.max_grf) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (graph <= 0 || graph >= p.graphics.max_grf) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
 
   Raster& r = p.paint.r;
   const Raster saved = r;
-  r.copia = destination, r.vga_an = dw, r.vga_al = dh, r.ghost = p.palette.ghost;
+  r.surface = destination, r.surface_width = dw, r.surface_height = dh, r.ghost = p.palette.ghost;
   if (static_cast<uint32_t>(region) > 31u) {
     set_clip(r, 0, dw, 0, dh);
   } else {
     const Region& reg = p.screen.region[region];
     clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
     if (clip_empty(r)) {
-      r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+      r.surface = saved.surface, r.surface_width = saved.surface_width, r.surface_height = saved.surface_height;
       return;
     }
   }
   const uint8_t* g = find_graphic(p, file, graph);
   if (!g) {
-    r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
-    return e(p, 121);
+    r.surface = saved.surface, r.surface_width = saved.surface_width, r.surface_height = saved.surface_height;
+    return raise_error(p, error::graphic_not_found);
   }
   draw_graphic(r, g, source_pixels(p, g, destination, dw, dh), x, y, angle, true, size, flags);
-  r.copia = saved.copia, r.vga_an = saved.vga_an, r.vga_al = saved.vga_al;
+  r.surface = saved.surface, r.surface_width = saved.surface_width, r.surface_height = saved.surface_height;
 }
 
 }  // namespace ornqx

@@ -1,6 +1,6 @@
-// The palette: `paleta` (the program's colours, 6-bit components), its
+// The palette: `rgb` (the program's colours, 6-bit components), its
 // faded copy `dac` that is shown, fades, and the colour tables built from
-// the palette (translucency `ghost`, colour distances `cuad`, the colour
+// the palette (translucency `ghost`, colour distances `squared_distance`, the colour
 // cubes used to find nearest colours quickly).
 #pragma once
 #include <cstdint>
@@ -20,34 +20,33 @@ struct ColourPoint {
 
 
 struct Palette {
-  uint8_t paleta[768] = {};
+  uint8_t rgb[768] = {};
   uint8_t dac[768] = {};
-  uint8_t dac4[768] = {};       // paleta x 4, rebuilt with the translucency table
-  uint32_t palcrc = 0;
-  bool paleta_cargada = false;  // a palette has been adopted from a file
-  bool adaptar_paleta = false;  // a forced palette is in effect
-  bool hacer_fade = false;      // a loader asks for the new palette to fade in
+  uint8_t dac4[768] = {};       // rgb x 4, rebuilt with the translucency table
+  uint32_t checksum = 0;
+  bool adopted_from_file = false;  // a palette has been adopted from a file
+  bool forced = false;  // a forced palette is in effect
+  bool fade_in_wanted = false;      // a loader asks for the new palette to fade in
   // Fade targets (amount subtracted from each component), current offsets, speed.
-  int32_t dacout_r = 0, dacout_g = 0, dacout_b = 0;
-  int32_t dacout_speed = 8;
-  int32_t now_dacout_r = 64, now_dacout_g = 64, now_dacout_b = 64;
-  uint8_t last_c1 = 1;          // the system font's ink colour
-  std::vector<uint8_t> ghost_inicial;  // 0x10200 bytes; ghost = ghost_inicial + 0x200
+  int32_t fade_target_r = 0, fade_target_g = 0, fade_target_b = 0;
+  int32_t fade_speed = 8;
+  int32_t fade_now_r = 64, fade_now_g = 64, fade_now_b = 64;
+  uint8_t system_font_ink = 1;          // the system font's ink colour
+  std::vector<uint8_t> ghost_storage;  // 0x10200 bytes; ghost = ghost_storage + 0x200
   uint8_t* ghost = nullptr;
-  std::vector<int32_t> cuad;           // 64 x 64 squared distances
+  std::vector<int32_t> squared_distance;           // 64 x 64 squared distances
   // Colour cubes: 512 list heads (-1 = empty) and one point per colour.
-  int16_t vcubos[512] = {};
-  ColourPoint tpuntos[256] = {};
-  // Result, best distance and examined count of the colour searches.
+  int16_t cube_heads[512] = {};
+  ColourPoint cube_points[256] = {};
+  // Result and best distance of the colour searches.
   uint8_t find_col = 0;
   int32_t find_min = 0;
-  int32_t num_puntos = 0;
   // For each cube, the colours the translucency search examines for
   // averages inside it, in the order it examines them (built on demand
   // while the table is made; the storage is kept between palettes).
   int32_t cube_first[512] = {}, cube_count[512] = {};
-  std::vector<int16_t> cand_r, cand_g, cand_b;  // components 0..63
-  std::vector<uint8_t> cand_colour;
+  std::vector<int16_t> candidate_r, candidate_g, candidate_b;  // components 0..63
+  std::vector<uint8_t> candidate_colour;
   // The system font's glyph pixels (font 0, 256 glyphs of 6 x 8 one after
   // another), registered by the font subsystem when it builds font 0 so
   // that a new palette can recolour them; empty until then.
@@ -60,25 +59,25 @@ extern const uint8_t system_dac[768];
 // Start-up: the translucency table storage and the distance table.
 void alloc_colour_tables(Player& p);
 // Start-up: black palette and DAC, fade levels, upload; then the default
-// palette is adopted (nueva_paleta), so the first frames fade in from black.
+// palette is adopted (adopt_new_palette), so the first frames fade in from black.
 void init_palette(Player& p);
 // Steps the fade one step towards its target and uploads the DAC.
-void set_paleta(Player& p);
+void step_fade(Player& p);
 void set_dac(Player& p);
-// A new palette is in `paleta`: checksum, tables, font colours, upload.
-void nueva_paleta(Player& p);
+// A new palette is in `rgb`: checksum, tables, font colours, upload.
+void adopt_new_palette(Player& p);
 // The checksum of a palette, as the loaders compare it.
 uint32_t palette_crc(const uint8_t* pal);
 // Nearest colour among 1..255 (never colour 0 nor the font ink); the result
 // is also left in find_col.
 uint8_t find_color(Player& p, int r, int g, int b);
-// Translucency table construction from `paleta`.
+// Translucency table construction from `rgb`.
 void init_ghost(Player& p);
-void crear_ghost(Player& p);
+void build_ghost_table(Player& p);
 // The system font recolouring over its glyph pixels, scanned as one run:
-// ink last_c1 becomes c63, and the byte after an ink byte becomes the
+// ink system_font_ink becomes c63, and the byte after an ink byte becomes the
 // shadow c0 (unless it is ink too, or the ink byte ends a group of eight).
-void recolour_font(std::span<uint8_t> pixels, uint8_t last_c1, uint8_t c0, uint8_t c63);
+void recolour_font(std::span<uint8_t> pixels, uint8_t system_font_ink, uint8_t c0, uint8_t c63);
 // True while the fade levels differ from their targets.
 bool fade_in_progress(const Player& p);
 // Sets the fade targets and speed; `fading` becomes 1 when they differ

@@ -20,7 +20,7 @@ int32_t fade_target(int32_t percent) {
 }
 
 void request_palette_upload(Player& p) {
-  if (p.timing.activar_paleta == 0) p.timing.activar_paleta = 1;
+  if (p.timing.palette_apply_frames == 0) p.timing.palette_apply_frames = 1;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void fade_off(Player& p) {
 
 void set_color(Player& p) {
   const int32_t first = arg(p, 4, 0);
-  uint8_t* c = p.palette.paleta + fold(first, 256) * 3;
+  uint8_t* c = p.palette.rgb + fold(first, 256) * 3;
   for (int i = 0; i < 3; i++) c[i] = static_cast<uint8_t>(fold(arg(p, 4, 1 + i), 64));
   request_palette_upload(p);
   ret(p, 4, first);
@@ -58,7 +58,7 @@ void roll_palette(Player& p) {
   if (count > 0) {
     const int64_t step = arg(p, 3, 2);
     uint8_t copy[768];
-    uint8_t* block = p.palette.paleta + first * 3;
+    uint8_t* block = p.palette.rgb + first * 3;
     std::memcpy(copy, block, static_cast<size_t>(count) * 3);
     for (int64_t k = 0; k < count; k++) {
       int64_t to = (k + step) % count;

@@ -1,5 +1,5 @@
 // Fades and the palette's life cycle: the faded copy `dac` derived from
-// `paleta` by the fade offsets, its upload, the frame's palette step, and
+// `rgb` by the fade offsets, its upload, the frame's palette step, and
 // the adoption of a new palette.
 #include <cstdlib>
 #include <cstring>
@@ -24,26 +24,26 @@ void approach(int32_t& now, int32_t target, int64_t step) {
 
 bool fade_in_progress(const Player& p) {
   const Palette& pal = p.palette;
-  return pal.now_dacout_r != pal.dacout_r || pal.now_dacout_g != pal.dacout_g || pal.now_dacout_b != pal.dacout_b;
+  return pal.fade_now_r != pal.fade_target_r || pal.fade_now_g != pal.fade_target_g || pal.fade_now_b != pal.fade_target_b;
 }
 
 void set_dac(Player& p) {
   // The splash picture owns the screen while it shows.
-  if (p.timing.splashtime > 0) return;
+  if (p.timing.splash_duration > 0) return;
   if (!p.platform || !p.platform->has_screen()) return;
   p.platform->set_palette(p.palette.dac);
 }
 
-void set_paleta(Player& p) {
+void step_fade(Player& p) {
   Palette& pal = p.palette;
-  int64_t speed = std::llabs(static_cast<int64_t>(pal.dacout_speed)) & 0xFFFF;
-  approach(pal.now_dacout_r, pal.dacout_r, speed);
-  approach(pal.now_dacout_g, pal.dacout_g, speed);
-  approach(pal.now_dacout_b, pal.dacout_b, speed);
-  const int32_t off[3] = {pal.now_dacout_r, pal.now_dacout_g, pal.now_dacout_b};
+  int64_t speed = std::llabs(static_cast<int64_t>(pal.fade_speed)) & 0xFFFF;
+  approach(pal.fade_now_r, pal.fade_target_r, speed);
+  approach(pal.fade_now_g, pal.fade_target_g, speed);
+  approach(pal.fade_now_b, pal.fade_target_b, speed);
+  const int32_t off[3] = {pal.fade_now_r, pal.fade_now_g, pal.fade_now_b};
   for (int i = 0; i < 768; i += 3)
     for (int c = 0; c < 3; c++) {
-      int32_t v = pal.paleta[i + c];
+      int32_t v = pal.rgb[i + c];
       pal.dac[i + c] = static_cast<uint8_t>(v < off[c] ? 0 : clamp_component(v - off[c]));
     }
   set_dac(p);
@@ -52,11 +52,11 @@ void set_paleta(Player& p) {
 void palette_frame_step(Player& p) {
   int32_t& fading = word(p, global::fading);
   if (fade_in_progress(p)) {
-    set_paleta(p);
+    step_fade(p);
     fading = 1;
-  } else if (p.timing.activar_paleta > 0) {
-    set_paleta(p);
-    p.timing.activar_paleta--;
+  } else if (p.timing.palette_apply_frames > 0) {
+    step_fade(p);
+    p.timing.palette_apply_frames--;
     fading = 0;
   } else {
     fading = 0;
@@ -65,18 +65,18 @@ void palette_frame_step(Player& p) {
 
 void start_fade(Player& p, int32_t target_r, int32_t target_g, int32_t target_b, int32_t speed) {
   Palette& pal = p.palette;
-  pal.dacout_r = target_r;
-  pal.dacout_g = target_g;
-  pal.dacout_b = target_b;
-  pal.dacout_speed = speed;
+  pal.fade_target_r = target_r;
+  pal.fade_target_g = target_g;
+  pal.fade_target_b = target_b;
+  pal.fade_speed = speed;
   if (fade_in_progress(p)) word(p, global::fading) = 1;
 }
 
 void fade_out_at_exit(Player& p) {
   Palette& pal = p.palette;
-  pal.dacout_r = pal.dacout_g = pal.dacout_b = 64;
-  pal.dacout_speed = 4;
-  while (fade_in_progress(p)) set_paleta(p);
+  pal.fade_target_r = pal.fade_target_g = pal.fade_target_b = 64;
+  pal.fade_speed = 4;
+  while (fade_in_progress(p)) step_fade(p);
 }
 
 uint32_t palette_crc(const uint8_t* pal) {
@@ -90,8 +90,8 @@ uint8_t find_color(Player& p, int r, int g, int b) {
   int32_t best = 1 << 30;
   uint8_t found = 0;
   for (int c = 1; c < 256; c++) {
-    if (c == pal.last_c1) continue;
-    int dr = r - pal.paleta[c * 3], dg = g - pal.paleta[c * 3 + 1], db = b - pal.paleta[c * 3 + 2];
+    if (c == pal.system_font_ink) continue;
+    int dr = r - pal.rgb[c * 3], dg = g - pal.rgb[c * 3 + 1], db = b - pal.rgb[c * 3 + 2];
     int32_t d = dr * dr + dg * dg + db * db;
     if (d < best) {
       best = d;
@@ -103,46 +103,46 @@ uint8_t find_color(Player& p, int r, int g, int b) {
   return found;
 }
 
-void recolour_font(std::span<uint8_t> px, uint8_t last_c1, uint8_t c0, uint8_t c63) {
+void recolour_font(std::span<uint8_t> px, uint8_t system_font_ink, uint8_t c0, uint8_t c63) {
   const size_t n = px.size();
   for (size_t i = 0; i < n; i++) {
-    if (px[i] != last_c1) continue;
+    if (px[i] != system_font_ink) continue;
     px[i] = c63;
-    if (i % 8 != 7 && i + 1 < n && px[i + 1] != last_c1) px[i + 1] = c0;
+    if (i % 8 != 7 && i + 1 < n && px[i + 1] != system_font_ink) px[i + 1] = c0;
   }
 }
 
-void nueva_paleta(Player& p) {
+void adopt_new_palette(Player& p) {
   Palette& pal = p.palette;
-  pal.palcrc = palette_crc(pal.paleta);
-  std::memcpy(pal.dac, pal.paleta, 768);
+  pal.checksum = palette_crc(pal.rgb);
+  std::memcpy(pal.dac, pal.rgb, 768);
   init_ghost(p);
-  crear_ghost(p);
+  build_ghost_table(p);
   uint8_t c0 = find_color(p, 0, 0, 0);
   uint8_t c63 = find_color(p, 63, 63, 63);
-  recolour_font(pal.system_font_pixels, pal.last_c1, c0, c63);
-  pal.last_c1 = c63;
-  set_paleta(p);
-  if (pal.hacer_fade) {
-    pal.hacer_fade = false;
+  recolour_font(pal.system_font_pixels, pal.system_font_ink, c0, c63);
+  pal.system_font_ink = c63;
+  step_fade(p);
+  if (pal.fade_in_wanted) {
+    pal.fade_in_wanted = false;
     start_fade(p, 0, 0, 0, 8);
   }
 }
 
 void init_palette(Player& p) {
   Palette& pal = p.palette;
-  std::memset(pal.paleta, 0, 768);
+  std::memset(pal.rgb, 0, 768);
   std::memset(pal.dac, 0, 768);
-  pal.dacout_r = pal.dacout_g = pal.dacout_b = 0;
-  pal.dacout_speed = 8;
-  pal.now_dacout_r = pal.now_dacout_g = pal.now_dacout_b = 64;
-  pal.paleta_cargada = false;
+  pal.fade_target_r = pal.fade_target_g = pal.fade_target_b = 0;
+  pal.fade_speed = 8;
+  pal.fade_now_r = pal.fade_now_g = pal.fade_now_b = 64;
+  pal.adopted_from_file = false;
   set_dac(p);
   // The default palette: adopting it steps once at black, so the program's
   // first frames fade in.
-  std::memcpy(pal.paleta, system_dac, 768);
-  nueva_paleta(p);
-  pal.adaptar_paleta = false;
+  std::memcpy(pal.rgb, system_dac, 768);
+  adopt_new_palette(p);
+  pal.forced = false;
 }
 
 const uint8_t system_dac[768] = {

@@ -24,17 +24,17 @@ int cube_at(int r, int g, int b) { return r * 64 + g * 8 + b; }
 int diagonal_step(int c) { return c > 0 ? c - 1 : c + 1; }
 
 void append_candidate(Palette& pal, int r4, int g4, int b4, int colour) {
-  pal.cand_r.push_back(static_cast<int16_t>(r4 >> 2));
-  pal.cand_g.push_back(static_cast<int16_t>(g4 >> 2));
-  pal.cand_b.push_back(static_cast<int16_t>(b4 >> 2));
-  pal.cand_colour.push_back(static_cast<uint8_t>(colour));
+  pal.candidate_r.push_back(static_cast<int16_t>(r4 >> 2));
+  pal.candidate_g.push_back(static_cast<int16_t>(g4 >> 2));
+  pal.candidate_b.push_back(static_cast<int16_t>(b4 >> 2));
+  pal.candidate_colour.push_back(static_cast<uint8_t>(colour));
 }
 
 // Appends the colours listed in one cube (crear_ghost_vc), returning how many.
 int append_cube(Palette& pal, int cube) {
   int n = 0;
-  for (int c = pal.vcubos[cube]; c >= 0; c = pal.tpuntos[c].next, n++) {
-    const ColourPoint& pt = pal.tpuntos[c];
+  for (int c = pal.cube_heads[cube]; c >= 0; c = pal.cube_points[c].next, n++) {
+    const ColourPoint& pt = pal.cube_points[c];
     append_candidate(pal, pt.r, pt.g, pt.b, c);
   }
   return n;
@@ -84,7 +84,7 @@ __attribute__((noinline)) int nearest_long(const int16_t* r, const int16_t* g, c
 // Lays out the search sequence for averages in cube (cr, cg, cb).
 void build_cube_sequence(Palette& pal, int cr, int cg, int cb) {
   const int cube = cube_at(cr, cg, cb);
-  const size_t first = pal.cand_colour.size();
+  const size_t first = pal.candidate_colour.size();
   int examined = append_cube(pal, cube);
   if (examined <= 1) {
     if (cr > 0) examined += append_cube(pal, cube_at(cr - 1, cg, cb));
@@ -105,46 +105,46 @@ void build_cube_sequence(Palette& pal, int cr, int cg, int cb) {
     }
   }
   pal.cube_first[cube] = static_cast<int32_t>(first);
-  pal.cube_count[cube] = static_cast<int32_t>(pal.cand_colour.size() - first);
+  pal.cube_count[cube] = static_cast<int32_t>(pal.candidate_colour.size() - first);
 }
 
 }  // namespace
 
 void alloc_colour_tables(Player& p) {
   Palette& pal = p.palette;
-  pal.ghost_inicial.assign(0x10200, 0);
-  pal.ghost = pal.ghost_inicial.data() + 0x200;
-  pal.cuad.resize(64 * 64);
+  pal.ghost_storage.assign(0x10200, 0);
+  pal.ghost = pal.ghost_storage.data() + 0x200;
+  pal.squared_distance.resize(64 * 64);
   for (int i = 0; i < 64; i++)
-    for (int j = 0; j < 64; j++) pal.cuad[i * 64 + j] = (i - j) * (i - j);
-  for (auto* v : {&pal.cand_r, &pal.cand_g, &pal.cand_b}) v->reserve(8192);
-  pal.cand_colour.reserve(8192);
+    for (int j = 0; j < 64; j++) pal.squared_distance[i * 64 + j] = (i - j) * (i - j);
+  for (auto* v : {&pal.candidate_r, &pal.candidate_g, &pal.candidate_b}) v->reserve(8192);
+  pal.candidate_colour.reserve(8192);
 }
 
 void init_ghost(Player& p) {
   Palette& pal = p.palette;
-  for (int i = 0; i < 768; i++) pal.dac4[i] = static_cast<uint8_t>((pal.paleta[i] & 63) * 4);
-  for (auto& head : pal.vcubos) head = -1;
+  for (int i = 0; i < 768; i++) pal.dac4[i] = static_cast<uint8_t>((pal.rgb[i] & 63) * 4);
+  for (auto& head : pal.cube_heads) head = -1;
   for (int i = 0; i < 256; i++) {
-    ColourPoint& pt = pal.tpuntos[i];
+    ColourPoint& pt = pal.cube_points[i];
     pt.r = pal.dac4[i * 3];
     pt.g = pal.dac4[i * 3 + 1];
     pt.b = pal.dac4[i * 3 + 2];
     int cube = cube_of(pt.r >> 2, pt.g >> 2, pt.b >> 2);
-    pt.next = pal.vcubos[cube];
-    pal.vcubos[cube] = static_cast<int16_t>(i);
+    pt.next = pal.cube_heads[cube];
+    pal.cube_heads[cube] = static_cast<int16_t>(i);
   }
 }
 
-void crear_ghost(Player& p) {
+void build_ghost_table(Player& p) {
   Palette& pal = p.palette;
   if (!pal.ghost) alloc_colour_tables(p);
   uint8_t* ghost = pal.ghost;
   const uint8_t* col = pal.dac4;  // components x 4
-  pal.cand_r.clear();
-  pal.cand_g.clear();
-  pal.cand_b.clear();
-  pal.cand_colour.clear();
+  pal.candidate_r.clear();
+  pal.candidate_g.clear();
+  pal.candidate_b.clear();
+  pal.candidate_colour.clear();
   for (int& first : pal.cube_first) first = -1;
   for (int i = 255; i >= 1; i--) {
     const int ri = col[i * 3] >> 2, gi = col[i * 3 + 1] >> 2, bi = col[i * 3 + 2] >> 2;
@@ -153,12 +153,12 @@ void crear_ghost(Player& p) {
       const int cube = cube_at(sr >> 4, sg >> 4, sb >> 4);
       if (pal.cube_first[cube] < 0) build_cube_sequence(pal, sr >> 4, sg >> 4, sb >> 4);
       const int first = pal.cube_first[cube], n = pal.cube_count[cube];
-      const int16_t* r = pal.cand_r.data() + first;
-      const int16_t* g = pal.cand_g.data() + first;
-      const int16_t* b = pal.cand_b.data() + first;
+      const int16_t* r = pal.candidate_r.data() + first;
+      const int16_t* g = pal.candidate_g.data() + first;
+      const int16_t* b = pal.candidate_b.data() + first;
       const int k = n < 16 ? nearest_short(r, g, b, n, sr >> 1, sg >> 1, sb >> 1)
                            : nearest_long(r, g, b, n, sr >> 1, sg >> 1, sb >> 1);
-      ghost[i * 256 + j] = pal.cand_colour[first + k];
+      ghost[i * 256 + j] = pal.candidate_colour[first + k];
     }
   }
   // The table is symmetric: mirror the lower half in tiles, which keeps
@@ -170,7 +170,7 @@ void crear_ghost(Player& p) {
         for (int j = bj; j < bj + kTile && j < i; j++) ghost[j * 256 + i] = ghost[i * 256 + j];
   pal.find_col = ghost[1 * 256 + 0];
   for (int k = 0; k < 256; k++) ghost[k * 256 + k] = static_cast<uint8_t>(k);
-  std::memcpy(pal.ghost_inicial.data(), ghost, 256);
+  std::memcpy(pal.ghost_storage.data(), ghost, 256);
   for (int k = 0; k < 256; k++) ghost[k] = static_cast<uint8_t>(k);
 }
 

@@ -14,7 +14,7 @@ void put16(uint8_t* at, int v) {
 
 }  // namespace
 
-int encode_PCX(const uint8_t* pixels, int width, int height, const uint8_t* paleta6, std::vector<uint8_t>& out) {
+int encode_pcx(const uint8_t* pixels, int width, int height, const uint8_t* palette_6bit, std::vector<uint8_t>& out) {
   // The header keeps sizes in 16-bit fields.
   if (width < 1 || height < 1 || width > 65535 || height > 65535) return kPcxWriteFailed;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -57,14 +57,14 @@ int encode_PCX(const uint8_t* pixels, int width, int height, const uint8_t* pale
     }
   }
   *o++ = 12;
-  for (int i = 0; i < 768; i++) *o++ = static_cast<uint8_t>((paleta6[i] & 63) * 4);
+  for (int i = 0; i < 768; i++) *o++ = static_cast<uint8_t>((palette_6bit[i] & 63) * 4);
   out.resize(static_cast<size_t>(o - h));
   return kPcxOk;
 }
 
-int graba_PCX(const uint8_t* pixels, int width, int height, const uint8_t* paleta6, std::FILE* file) {
+int write_pcx(const uint8_t* pixels, int width, int height, const uint8_t* palette_6bit, std::FILE* file) {
   std::vector<uint8_t> bytes;
-  const int r = encode_PCX(pixels, width, height, paleta6, bytes);
+  const int r = encode_pcx(pixels, width, height, palette_6bit, bytes);
   if (r != kPcxOk) return r;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
     return kPcxWriteFailed;

@@ -1,4 +1,4 @@
-// Rotated and scaled drawing (sp_rotado): the graphic's four corners are
+// Rotated and scaled drawing (raster_rotated): the graphic's four corners are
 // rotated about its centre point once per call in single precision, then the
 // quadrilateral is filled row by row by two edge walkers stepping x and the
 // texture coordinates in 16.16 fixed point.
@@ -90,7 +90,7 @@ void draw_row(Raster& r, int64_t row, const Walker& lw, const Walker& rw, const 
   const int64_t length = R - L;
   const int64_t du = (ub - ua) / length, dv = (vb - va) / length;
   const int64_t skip = start - L;
-  uint8_t* dst = r.copia + row * r.vga_an + start;
+  uint8_t* dst = r.surface + row * r.surface_width + start;
   constexpr int64_t narrow = int64_t{1} << 31;
   if (W <= narrow && H <= narrow)
     span_pixels_narrow<Ghost>(dst, static_cast<int32_t>(end - start + 1), pixels, width,
@@ -162,14 +162,14 @@ RotatedCorners rotated_corners(int32_t x, int32_t y, int32_t width, int32_t heig
   return c;
 }
 
-void sp_rotado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
+void raster_rotated(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
                int32_t height, int32_t cx, int32_t cy, int32_t angle, int32_t size,
                int32_t flags) {
   if (width <= 0 || height <= 0) return;
   const RotatedCorners c = rotated_corners(x, y, width, height, cx, cy, angle, size, flags);
-  r.x0s = *std::min_element(c.x, c.x + 4), r.x1s = *std::max_element(c.x, c.x + 4);
-  r.y0s = *std::min_element(c.y, c.y + 4), r.y1s = *std::max_element(c.y, c.y + 4);
-  if (r.x1s < r.clipx0 || r.x0s >= r.clipx1 || r.y1s < r.clipy0 || r.y0s >= r.clipy1) return;
+  r.drawn_x0 = *std::min_element(c.x, c.x + 4), r.drawn_x1 = *std::max_element(c.x, c.x + 4);
+  r.drawn_y0 = *std::min_element(c.y, c.y + 4), r.drawn_y1 = *std::max_element(c.y, c.y + 4);
+  if (r.drawn_x1 < r.clipx0 || r.drawn_x0 >= r.clipx1 || r.drawn_y1 < r.clipy0 || r.drawn_y0 >= r.clipy1) return;
   // Exactly one mirror bit reverses the quadrilateral's winding: B is then the left edge.
   const bool swap_sides = ((flags & raster_flag::mirror_x) != 0) != ((flags & raster_flag::mirror_y) != 0);
   if ((flags & raster_flag::ghost) && r.ghost) fill_quad<true>(r, c, pixels, width, height, swap_sides);

@@ -1,4 +1,4 @@
-// Scaled, unrotated drawing (sp_escalado): the graphic scaled by a
+// Scaled, unrotated drawing (raster_scaled): the graphic scaled by a
 // percentage so that its centre point lands on (x, y), stepped in 8.8 fixed
 // point.
 #include <algorithm>
@@ -56,7 +56,7 @@ void draw_scaled(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t wid
 
 }  // namespace
 
-void sp_escalado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
+void raster_scaled(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
                  int32_t height, int32_t cx, int32_t cy, int32_t size, int32_t flags) {
   // Every quotient is of the whole product, truncated toward zero, in 64 bits
   // so that large sizes cannot overflow.
@@ -66,7 +66,7 @@ void sp_escalado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t
   const int64_t x0 = x - ax * size / 100, y0 = y - ay * size / 100;
   const int64_t sw = int64_t{width} * size / 100, sh = int64_t{height} * size / 100;
   const int64_t x1 = x0 + sw - 1, y1 = y0 + sh - 1;
-  r.x0s = saturate(x0), r.y0s = saturate(y0), r.x1s = saturate(x1), r.y1s = saturate(y1);
+  r.drawn_x0 = saturate(x0), r.drawn_y0 = saturate(y0), r.drawn_x1 = saturate(x1), r.drawn_y1 = saturate(y1);
 
   if (x0 > x1 || y0 > y1) return;
   if (x1 < r.clipx0 || y1 < r.clipy0 || x0 >= r.clipx1 || y0 >= r.clipy1) return;
@@ -84,12 +84,12 @@ void sp_escalado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t
   if (mx) u = int64_t{width} * 256 - 1 - left * xs, ustep = -xs;
   if (my) v = int64_t{height} * 256 - 1 - top * ys, vstep = -ys;
 
-  uint8_t* dst = r.copia + (y0 + top) * r.vga_an + (x0 + left);
+  uint8_t* dst = r.surface + (y0 + top) * r.surface_width + (x0 + left);
   const int32_t w32 = static_cast<int32_t>(vw), h32 = static_cast<int32_t>(vh);
   if ((flags & raster_flag::ghost) && r.ghost)
-    draw_scaled<true>(dst, r.vga_an, pixels, width, u, ustep, v, vstep, w32, h32, r.ghost);
+    draw_scaled<true>(dst, r.surface_width, pixels, width, u, ustep, v, vstep, w32, h32, r.ghost);
   else
-    draw_scaled<false>(dst, r.vga_an, pixels, width, u, ustep, v, vstep, w32, h32, r.ghost);
+    draw_scaled<false>(dst, r.surface_width, pixels, width, u, ustep, v, vstep, w32, h32, r.ghost);
 }
 
 }  // namespace ornqx

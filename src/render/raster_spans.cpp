@@ -7,25 +7,25 @@ namespace ornqx {
 using raster_detail::span_clipped;
 
 // A span of length 0 has no direction: its one pixel is read at (ua, va).
-void sp_scan(uint8_t* dst, int32_t length, const uint8_t* pixels, int32_t width, int64_t ua,
+void rotated_span(uint8_t* dst, int32_t length, const uint8_t* pixels, int32_t width, int64_t ua,
              int64_t va, int64_t ub, int64_t vb) {
   if (length <= 0) return raster_detail::span_pixels<false>(dst, 1, pixels, width, ua, va, 0, 0, nullptr);
   span_clipped<false>(dst, length, length, 0, pixels, width, ua, va, ub, vb, nullptr);
 }
 
-void sp_scanc(uint8_t* dst, int32_t length, int32_t count, int32_t skip, const uint8_t* pixels,
+void rotated_span_clipped(uint8_t* dst, int32_t length, int32_t count, int32_t skip, const uint8_t* pixels,
               int32_t width, int64_t ua, int64_t va, int64_t ub, int64_t vb) {
   if (length <= 0) return raster_detail::span_pixels<false>(dst, 1, pixels, width, ua, va, 0, 0, nullptr);
   span_clipped<false>(dst, length, count, skip, pixels, width, ua, va, ub, vb, nullptr);
 }
 
-void sp_scang(uint8_t* dst, int32_t length, const uint8_t* pixels, int32_t width, int64_t ua,
+void rotated_span_ghost(uint8_t* dst, int32_t length, const uint8_t* pixels, int32_t width, int64_t ua,
               int64_t va, int64_t ub, int64_t vb, const uint8_t* ghost) {
   if (length <= 0) return raster_detail::span_pixels<true>(dst, 1, pixels, width, ua, va, 0, 0, ghost);
   span_clipped<true>(dst, length, length, 0, pixels, width, ua, va, ub, vb, ghost);
 }
 
-void sp_scancg(uint8_t* dst, int32_t length, int32_t count, int32_t skip, const uint8_t* pixels,
+void rotated_span_clipped_ghost(uint8_t* dst, int32_t length, int32_t count, int32_t skip, const uint8_t* pixels,
                int32_t width, int64_t ua, int64_t va, int64_t ub, int64_t vb,
                const uint8_t* ghost) {
   if (length <= 0) return raster_detail::span_pixels<true>(dst, 1, pixels, width, ua, va, 0, 0, ghost);

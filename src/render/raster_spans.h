@@ -1,6 +1,6 @@
 // The inner loop of the span routines: n destination pixels stepping through
 // the graphic in 16.16 fixed point. Shared by the public span routines and
-// inlined into sp_rotado.
+// inlined into raster_rotated.
 #pragma once
 #include <cstdint>
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Unscaled, unrotated drawing: sp_normal (the caller guarantees the graphic
-// lies wholly inside the destination) and sp_cortado (clipped to the window).
+// Unscaled, unrotated drawing: raster_whole (the caller guarantees the graphic
+// lies wholly inside the destination) and raster_clipped (clipped to the window).
 #include <algorithm>
 
 #include "render/raster.h"
@@ -52,14 +52,14 @@ void draw_flags(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t widt
 
 }  // namespace
 
-void sp_normal(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
+void raster_whole(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
                int32_t height, int32_t flags) {
   if (width <= 0 || height <= 0) return;
-  uint8_t* dst = r.copia + static_cast<int64_t>(y) * r.vga_an + x;
-  draw_flags(dst, r.vga_an, pixels, width, height, 0, 0, width, height, flags, r.ghost);
+  uint8_t* dst = r.surface + static_cast<int64_t>(y) * r.surface_width + x;
+  draw_flags(dst, r.surface_width, pixels, width, height, 0, 0, width, height, flags, r.ghost);
 }
 
-void sp_cortado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
+void raster_clipped(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t width,
                 int32_t height, int32_t flags) {
   if (width <= 0 || height <= 0) return;
   // 64-bit: a graphic placed near the int range must not wrap into view.
@@ -70,8 +70,8 @@ void sp_cortado(Raster& r, const uint8_t* pixels, int32_t x, int32_t y, int32_t 
   const int64_t bottom = std::max<int64_t>(0, y64 + height - r.clipy1);
   const int64_t vw = width - left - right, vh = height - top - bottom;
   if (vw <= 0 || vh <= 0) return;
-  uint8_t* dst = r.copia + (y64 + top) * r.vga_an + (x64 + left);
-  draw_flags(dst, r.vga_an, pixels, width, height, static_cast<int32_t>(left),
+  uint8_t* dst = r.surface + (y64 + top) * r.surface_width + (x64 + left);
+  draw_flags(dst, r.surface_width, pixels, width, height, static_cast<int32_t>(left),
              static_cast<int32_t>(top), static_cast<int32_t>(vw), static_cast<int32_t>(vh), flags,
              r.ghost);
 }

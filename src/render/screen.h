@@ -1,5 +1,5 @@
-// Screen buffers and video output: the working buffer `copia`, the
-// background `copia2`, the screen size, the 32 clipping regions, the video
+// Screen buffers and video output: the working buffer `composition`, the
+// background, the screen size, the 32 clipping regions, the video
 // mode list, the dirty-span table that drives the partial restore, and the
 // steps of the frame that restore and dump the picture.
 #pragma once
@@ -28,17 +28,17 @@ inline constexpr int kMinScanRows = 512;   // rows the table always has
 inline constexpr int kMaxScreenSide = 4096;
 
 struct Screen {
-  int vga_an = 320, vga_al = 200;    // screen width and height
-  int vvga_an = 320, vvga_al = 200;  // copies taken whenever a mode is set
-  std::vector<uint8_t> copia;        // working buffer, vga_an * vga_al
-  std::vector<uint8_t> copia2;       // background, vga_an * vga_al (+ one spare row)
+  int width = 320, height = 200;    // screen width and height
+  int mode_width = 320, mode_height = 200;  // the size the last mode change asked for
+  std::vector<uint8_t> composition;        // working buffer, width * height
+  std::vector<uint8_t> background;       // background, width * height (+ one spare row)
   Region region[kRegions];
   // Dirty-span table: one row per screen row, at least kMinScanRows rows so
   // that taller screens get a table of their own height.
   std::vector<ScanRow> scan;
-  uint8_t fsmode = 0;                // 1 when full screen is wanted
-  int32_t recording = 0, framecount = 0;
-  bool video_open = false;           // svmode has opened the mode once
+  uint8_t full_screen_wanted = 0;                // 1 when full screen is wanted
+  int32_t recording = 0, recorded_frames = 0;
+  bool video_open = false;           // open_video_mode has opened the mode once
   bool recording_error_reported = false;  // said once per run, not per frame
   int hot_key_latched = -1;  // a hot key that acted and is still held (screen_dump.cpp)
   bool capture_dir_made = false, capture_error_reported = false;
@@ -46,7 +46,7 @@ struct Screen {
   // Regions start as the whole start-up screen, so that a fresh Screen is
   // usable before the start-up sets them.
   Screen() {
-    for (Region& r : region) r = Region{0, vga_an, 0, vga_al};
+    for (Region& r : region) r = Region{0, width, 0, height};
   }
 };
 
@@ -58,15 +58,15 @@ void alloc_screen_buffers(Player& p);
 // Start-up: every region is the whole screen.
 void init_regions(Player& p);
 // Start-up: fills the video mode list (`video_modes`, `video_mode_count`).
-void detectar_vesa(Player& p);
-// Opens (or reopens) the video mode at vga_an x vga_al; the first call of the
+void list_video_modes(Player& p);
+// Opens (or reopens) the video mode at width x height; the first call of the
 // run starts the start-up splash.
-void svmode(Player& p);
+void open_video_mode(Player& p);
 // Returns the display to a window; called on every way out.
-void rvmode(Player& p);
+void restore_desktop_mode(Player& p);
 bool is_full_screen(Player& p);
 // Toggles window / full screen; 1 on success, 0 on failure.
-int toggle_fs(Player& p);
+int toggle_full_screen(Player& p);
 // Changes the screen to the mode with this code (width * 1000 + height, or
 // an entry of the mode list). Bad sizes keep the old mode.
 void set_mode(Player& p, int32_t mode);
@@ -76,19 +76,19 @@ int32_t define_region(Player& p, int32_t n, int32_t x, int32_t y, int32_t w, int
 // ---- Dirty spans and restore (screen_spans.cpp) ----
 
 // Records the rectangle (x, y, w, h) in the dirty-span table.
-void volcado_parcial(Screen& s, int x, int y, int w, int h);
-void volcado_parcial(Player& p, int x, int y, int w, int h);
+void mark_dirty(Screen& s, int x, int y, int w, int h);
+void mark_dirty(Player& p, int x, int y, int w, int h);
 // Clears the dirty-span table.
-void init_volcado(Screen& s);
+void clear_dirty_spans(Screen& s);
 // Copies the marked spans of `source` into `destination` (both screen-sized).
 void restore(const Screen& s, uint8_t* destination, const uint8_t* source);
 
 // ---- The dump (screen_dump.cpp) ----
 
 // Copies the buffer to the window and presents it (and captures it when asked).
-void volcadosdl(Player& p, const uint8_t* buffer);
+void present_frame(Player& p, const uint8_t* buffer);
 // The end-of-frame dump with its hot keys.
-void volcado(Player& p, const uint8_t* buffer);
+void dump_frame(Player& p, const uint8_t* buffer);
 // Writes the buffer to the first free "SNAP%04d.PCX"; false when it failed.
 bool snapshot(Player& p, const uint8_t* buffer);
 

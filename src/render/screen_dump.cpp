@@ -35,7 +35,7 @@ void wait_key_release(Player& p, int key) {
   // after a minute.
   for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p); waited += 10) {
     p.platform->sleep(10);
-    tecla(p);
+    poll_input(p);
   }
 #endif
 }
@@ -50,7 +50,7 @@ void record_frame(Player& p) {
   Screen& s = p.screen;
   if (!p.platform) return;
   char name[64];
-  std::snprintf(name, sizeof name, "%s/out%05d.bmp", kRecordingDir, s.framecount);
+  std::snprintf(name, sizeof name, "%s/out%05d.bmp", kRecordingDir, s.recorded_frames);
   std::string error;
   if (!make_dir(kRecordingDir)) {
     error = std::strerror(errno);
@@ -75,13 +75,13 @@ void step_recording(Player& p, int32_t shift) {
   }
   p.platform->keep_pictures(s.recording == 1);
   if (s.recording != 1 || stopped_now) return;
-  s.framecount++;
+  s.recorded_frames++;
   // One picture for every fps/12 frames (about twelve a second); below 12
   // frames a second every frame is kept.
   const int32_t every = std::max<int32_t>(1, word(p, global::fps) / 12);
-  if (s.framecount % every == 0 && s.framecount >= 6 && s.framecount <= 29999)
+  if (s.recorded_frames % every == 0 && s.recorded_frames >= 6 && s.recorded_frames <= 29999)
     record_frame(p);
-  else if (s.framecount > 30000)
+  else if (s.recorded_frames > 30000)
     p.start.alt_x = true;
 }
 
@@ -105,7 +105,7 @@ void capture_frame(Player& p, const uint8_t* buffer) {
   std::snprintf(path, sizeof path, "%s/frame%05llu.png", p.settings.capture_dir.c_str(),
                 static_cast<unsigned long long>(frame));
   std::string error;
-  if (!write_indexed_png(path, buffer, p.screen.vga_an, p.screen.vga_al, p.palette.dac, error) && !s.capture_error_reported) {
+  if (!write_indexed_png(path, buffer, p.screen.width, p.screen.height, p.palette.dac, error) && !s.capture_error_reported) {
     std::fprintf(stderr, "ornqx: cannot write capture %s: %s\n", path, error.c_str());
     s.capture_error_reported = true;
   }
@@ -128,7 +128,7 @@ bool snapshot(Player& p, const uint8_t* buffer) {
       std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name, std::strerror(errno));
       return false;
     }
-    const int r = graba_PCX(buffer, p.screen.vga_an, p.screen.vga_al, p.palette.paleta, f);
+    const int r = write_pcx(buffer, p.screen.width, p.screen.height, p.palette.rgb, f);
     const bool closed = std::fclose(f) == 0;
     if (r != kPcxOk || !closed) {
       std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name,
@@ -142,16 +142,16 @@ bool snapshot(Player& p, const uint8_t* buffer) {
   return false;
 }
 
-void volcadosdl(Player& p, const uint8_t* buffer) {
+void present_frame(Player& p, const uint8_t* buffer) {
   if (!p.platform) return;
   if (!p.platform->has_screen()) {
-    svmode(p);
+    open_video_mode(p);
     set_dac(p);
   }
-  p.platform->present(buffer, p.screen.vga_an, p.screen.vga_al, p.palette.dac);
+  p.platform->present(buffer, p.screen.width, p.screen.height, p.palette.dac);
 }
 
-void volcado(Player& p, const uint8_t* buffer) {
+void dump_frame(Player& p, const uint8_t* buffer) {
   const int32_t shift = word(p, global::shift_state);
   step_recording(p, shift);
   if (!key_held(p, p.screen.hot_key_latched)) p.screen.hot_key_latched = -1;
@@ -160,13 +160,13 @@ void volcado(Player& p, const uint8_t* buffer) {
     wait_key_release(p, kKeyP);
   }
   if ((shift & kAlt) && hot_key(p, kKeyEnter)) {
-    toggle_fs(p);
+    toggle_full_screen(p);
     wait_key_release(p, kKeyEnter);
   }
-  volcadosdl(p, buffer);
+  present_frame(p, buffer);
   capture_frame(p, buffer);
   fli_palette_shown(p.fli);
-  init_volcado(p.screen);
+  clear_dirty_spans(p.screen);
 }
 
 void restore_step(Player& p) {
@@ -175,9 +175,9 @@ void restore_step(Player& p) {
   if (scroll0_fills_screen(p)) return;
   Screen& s = p.screen;
   if (p.timing.old_restore_type == 0)
-    restore(s, s.copia.data(), s.copia2.data());
+    restore(s, s.composition.data(), s.background.data());
   else
-    std::memcpy(s.copia.data(), s.copia2.data(), s.copia.size());
+    std::memcpy(s.composition.data(), s.background.data(), s.composition.size());
 }
 
 void dump_step(Player& p) {
@@ -185,7 +185,7 @@ void dump_step(Player& p) {
   // A partial dump would first mark the painted boxes; but the copy to the
   // window is always whole and clears the table at its end, so those marks
   // are never read and are not made.
-  volcado(p, s.copia.data());
+  dump_frame(p, s.composition.data());
   // These marks drive the next frame's partial restore.
   if (word(p, global::dump_type) == 0 || word(p, global::restore_type) == 0) mark_painted_boxes(p, true);
 }

@@ -14,21 +14,21 @@ namespace ornqx {
 
 void alloc_screen_buffers(Player& p) {
   Screen& s = p.screen;
-  const size_t size = static_cast<size_t>(s.vga_an) * static_cast<size_t>(s.vga_al);
+  const size_t size = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
   try {
-    s.copia.assign(size, 0);
-    s.copia2.assign(size + static_cast<size_t>(s.vga_an), 0);
-    s.scan.assign(static_cast<size_t>(std::max(kMinScanRows, s.vga_al)), ScanRow{});
+    s.composition.assign(size, 0);
+    s.background.assign(size + static_cast<size_t>(s.width), 0);
+    s.scan.assign(static_cast<size_t>(std::max(kMinScanRows, s.height)), ScanRow{});
   } catch (const std::bad_alloc&) {
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
 }
 
 void init_regions(Player& p) {
-  for (Region& r : p.screen.region) r = Region{0, p.screen.vga_an, 0, p.screen.vga_al};
+  for (Region& r : p.screen.region) r = Region{0, p.screen.width, 0, p.screen.height};
 }
 
-void detectar_vesa(Player& p) {
+void list_video_modes(Player& p) {
   struct Mode {
     int32_t w, h;
   };
@@ -64,41 +64,41 @@ void show_splash(Player& p) {
 
 }  // namespace
 
-void svmode(Player& p) {
+void open_video_mode(Player& p) {
   Screen& s = p.screen;
   if (!s.video_open) {
     // The first mode of the run starts the splash (unless ORNQX_SPLASH=0).
     s.video_open = true;
-    s.fsmode = p.settings.fullscreen ? 1 : 0;
-    p.timing.splashtime = p.settings.splash ? 5000 : 0;
-    p.timing.oldticks = p.platform ? static_cast<int32_t>(p.platform->ticks()) : 0;
+    s.full_screen_wanted = p.settings.fullscreen ? 1 : 0;
+    p.timing.splash_duration = p.settings.splash ? 5000 : 0;
+    p.timing.splash_start_ticks = p.platform ? static_cast<int32_t>(p.platform->ticks()) : 0;
   }
-  s.vvga_an = s.vga_an;
-  s.vvga_al = s.vga_al;
+  s.mode_width = s.width;
+  s.mode_height = s.height;
   if (!p.platform) return;
   p.platform->show_cursor(false);
-  if (!p.platform->open_screen(s.vga_an, s.vga_al, s.fsmode == 1)) {
+  if (!p.platform->open_screen(s.width, s.height, s.full_screen_wanted == 1)) {
     // Full screen refused: a window instead. A window refused too leaves no
     // screen; the next dump tries again.
-    s.fsmode = 0;
-    p.platform->open_screen(s.vga_an, s.vga_al, false);
+    s.full_screen_wanted = 0;
+    p.platform->open_screen(s.width, s.height, false);
   }
   p.platform->set_title("ORNQX 3.01");
-  if (p.timing.splashtime > 0 && p.platform->has_screen()) show_splash(p);
+  if (p.timing.splash_duration > 0 && p.platform->has_screen()) show_splash(p);
 }
 
 bool is_full_screen(Player& p) { return p.platform && p.platform->has_screen() && p.platform->is_fullscreen(); }
 
-int toggle_fs(Player& p) {
+int toggle_full_screen(Player& p) {
   if (!p.platform || !p.platform->has_screen()) return 0;
   const bool ok = p.platform->toggle_fullscreen();
-  p.screen.fsmode = p.platform->is_fullscreen() ? 1 : 0;
+  p.screen.full_screen_wanted = p.platform->is_fullscreen() ? 1 : 0;
   set_dac(p);
   return ok ? 1 : 0;
 }
 
-void rvmode(Player& p) {
-  if (is_full_screen(p)) toggle_fs(p);
+void restore_desktop_mode(Player& p) {
+  if (is_full_screen(p)) toggle_full_screen(p);
 }
 
 namespace {
@@ -106,20 +106,20 @@ namespace {
 // The fade of a mode change: to black at once, before the buffers go.
 void fade_to_black_now(Player& p) {
   Palette& pal = p.palette;
-  pal.dacout_r = pal.dacout_g = pal.dacout_b = 64;
-  pal.dacout_speed = 8;
+  pal.fade_target_r = pal.fade_target_g = pal.fade_target_b = 64;
+  pal.fade_speed = 8;
   // At speed 8 the levels meet their targets within 16 steps from anywhere
   // in -64..64; the bound only guards against a broken palette state.
-  for (int i = 0; i < 64 && fade_in_progress(p); i++) set_paleta(p);
+  for (int i = 0; i < 64 && fade_in_progress(p); i++) step_fade(p);
 }
 
 // The same as the fade_on built-in: the picture fades back in over the
 // following frames.
 void fade_back_in(Player& p) {
   Palette& pal = p.palette;
-  pal.dacout_r = pal.dacout_g = pal.dacout_b = 0;
-  pal.dacout_speed = 8;
-  if (pal.now_dacout_r != 0 || pal.now_dacout_g != 0 || pal.now_dacout_b != 0) word(p, global::fading) = 1;
+  pal.fade_target_r = pal.fade_target_g = pal.fade_target_b = 0;
+  pal.fade_speed = 8;
+  if (pal.fade_now_r != 0 || pal.fade_now_g != 0 || pal.fade_now_b != 0) word(p, global::fading) = 1;
 }
 
 }  // namespace
@@ -139,19 +139,19 @@ void set_mode(Player& p, int32_t mode) {
   // allocating an empty or enormous screen.
   if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) {
     std::fprintf(stderr, "ornqx: set_mode(%d): no screen of %lld x %lld; staying at %d x %d\n", mode,
-                 static_cast<long long>(w), static_cast<long long>(h), s.vga_an, s.vga_al);
+                 static_cast<long long>(w), static_cast<long long>(h), s.width, s.height);
     return;
   }
-  s.vga_an = s.vvga_an = static_cast<int>(w);
-  s.vga_al = s.vvga_al = static_cast<int>(h);
+  s.width = s.mode_width = static_cast<int>(w);
+  s.height = s.mode_height = static_cast<int>(h);
   fade_to_black_now(p);
   alloc_screen_buffers(p);
-  svmode(p);
-  p.palette.dacout_speed = 0;
+  open_video_mode(p);
+  p.palette.fade_speed = 0;
   set_dac(p);
   stop_all_scrolls(p);
   stop_all_mode7(p);
-  s.region[0] = Region{0, s.vga_an, 0, s.vga_al};
+  s.region[0] = Region{0, s.width, 0, s.height};
   fade_back_in(p);
 }
 
@@ -160,14 +160,14 @@ int32_t define_region(Player& p, int32_t n, int32_t x, int32_t y, int32_t width,
   int64_t x0 = x, y0 = y, w = width, h = height;
   if (x0 < 0) w += x0, x0 = 0;
   if (y0 < 0) h += y0, y0 = 0;
-  if (x0 + w > s.vga_an) w = s.vga_an - x0;
-  if (y0 + h > s.vga_al) h = s.vga_al - y0;
+  if (x0 + w > s.width) w = s.width - x0;
+  if (y0 + h > s.height) h = s.height - y0;
   if (w < 0 || h < 0) {
-    e(p, 120);
+    raise_error(p, error::region_off_screen);
     return 0;
   }
   if (static_cast<uint32_t>(n) > 31) {
-    e(p, 108);
+    raise_error(p, error::bad_region);
     return 0;
   }
   p.screen.region[n] = Region{static_cast<int32_t>(x0), static_cast<int32_t>(x0 + w), static_cast<int32_t>(y0),

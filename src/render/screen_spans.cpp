@@ -69,16 +69,16 @@ void merge_into_row(ScanRow& row, int a, int b) {
 
 }  // namespace
 
-void volcado_parcial(Screen& sc, int x, int y, int w, int h) {
+void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // The copy to the window is always whole: a whole-screen mark adds nothing.
-  if (x == 0 && y == 0 && w == sc.vga_an && h == sc.vga_al) return;
-  if (h < 1 || w < 1 || x >= sc.vga_an || y >= sc.vga_al) return;
+  if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
+  if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
   // 64-bit so that boxes far off screen cannot overflow while clipping.
   int64_t x0 = x, y0 = y, ww = w, hh = h;
   if (x0 < 0) ww += x0, x0 = 0;
   if (y0 < 0) hh += y0, y0 = 0;
-  if (x0 + ww > sc.vga_an) ww = sc.vga_an - x0;
-  if (y0 + hh > sc.vga_al) hh = sc.vga_al - y0;
+  if (x0 + ww > sc.width) ww = sc.width - x0;
+  if (y0 + hh > sc.height) hh = sc.height - y0;
   if (ww < 1 || hh < 1) return;
   const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, static_cast<int64_t>(sc.scan.size())));
   const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
@@ -100,9 +100,9 @@ void volcado_parcial(Screen& sc, int x, int y, int w, int h) {
   }
 }
 
-void volcado_parcial(Player& p, int x, int y, int w, int h) { volcado_parcial(p.screen, x, y, w, h); }
+void mark_dirty(Player& p, int x, int y, int w, int h) { mark_dirty(p.screen, x, y, w, h); }
 
-void init_volcado(Screen& sc) { std::fill(sc.scan.begin(), sc.scan.end(), ScanRow{}); }
+void clear_dirty_spans(Screen& sc) { std::fill(sc.scan.begin(), sc.scan.end(), ScanRow{}); }
 
 namespace {
 
@@ -136,14 +136,14 @@ inline void copy_span(uint8_t* d, const uint8_t* s, size_t n) { std::memcpy(d, s
 // another screen size harmless (spans are clipped when marked).
 template <void (*Copy)(uint8_t*, const uint8_t*, size_t)>
 inline void restore_rows(const Screen& sc, uint8_t* destination, const uint8_t* source) {
-  const int rows = std::min<int>(sc.vga_al, static_cast<int>(sc.scan.size()));
-  const size_t pitch = static_cast<size_t>(sc.vga_an);
+  const int rows = std::min<int>(sc.height, static_cast<int>(sc.scan.size()));
+  const size_t pitch = static_cast<size_t>(sc.width);
   for (int r = 0; r < rows; r++) {
     const ScanRow& row = sc.scan[r];
     const size_t base = static_cast<size_t>(r) * pitch;
-    if (row.f_len > 0 && row.f_start >= 0 && row.f_start + row.f_len <= sc.vga_an)
+    if (row.f_len > 0 && row.f_start >= 0 && row.f_start + row.f_len <= sc.width)
       Copy(destination + base + row.f_start, source + base + row.f_start, static_cast<size_t>(row.f_len));
-    if (row.s_len > 0 && row.s_start >= 0 && row.s_start + row.s_len <= sc.vga_an)
+    if (row.s_len > 0 && row.s_start >= 0 && row.s_start + row.s_len <= sc.width)
       Copy(destination + base + row.s_start, source + base + row.s_start, static_cast<size_t>(row.s_len));
   }
 }

@@ -43,7 +43,7 @@ struct ScrollWindow {
 };
 
 struct Scrolls {
-  ScrollWindow iscroll[kScrollWindows];
+  ScrollWindow windows[kScrollWindows];
   // The scroll processes of the window being painted, kept between frames
   // so that ordering them does not allocate.
   std::vector<uint64_t> order;
@@ -69,7 +69,7 @@ void move_plane(Player& p, int n, int plane, int64_t step_x, int64_t step_y);
 // Refills a plane's cache at its position (after a drawing into its graphic).
 void refill_plane(Player& p, int n, int plane);
 // Applies window n's camera, or the positions the program wrote, at once.
-void mover_scroll(Player& p, int n);
+void update_scroll_position(Player& p, int n);
 // Writes window n's plane positions back to its `scroll` record.
 void write_back_positions(Player& p, int n);
 

@@ -21,7 +21,7 @@ void release(ScrollWindow& w) {
 
 // Stops window n without removing processes yet.
 void stop_window(Player& p, int n) {
-  release(p.scrolls.iscroll[n]);
+  release(p.scrolls.windows[n]);
   int32_t* rec = p.vm.mem + global::scroll + n * global::scroll_entry_words;
   namespace f = scroll_field;
   rec[f::x1] = rec[f::y1] = rec[f::x2] = rec[f::y2] = 0;
@@ -30,7 +30,7 @@ void stop_window(Player& p, int n) {
 
 bool scroll_shows(const Player& p, int32_t mask) {
   for (int n = 0; n < kScrollWindows; ++n)
-    if (p.scrolls.iscroll[n].type != 0 && (mask == 0 || (static_cast<uint32_t>(mask) & (1u << n)))) return true;
+    if (p.scrolls.windows[n].type != 0 && (mask == 0 || (static_cast<uint32_t>(mask) & (1u << n)))) return true;
   return false;
 }
 
@@ -69,8 +69,8 @@ int32_t code_bound(int32_t file) { return file == 0 ? kFile0Codes : kFileCodes; 
 
 void kill_invisible(Player& p) {
   Vm& vm = p.vm;
-  if (vm.iloc_len <= 0) return;
-  for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words <= 0) return;
+  for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     if (!vm.valid_word(b + slot::reserved_count)) break;
     const int32_t* blk = vm.mem + b;
     if (blk[slot::status] == status::free) continue;
@@ -79,14 +79,14 @@ void kill_invisible(Player& p) {
     // The running process cannot be taken from under the interpreter: it is
     // marked killed and removed when the frame's processes have run.
     if (p.sched.in_phase && b == vm.id) set_status(p, static_cast<int32_t>(b), status::killed);
-    else elimina_proceso(p, static_cast<int32_t>(b));
+    else remove_process(p, static_cast<int32_t>(b));
   }
 }
 
 void stop_all_scrolls(Player& p) {
   bool any = false;
   for (int n = 0; n < kScrollWindows; ++n)
-    if (p.scrolls.iscroll[n].type != 0) stop_window(p, n), any = true;
+    if (p.scrolls.windows[n].type != 0) stop_window(p, n), any = true;
   if (any) kill_invisible(p);
 }
 
@@ -96,24 +96,24 @@ void start_scroll(Player& p) {
   const int32_t n = arg(p, 6, 0), file = arg(p, 6, 1), g1 = arg(p, 6, 2), g2 = arg(p, 6, 3);
   const int32_t region = arg(p, 6, 4), flags = arg(p, 6, 5);
   ret(p, 6, 0);
-  if (!valid_window(n)) return e(p, 107);
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
+  ScrollWindow& w = p.scrolls.windows[n];
   if (w.type != 0) {
     stop_window(p, n);
     kill_invisible(p);
   }
   w.flags = flags;
-  if (static_cast<uint32_t>(region) >= static_cast<uint32_t>(kRegions)) return e(p, 108);
+  if (static_cast<uint32_t>(region) >= static_cast<uint32_t>(kRegions)) return raise_error(p, error::bad_region);
   const Region& rg = p.screen.region[region];
   const int64_t width = int64_t{rg.x1} - rg.x0, height = int64_t{rg.y1} - rg.y0;
   // An inverted region is as empty as one of size 0.
-  if (width <= 0 || height <= 0 || width > kMaxGraphicSide || height > kMaxGraphicSide) return e(p, 146);
-  if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return e(p, 109);
-  if (g1 < 0 || g1 >= code_bound(file) || g2 < 0 || g2 >= code_bound(file)) return e(p, 110);
-  if (!p.graphics.g[file].has_table()) return e(p, 111);
+  if (width <= 0 || height <= 0 || width > kMaxGraphicSide || height > kMaxGraphicSide) return raise_error(p, error::empty_window_region);
+  if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return raise_error(p, error::bad_graphic_file);
+  if (g1 < 0 || g1 >= code_bound(file) || g2 < 0 || g2 >= code_bound(file)) return raise_error(p, error::bad_graphic_code);
+  if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   const uint8_t* r1 = find_graphic(p, file, g1);
   const uint8_t* r2 = find_graphic(p, file, g2);
-  if (!r1 && !r2) return e(p, 112);
+  if (!r1 && !r2) return raise_error(p, error::scroll_graphics_not_found);
 
   w.x = rg.x0, w.y = rg.y0;
   w.width = static_cast<int32_t>(width), w.height = static_cast<int32_t>(height);
@@ -129,7 +129,7 @@ void start_scroll(Player& p) {
   }
   if (!ok) {
     release(w);
-    return e(p, 100);
+    return raise_error(p, error::no_memory);
   }
   w.type = type;
   for (int k = 0; k < type; ++k) set_scroll(p, n, k, w.plane[k].x, w.plane[k].y);
@@ -139,7 +139,7 @@ void start_scroll(Player& p) {
 void stop_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
-  if (!valid_window(n)) return e(p, 107);
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
   stop_window(p, n);
   kill_invisible(p);
 }
@@ -147,15 +147,15 @@ void stop_scroll(Player& p) {
 void move_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
-  if (!valid_window(n)) return e(p, 107);
-  mover_scroll(p, n);
+  if (!valid_window(n)) return raise_error(p, error::bad_scroll_window);
+  update_scroll_position(p, n);
 }
 
 void refresh_scroll(Player& p) {
   const int32_t n = arg(p, 1, 0);
   ret(p, 1, n);
   if (!valid_window(n)) return;
-  for (int k = 0; k < p.scrolls.iscroll[n].type; ++k) refill_plane(p, n, k);
+  for (int k = 0; k < p.scrolls.windows[n].type; ++k) refill_plane(p, n, k);
 }
 
 }  // namespace builtin

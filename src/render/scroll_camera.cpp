@@ -19,7 +19,7 @@ int64_t overshoot(int64_t s, int64_t lo, int64_t hi) {
 }
 
 void follow_record(Player& p, int n, const int32_t* rec) {
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  ScrollWindow& w = p.scrolls.windows[n];
   namespace f = scroll_field;
   for (int k = 0; k < w.type; ++k) {
     const ScrollPlane& pl = w.plane[k];
@@ -29,7 +29,7 @@ void follow_record(Player& p, int n, const int32_t* rec) {
 }
 
 void follow_camera(Player& p, int n, const int32_t* rec, int32_t camera) {
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  ScrollWindow& w = p.scrolls.windows[n];
   const Vm& vm = p.vm;
   namespace f = scroll_field;
   // A camera that is not a live process leaves the window where it is.
@@ -69,8 +69,8 @@ void follow_camera(Player& p, int n, const int32_t* rec, int32_t camera) {
 
 }  // namespace
 
-void mover_scroll(Player& p, int n) {
-  if (p.scrolls.iscroll[n].type == 0) return;
+void update_scroll_position(Player& p, int n) {
+  if (p.scrolls.windows[n].type == 0) return;
   const int32_t* rec = p.vm.mem + global::scroll + n * global::scroll_entry_words;
   const int32_t camera = rec[scroll_field::camera];
   if (camera == 0) follow_record(p, n, rec);

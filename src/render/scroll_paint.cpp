@@ -48,12 +48,12 @@ void compose(Player& p, const ScrollWindow& w) {
   Screen& s = p.screen;
   // The window may reach past a screen made smaller since its region was set.
   const int32_t x0 = std::max(w.x, 0), y0 = std::max(w.y, 0);
-  const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.x} + w.width, s.vga_an));
-  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.y} + w.height, s.vga_al));
+  const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.x} + w.width, s.width));
+  const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.y} + w.height, s.height));
   if (x0 >= x1 || y0 >= y1) return;
   const int32_t c0 = x0 - w.x, c1 = x1 - w.x;
   for (int32_t sy = y0; sy < y1; ++sy) {
-    uint8_t* dst = s.copia.data() + static_cast<size_t>(sy) * static_cast<size_t>(s.vga_an) + x0;
+    uint8_t* dst = s.composition.data() + static_cast<size_t>(sy) * static_cast<size_t>(s.width) + x0;
     const int32_t r = sy - w.y;
     if (w.type == 1) {
       // One plane: colour 0 is drawn like any other.
@@ -78,12 +78,12 @@ void compose(Player& p, const ScrollWindow& w) {
 
 // Paints the processes shown in window n, the deepest first (the lowest
 // block first on ties); their depth orders them only within this window.
-void pinta_sprites_scroll(Player& p, int n) {
+void paint_scroll_processes(Player& p, int n) {
   Vm& vm = p.vm;
   std::vector<uint64_t>& order = p.scrolls.order;
   order.clear();
-  if (vm.iloc_len > 0) {
-    for (int64_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  if (vm.block_words > 0) {
+    for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
       if (!vm.valid_word(b + slot::reserved_count)) break;
       int32_t* blk = vm.mem + b;
       blk[slot::painted] = 0;
@@ -97,15 +97,15 @@ void pinta_sprites_scroll(Player& p, int n) {
   }
   // Keys are unique (the block is part of them), so the order is exact.
   std::sort(order.begin(), order.end());
-  const ScrollWindow& w = p.scrolls.iscroll[n];
+  const ScrollWindow& w = p.scrolls.windows[n];
   ScrollView& sv = p.paint.scroll_view;
   sv = ScrollView{true, w.x, w.y, w.width, w.height, static_cast<int32_t>(w.plane[0].x),
                   static_cast<int32_t>(w.plane[0].y)};
   for (uint64_t key : order) {
     const auto block = static_cast<int32_t>(key & 0xFFFFFFFFu);
     int32_t* blk = vm.mem + block;
-    p.paint.ide = block;
-    if (blk[slot::graph] > 0 || blk[slot::angle_graphs] > 0) pinta_sprite(p);
+    p.paint.painted_process = block;
+    if (blk[slot::graph] > 0 || blk[slot::angle_graphs] > 0) paint_process(p);
     blk[slot::painted] = 1;
   }
   sv.active = false;
@@ -115,24 +115,24 @@ void pinta_sprites_scroll(Player& p, int n) {
 
 bool scroll_window_rect(const Player& p, int n, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
   if (n < 0 || n >= kScrollWindows) return false;
-  const ScrollWindow& win = p.scrolls.iscroll[n];
+  const ScrollWindow& win = p.scrolls.windows[n];
   if (win.type == 0) return false;
   x = win.x, y = win.y, w = win.width, h = win.height;
   return true;
 }
 
 bool scroll0_fills_screen(const Player& p) {
-  const ScrollWindow& w = p.scrolls.iscroll[0];
-  return w.type != 0 && w.x <= 0 && w.y <= 0 && int64_t{w.x} + w.width >= p.screen.vga_an &&
-         int64_t{w.y} + w.height >= p.screen.vga_al;
+  const ScrollWindow& w = p.scrolls.windows[0];
+  return w.type != 0 && w.x <= 0 && w.y <= 0 && int64_t{w.x} + w.width >= p.screen.width &&
+         int64_t{w.y} + w.height >= p.screen.height;
 }
 
 void paint_scroll_window(Player& p, int n) {
-  if (n < 0 || n >= kScrollWindows || p.scrolls.iscroll[n].type == 0) return;
-  p.paint.snum = n;
-  mover_scroll(p, n);
-  compose(p, p.scrolls.iscroll[n]);
-  pinta_sprites_scroll(p, n);
+  if (n < 0 || n >= kScrollWindows || p.scrolls.windows[n].type == 0) return;
+  p.paint.scroll_number = n;
+  update_scroll_position(p, n);
+  compose(p, p.scrolls.windows[n]);
+  paint_scroll_processes(p, n);
 }
 
 }  // namespace ornqx

@@ -65,7 +65,7 @@ void fetch(const Player& p, const ScrollWindow& w, ScrollPlane& pl, int32_t c0, 
 }  // namespace
 
 void write_back_positions(Player& p, int n) {
-  const ScrollWindow& w = p.scrolls.iscroll[n];
+  const ScrollWindow& w = p.scrolls.windows[n];
   int32_t* rec = p.vm.mem + global::scroll + n * global::scroll_entry_words;
   namespace f = scroll_field;
   rec[f::x1] = static_cast<int32_t>(w.plane[0].x), rec[f::y1] = static_cast<int32_t>(w.plane[0].y);
@@ -75,7 +75,7 @@ void write_back_positions(Player& p, int n) {
 }
 
 void set_scroll(Player& p, int n, int plane, int64_t x, int64_t y) {
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  ScrollWindow& w = p.scrolls.windows[n];
   ScrollPlane& pl = w.plane[plane];
   pl.x = place(x, pl.wrap_x, pl.gw, w.width);
   pl.y = place(y, pl.wrap_y, pl.gh, w.height);
@@ -84,12 +84,12 @@ void set_scroll(Player& p, int n, int plane, int64_t x, int64_t y) {
 }
 
 void refill_plane(Player& p, int n, int plane) {
-  const ScrollPlane& pl = p.scrolls.iscroll[n].plane[plane];
+  const ScrollPlane& pl = p.scrolls.windows[n].plane[plane];
   set_scroll(p, n, plane, pl.x, pl.y);
 }
 
 void move_plane(Player& p, int n, int plane, int64_t step_x, int64_t step_y) {
-  ScrollWindow& w = p.scrolls.iscroll[n];
+  ScrollWindow& w = p.scrolls.windows[n];
   ScrollPlane& pl = w.plane[plane];
   const int32_t W = w.width, H = w.height;
   const int64_t tx = place(pl.x + step_x, pl.wrap_x, pl.gw, W);

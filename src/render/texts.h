@@ -13,10 +13,10 @@ struct Player;
 inline constexpr int kTextEntries = 257;
 inline constexpr int kDemoText = 256;
 
-// One entry of `texto`. `font` is the image pointer of the font it was
+// One entry of `entries`. `font` is the image pointer of the font it was
 // written with (null = entry free); it is only compared with `fonts`,
 // never read through, so an unloaded font is simply skipped.
-struct Texto {
+struct TextEntry {
   int32_t kind = 0;  // 0 string text, 1 integer text
   const uint8_t* font = nullptr;
   int32_t x = 0, y = 0;
@@ -28,7 +28,7 @@ struct Texto {
 };
 
 struct Texts {
-  Texto texto[kTextEntries];
+  TextEntry entries[kTextEntries];
 };
 
 // Start-up: empty text table.
@@ -38,11 +38,11 @@ void init_texts(Player& p);
 // Painting the notice does it each time, so set_mode needs nothing more.
 void setup_demo_text(Player& p);
 // Paints the text entries from `first` to 255 (first = 256: only the demo
-// notice). Draws into the screen buffer `copia`.
-void pinta_textos(Player& p, int first);
+// notice). Draws into the screen buffer `composition`.
+void paint_texts(Player& p, int first);
 // True when any of entries 0..255 is in use (the depth passes' gate).
 bool texts_in_use(const Player& p);
-// Marks, with volcado_parcial, the painted box of every entry 0..255 (and
+// Marks, with mark_dirty, the painted box of every entry 0..255 (and
 // 256 when asked) painted this frame.
 void mark_text_boxes(Player& p, bool include_256);
 

@@ -19,7 +19,7 @@ struct TextTarget {
 };
 
 // One glyph wholly inside the screen.
-inline void texn(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w,
+inline void draw_glyph(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w,
                  int32_t h) {
   uint8_t* d = s.dst + y * s.an + x;
   for (int32_t r = 0; r < h; r++, d += s.an, src += w) {
@@ -30,7 +30,7 @@ inline void texn(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, 
 }
 
 // One glyph clipped to the screen on all four sides.
-void texc(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w, int32_t h) {
+void draw_glyph_clipped(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w, int32_t h) {
   int64_t k0 = x < 0 ? -x : 0, r0 = y < 0 ? -y : 0;
   int64_t k1 = x + w > s.an ? s.an - x : w, r1 = y + h > s.al ? s.al - y : h;
   if (k0 >= k1 || r0 >= r1) return;
@@ -60,7 +60,7 @@ std::string_view format_int(int32_t v, char (&buf)[16]) {
   return std::string_view(s, static_cast<size_t>(end - s));
 }
 
-void paint_entry(Player& p, Texto& t, int index, const TextTarget& s) {
+void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
   char scratch[2];
   char digits[16];
   std::string_view text;
@@ -108,11 +108,11 @@ void paint_entry(Player& p, Texto& t, int index, const TextTarget& s) {
       }
       if (x + gl.width > 0) {
         if (x < 0) {
-          texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+          draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
         } else if (x + gl.width <= s.an) {
-          texn(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+          draw_glyph(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
         } else {
-          if (x < s.an) texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+          if (x < s.an) draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
           break;
         }
       }
@@ -126,7 +126,7 @@ void paint_entry(Player& p, Texto& t, int index, const TextTarget& s) {
         continue;
       }
       if (x >= s.an) break;
-      if (x + gl.width > 0) texc(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+      if (x + gl.width > 0) draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
       x += gl.width;
     }
   }
@@ -134,16 +134,16 @@ void paint_entry(Player& p, Texto& t, int index, const TextTarget& s) {
 
 }  // namespace
 
-void pinta_textos(Player& p, int first) {
-  TextTarget s{p.screen.copia.data(), p.screen.vga_an, p.screen.vga_al};
-  if (p.screen.copia.size() < static_cast<size_t>(s.an) * static_cast<size_t>(s.al)) return;
+void paint_texts(Player& p, int first) {
+  TextTarget s{p.screen.composition.data(), p.screen.width, p.screen.height};
+  if (p.screen.composition.size() < static_cast<size_t>(s.an) * static_cast<size_t>(s.al)) return;
   if (first == kDemoText) {
     if (!p.start.demo) return;
     // The notice stays centred on whatever screen mode is open.
     setup_demo_text(p);
-    Texto& t = p.texts.texto[kDemoText];
+    TextEntry& t = p.texts.entries[kDemoText];
     // It blinks: 64 hundredths shown, 64 hidden.
-    if (t.in_use() && !(p.timing.reloj & 64)) paint_entry(p, t, kDemoText, s);
+    if (t.in_use() && !(p.timing.clock & 64)) paint_entry(p, t, kDemoText, s);
     return;
   }
   if (!texts_in_use(p)) return;
@@ -154,7 +154,7 @@ void pinta_textos(Player& p, int first) {
   }
   if (first < 0) first = 0;
   for (int i = first; i < kDemoText; i++) {
-    Texto& t = p.texts.texto[i];
+    TextEntry& t = p.texts.entries[i];
     if (t.in_use()) paint_entry(p, t, i, s);
   }
 }
@@ -162,8 +162,8 @@ void pinta_textos(Player& p, int first) {
 void mark_text_boxes(Player& p, bool include_256) {
   const int last = include_256 ? kDemoText : kDemoText - 1;
   for (int i = 0; i <= last; i++) {
-    const Texto& t = p.texts.texto[i];
-    if (t.in_use() && t.box_w != 0) volcado_parcial(p, t.box_x, t.box_y, t.box_w, t.box_h);
+    const TextEntry& t = p.texts.entries[i];
+    if (t.in_use() && t.box_w != 0) mark_dirty(p, t.box_x, t.box_y, t.box_w, t.box_h);
   }
 }
 

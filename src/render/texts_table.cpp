@@ -6,26 +6,26 @@
 namespace ornqx {
 
 void init_texts(Player& p) {
-  for (Texto& t : p.texts.texto) t = Texto{};
+  for (TextEntry& t : p.texts.entries) t = TextEntry{};
 }
 
 void setup_demo_text(Player& p) {
-  Texto& t = p.texts.texto[kDemoText];
+  TextEntry& t = p.texts.entries[kDemoText];
   if (!p.start.demo) {
-    t = Texto{};
+    t = TextEntry{};
     return;
   }
   // The painted box is kept: the restore still needs the last one.
   t.kind = 0;
-  t.x = p.screen.vga_an / 2;
-  t.y = p.screen.vga_al / 2;
+  t.x = p.screen.width / 2;
+  t.y = p.screen.height / 2;
   t.alignment = 4;
   t.font = p.fonts.fonts[0];
 }
 
 bool texts_in_use(const Player& p) {
   for (int i = 0; i < kDemoText; i++) {
-    if (p.texts.texto[i].in_use()) return true;
+    if (p.texts.entries[i].in_use()) return true;
   }
   return false;
 }
@@ -33,31 +33,31 @@ bool texts_in_use(const Player& p) {
 int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
                    int32_t alignment, int32_t address) {
   if (static_cast<uint32_t>(font) >= kFontSlots || !p.fonts.fonts[font]) {
-    e(p, 116);
+    raise_error(p, error::bad_font);
     font = 0;
   }
-  Texto* texto = p.texts.texto;
+  TextEntry* entries = p.texts.entries;
   // Slot 1 when free; otherwise the first later slot that is free or that
   // holds a text at the same place (which the new one replaces). Slot 1
   // itself is never compared.
   int slot = 1;
-  if (texto[1].in_use()) {
+  if (entries[1].in_use()) {
     slot = 2;
     while (slot < kDemoText) {
-      const Texto& t = texto[slot];
+      const TextEntry& t = entries[slot];
       if (!t.in_use() || (t.x == x && t.y == y && t.alignment == alignment)) break;
       slot++;
     }
     if (slot == kDemoText) {
-      e(p, 118);
+      raise_error(p, error::too_many_texts);
       return 0;
     }
   }
-  Texto& t = texto[slot];
+  TextEntry& t = entries[slot];
   t.kind = kind;
   t.address = address;
   if (static_cast<uint32_t>(alignment) > 8) {
-    e(p, 117);
+    raise_error(p, error::bad_text_alignment);
     alignment = 0;
   }
   t.alignment = alignment;
@@ -70,20 +70,20 @@ int32_t write_text(Player& p, int32_t kind, int32_t font, int32_t x, int32_t y,
 
 void move_text(Player& p, int32_t slot, int32_t x, int32_t y) {
   if (slot < 1 || slot > 255) {
-    e(p, 119);
+    raise_error(p, error::bad_text);
     return;
   }
-  p.texts.texto[slot].x = x;
-  p.texts.texto[slot].y = y;
+  p.texts.entries[slot].x = x;
+  p.texts.entries[slot].y = y;
 }
 
 void delete_text(Player& p, int32_t slot) {
   if (slot == 0) {
-    for (int i = 1; i < kDemoText; i++) p.texts.texto[i] = Texto{};
+    for (int i = 1; i < kDemoText; i++) p.texts.entries[i] = TextEntry{};
   } else if (slot >= 1 && slot <= 255) {
-    p.texts.texto[slot] = Texto{};
+    p.texts.entries[slot] = TextEntry{};
   } else {
-    e(p, 119);
+    raise_error(p, error::bad_text);
   }
 }
 

@@ -30,14 +30,14 @@ inline constexpr int kBuiltinCount = 166;
 void call_builtin(Player& p, int k);
 
 // Argument i (0-based) of a built-in that takes n arguments.
-inline int32_t arg(const Player& p, int n, int i) { return p.vm.pila[p.vm.sp - n + 1 + i]; }
+inline int32_t arg(const Player& p, int n, int i) { return p.vm.stack[p.vm.sp - n + 1 + i]; }
 // Leaves the result of a built-in that takes n arguments.
 void ret(Player& p, int n, int32_t value);
 
 // The address rule: word index a is usable by a built-in.
-bool capar(const Player& p, int64_t a);
+bool address_allowed(const Player& p, int64_t a);
 // Every word of [a, a + n) is usable and inside mem.
-bool capar_range(const Player& p, int64_t a, int64_t n);
+bool range_allowed(const Player& p, int64_t a, int64_t n);
 
 // A text argument as a view of its bytes: a character 0..255 stands for the
 // one-character string (0 for the empty string); a string address reads up

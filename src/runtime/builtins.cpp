@@ -31,7 +31,7 @@ void trace_call(Player& p, const BuiltinInfo& b, int32_t first_arg_index, const 
   std::fprintf(stderr, "builtin %s(", b.name);
   for (int i = 0; i < b.args; i++) std::fprintf(stderr, i ? ", %d" : "%d", args_copy[i]);
   if (p.vm.sp >= first_arg_index)
-    std::fprintf(stderr, ") -> %d\n", p.vm.pila[first_arg_index]);
+    std::fprintf(stderr, ") -> %d\n", p.vm.stack[first_arg_index]);
   else
     std::fprintf(stderr, ")\n");
 }
@@ -52,8 +52,8 @@ const BuiltinInfo& builtin_info(int number) { return kTable[number]; }
 
 void call_builtin(Player& p, int k) {
   Vm& vm = p.vm;
-  p.timing.old_reloj = p.timing.reloj;
-  p.errors.v_function = k;
+  p.timing.builtin_start_clock = p.timing.clock;
+  p.errors.running_builtin = k;
   if (k >= kBuiltinCount) return;  // numbers above the table do nothing
   const BuiltinInfo& b = kTable[k];
   if (p.settings.sandboxed && touches_host_files(b.name)) fatal(p, "built-in refused in the sandbox");
@@ -63,7 +63,7 @@ void call_builtin(Player& p, int k) {
   int32_t saved[9] = {};
   bool trace = p.settings.trace_builtins;
   if (trace)
-    for (int i = 0; i < b.args && i < 9; i++) saved[i] = vm.pila[first + i];
+    for (int i = 0; i < b.args && i < 9; i++) saved[i] = vm.stack[first + i];
   p.errors.in_builtin = true;
   b.routine(p);
   p.errors.in_builtin = false;
@@ -72,17 +72,17 @@ void call_builtin(Player& p, int k) {
 
 void ret(Player& p, int n, int32_t value) {
   p.vm.sp = p.vm.sp - n + 1;
-  p.vm.pila[p.vm.sp] = value;
+  p.vm.stack[p.vm.sp] = value;
 }
 
-bool capar(const Player& p, int64_t a) {
-  if (a > 0 && a <= p.vm.imem_max) return true;
+bool address_allowed(const Player& p, int64_t a) {
+  if (a > 0 && a <= p.vm.process_area_end) return true;
   return inside_memory_block(p, a);
 }
 
-bool capar_range(const Player& p, int64_t a, int64_t n) {
-  if (n <= 0) return capar(p, a);
-  if (!capar(p, a) || !capar(p, a + n - 1)) return false;
+bool range_allowed(const Player& p, int64_t a, int64_t n) {
+  if (n <= 0) return address_allowed(p, a);
+  if (!address_allowed(p, a) || !address_allowed(p, a + n - 1)) return false;
   return p.vm.valid_word(a) && p.vm.valid_word(a + n - 1);
 }
 
@@ -104,7 +104,7 @@ namespace builtin {
 // A built-in whose subsystem is not built yet stops the player and says so.
 void not_built(Player& p) {
   char what[96];
-  std::snprintf(what, sizeof what, "built-in %s is not implemented", builtin_info(p.errors.v_function).name);
+  std::snprintf(what, sizeof what, "built-in %s is not implemented", builtin_info(p.errors.running_builtin).name);
   fatal(p, what);
 }
 
@@ -120,11 +120,11 @@ void ignore_error(Player& p) {
   Errors& er = p.errors;
   int32_t n = arg(p, 1, 0);
   bool listed = false;
-  for (int i = 0; i < er.nomitidos; i++) listed |= er.omitidos[i] == n;
-  if (er.nomitidos >= 127) {
-    e(p, 168);
+  for (int i = 0; i < er.ignored_count; i++) listed |= er.ignored[i] == n;
+  if (er.ignored_count >= Errors::kIgnoredCapacity) {
+    raise_error(p, error::too_many_ignored);
   } else if (!listed) {
-    er.omitidos[er.nomitidos++] = n;
+    er.ignored[er.ignored_count++] = n;
   }
   ret(p, 1, 0);
 }
@@ -133,9 +133,9 @@ void ignore_error(Player& p) {
 void set_fps(Player& p) {
   int32_t rate = arg(p, 2, 0), skips = arg(p, 2, 1);
   Timing& t = p.timing;
-  t.max_saltos = skips < 0 ? 0 : skips > 10 ? 10 : skips;
+  t.max_skipped_frames = skips < 0 ? 0 : skips > 10 ? 10 : skips;
   rate = rate < 4 ? 4 : rate > 100 ? 100 : rate;
-  t.ireloj = 100.0 / rate;
+  t.frame_period = 100.0 / rate;
   ret(p, 2, rate);
 }
 

@@ -16,26 +16,26 @@
 
 namespace ornqx {
 
-int32_t get_reloj(Player& p) {
+int32_t read_clock(Player& p) {
   Timing& t = p.timing;
   int32_t now = static_cast<int32_t>(p.platform->ticks() / 10);
-  t.reloj += now - t.o_reloj;
-  t.o_reloj = now;
-  return t.reloj;
+  t.clock += now - t.last_tick_count;
+  t.last_tick_count = now;
+  return t.clock;
 }
 
 void init_clock(Player& p) {
   Timing& t = p.timing;
-  t.reloj = 0;
-  t.o_reloj = static_cast<int32_t>(p.platform->ticks() / 10);
-  t.ultimo_reloj = 0;
-  t.ireloj = 100.0 / 24;
-  t.freloj = 100.0 / 24;
-  t.max_saltos = 0;
-  t.volcados_saltados = 0;
-  t.saltar_volcado = false;
-  t.ffps = 24.0f;
-  p.errors.nomitidos = 0;
+  t.clock = 0;
+  t.last_tick_count = static_cast<int32_t>(p.platform->ticks() / 10);
+  t.previous_frame_clock = 0;
+  t.frame_period = 100.0 / 24;
+  t.next_frame_due = 100.0 / 24;
+  t.max_skipped_frames = 0;
+  t.skipped_frames = 0;
+  t.skip_painting = false;
+  t.fps_average = 24.0f;
+  p.errors.ignored_count = 0;
 }
 
 void frame_start(Player& p) {
@@ -43,44 +43,43 @@ void frame_start(Player& p) {
   Timing& t = p.timing;
   vm.mem[global::ascii] = 0;
   vm.mem[global::scan_code] = 0;
-  tecla(p);
+  poll_input(p);
   remove_killed(p);
 
   // The timers are the program's to set: they wrap rather than overflow.
   for (int i = 0; i < 10; i++) {
     int32_t& timer = vm.mem[global::timer + i];
-    timer = static_cast<int32_t>(static_cast<uint32_t>(timer) + static_cast<uint32_t>(get_reloj(p) - t.ultimo_reloj));
+    timer = static_cast<int32_t>(static_cast<uint32_t>(timer) + static_cast<uint32_t>(read_clock(p) - t.previous_frame_clock));
   }
-  if (get_reloj(p) > t.ultimo_reloj) {
-    t.ffps = (t.ffps * 9.0f + 100.0f / static_cast<float>(get_reloj(p) - t.ultimo_reloj)) / 10.0f;
-    vm.mem[global::fps] = static_cast<int32_t>(t.ffps);
+  if (read_clock(p) > t.previous_frame_clock) {
+    t.fps_average = (t.fps_average * 9.0f + 100.0f / static_cast<float>(read_clock(p) - t.previous_frame_clock)) / 10.0f;
+    vm.mem[global::fps] = static_cast<int32_t>(t.fps_average);
   }
-  t.ultimo_reloj = get_reloj(p);
+  t.previous_frame_clock = read_clock(p);
 
-  int32_t now = get_reloj(p);
-  if (now > t.freloj + t.ireloj / 3) {
-    if (t.volcados_saltados < t.max_saltos) {
-      t.volcados_saltados++;
-      t.saltar_volcado = true;
-      t.freloj += t.ireloj;
+  int32_t now = read_clock(p);
+  if (now > t.next_frame_due + t.frame_period / 3) {
+    if (t.skipped_frames < t.max_skipped_frames) {
+      t.skipped_frames++;
+      t.skip_painting = true;
+      t.next_frame_due += t.frame_period;
     } else {
-      t.freloj = now + t.ireloj;
-      t.volcados_saltados = 0;
-      t.saltar_volcado = false;
+      t.next_frame_due = now + t.frame_period;
+      t.skipped_frames = 0;
+      t.skip_painting = false;
     }
   } else {
-    int32_t due = static_cast<int32_t>(std::floor(t.freloj));
-    for (int32_t c = get_reloj(p); c < due; c = get_reloj(p)) {
+    int32_t due = static_cast<int32_t>(std::floor(t.next_frame_due));
+    for (int32_t c = read_clock(p); c < due; c = read_clock(p)) {
       int32_t ms = due - c - 1;  // as the original pacing does: 0 when one unit is left
       p.platform->sleep(static_cast<uint32_t>(ms));
     }
-    t.volcados_saltados = 0;
-    t.saltar_volcado = false;
-    t.freloj += t.ireloj;
+    t.skipped_frames = 0;
+    t.skip_painting = false;
+    t.next_frame_due += t.frame_period;
   }
 
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) vm.mem[b + slot::executed] = 0;
-  vm.id_old = vm.id_start;
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) vm.mem[b + slot::executed] = 0;
   readmouse(p);
 }
 
@@ -88,11 +87,11 @@ void frame_end(Player& p) {
   Vm& vm = p.vm;
   int32_t* mem = vm.mem;
   set_mouse(p);  // moves the system pointer if the program moved it
-  if (p.timing.saltar_volcado) return;
+  if (p.timing.skip_painting) return;
 
   restore_step(p);
   mode8_frame_sync(p);
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len) {
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
     mem[b + slot::executed] = 0;
     mem[b + slot::box_x1] = -1;
   }
@@ -103,22 +102,22 @@ void frame_end(Player& p) {
 }
 
 bool frame_due(Player& p) {
-  if (p.timing.splashtime > 0) return true;  // mainloop itself times the splash
-  return get_reloj(p) >= static_cast<int32_t>(std::floor(p.timing.freloj));
+  if (p.timing.splash_duration > 0) return true;  // mainloop itself times the splash
+  return read_clock(p) >= static_cast<int32_t>(std::floor(p.timing.next_frame_due));
 }
 
 void mainloop(Player& p) {
   Timing& t = p.timing;
-  if (t.splashtime > 0) {
-    if (static_cast<int32_t>(p.platform->ticks()) - t.oldticks < t.splashtime) {
-      tecla(p);
+  if (t.splash_duration > 0) {
+    if (static_cast<int32_t>(p.platform->ticks()) - t.splash_start_ticks < t.splash_duration) {
+      poll_input(p);
       // Nothing runs while the splash is shown; wait a little instead of spinning.
       p.platform->sleep(10);
       return;
     }
-    t.splashtime = 0;
+    t.splash_duration = 0;
   }
-  p.errors.error_vpe = 0;
+  p.errors.world_error = 0;
   frame_start(p);
   t.old_dump_type = p.vm.mem[global::dump_type];
   t.old_restore_type = p.vm.mem[global::restore_type];
@@ -126,9 +125,9 @@ void mainloop(Player& p) {
   frame_end(p);
   t.frames++;
   if (p.settings.max_frames > 0 && static_cast<int64_t>(t.frames) >= p.settings.max_frames) p.start.alt_x = true;
-  if (p.errors.error_vpe != 0) {
-    p.errors.v_function = -2;
-    e(p, p.errors.error_vpe);
+  if (p.errors.world_error != 0) {
+    p.errors.running_builtin = kDrawingWorld;
+    raise_error(p, p.errors.world_error);
   }
 }
 

@@ -89,7 +89,7 @@ void load_program(Player& p) {
   st.image_path = path;
 
   // Step 8: the texts block of the player itself.
-  inicializa_textos(p, self.c_str());
+  load_program_texts(p, self.c_str());
 
   // Step 9: where the image starts; the archive follows it.
   int64_t size = file_size(f.get());
@@ -99,8 +99,8 @@ void load_program(Player& p) {
     offset = size - (int64_t{st.exec_size} + st.zip_size) - 10;
     if (offset < 0) refuse(p, "the package trailer of " + path + " names more bytes than the file has");
     if (st.zip_size != 0) {
-      st.datastartpos = static_cast<int32_t>(offset + st.exec_size);
-      st.exebin = self;
+      st.archive_offset = static_cast<int32_t>(offset + st.exec_size);
+      st.packaged_player = self;
     }
   }
 
@@ -150,7 +150,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   // Step 13: mem with the temporaries behind the capacity.
   if (!vm.allocate(static_cast<uint32_t>(capacity))) {
     std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
-    exer(p, 1);
+    raise_fatal(p, error::start_no_memory);
   }
 
   // Step 14: header words, then the inflated image from word 9 on.
@@ -162,7 +162,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   if (static_cast<uint64_t>(h[header::packed_len]) > room)
     refuse(p, "the program image " + path + " needs more memory than its header reserves");
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) exer(p, 1);
+  if (inflateInit(&z) != Z_OK) raise_fatal(p, error::start_no_memory);
   z.next_in = const_cast<unsigned char*>(packed);
   z.avail_in = static_cast<uInt>(packed_size);
   z.next_out = vm.memb + 36;
@@ -187,7 +187,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   // once the area is full the rest read as empty texts (argv entry 0).
   int32_t argc = std::min(std::max(extra_args, 0), 10);  // the image's own name counts, as in the original
   vm.mem[global::argc] = argc;
-  int64_t next = int64_t{vm.imem_max} + after_capacity::arguments;
+  int64_t next = int64_t{vm.process_area_end} + after_capacity::arguments;
   const int64_t end = next + after_capacity::argument_words;
   for (int i = 0; i < 10; i++) vm.mem[global::argv + i] = 0;
   for (int i = 0; i < argc; i++) {

@@ -60,14 +60,14 @@ constexpr OpNames kOpNames = make_op_names();
 void trace_instruction(Player& p, int32_t ip, int32_t sp, int32_t id) {
   int32_t w = p.vm.valid_word(ip) ? p.vm.mem[ip] : 0;
   const char* name = kOpNames.text[w & 255];
-  std::fprintf(stderr, "ip %d id %d sp %d top %d: %s\n", ip, id, sp, sp >= 0 && sp < kStackRoom ? p.vm.pila[sp] : 0,
+  std::fprintf(stderr, "ip %d id %d sp %d top %d: %s\n", ip, id, sp, sp >= 0 && sp < kStackRoom ? p.vm.stack[sp] : 0,
                name ? name : "nop");
 }
 
 // A caller to resume must be a block of the process area: the interpreter
 // addresses its locals without further checks.
 void check_caller(Player& p, int32_t q) {
-  if (q < p.vm.id_init || q > p.vm.imem_max - p.vm.iloc_len) fatal(p, "resumed a caller that is not a process");
+  if (q < p.vm.main_block || q > p.vm.process_area_end - p.vm.block_words) fatal(p, "resumed a caller that is not a process");
 }
 
 enum class Yield { leave, resume_caller };
@@ -87,11 +87,11 @@ Yield do_frame(Player& p, bool percent) {
     first = false;
     word(p, int64_t{b} + slot::scan_id) = 0;
     word(p, int64_t{b} + slot::type_scan) = 0;
-    vm.pila[vm.sp] = b;
+    vm.stack[vm.sp] = b;
     int32_t q = word(p, int64_t{b} + slot::caller_id);
     vm.id = q;
     if ((q & 1) == 0) {
-      if (!percent) set_executed(p, vm.ide, 1);
+      if (!percent) set_executed(p, vm.turn_process, 1);
       return Yield::leave;
     }
     check_caller(p, q);
@@ -104,9 +104,9 @@ Yield do_frame(Player& p, bool percent) {
       // that turn, which may lie below it: saving from the frame base would
       // lose the words in between (the caller would resume with a stale
       // top, and store through stale addresses), so save from the lower one.
-      if (q == vm.ide) qbase = std::min<int64_t>(qbase, p.sched.turn_bottom);
+      if (q == vm.turn_process) qbase = std::min<int64_t>(qbase, p.sched.turn_bottom);
       if (qbase < 0 || qbase > kStackLimit) stack_fault(p, "bad frame base on FRAME");
-      guarda_pila(p, q, static_cast<int32_t>(qbase), vm.sp);
+      save_stack_segment(p, q, static_cast<int32_t>(qbase), vm.sp);
       vm.sp = static_cast<int32_t>(qbase);
       set_status(p, q, status::sleeping);
       b = q;
@@ -125,17 +125,17 @@ Yield do_return(Player& p, bool with_value, int32_t v) {
   int64_t base = int64_t{word(p, int64_t{b} + slot::param_next)} - word(p, int64_t{b} + slot::param_count);
   if (base < 0 || base > kStackLimit) stack_fault(p, "bad frame base on RETURN");
   vm.sp = static_cast<int32_t>(base);
-  vm.pila[vm.sp] = with_value ? v : b;
+  vm.stack[vm.sp] = with_value ? v : b;
   int32_t q = word(p, int64_t{b} + slot::caller_id);
-  elimina_proceso(p, b);
+  remove_process(p, b);
   vm.id = q;
   if (q & 1) {
     check_caller(p, q);
     vm.ip = word(p, int64_t{q} + slot::saved_ip);
     return Yield::resume_caller;
   }
-  if (q != 0 && with_value) actualiza_pila(p, q - 1, v);
-  set_executed(p, vm.ide, 1);
+  if (q != 0 && with_value) update_stack_segment(p, q - 1, v);
+  set_executed(p, vm.turn_process, 1);
   return Yield::leave;
 }
 
@@ -145,7 +145,7 @@ void run(Player& p) {
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
   uint8_t* const memb = vm.memb;
-  int32_t* const pila = vm.pila;
+  int32_t* const stack = vm.stack;
   const uint32_t mem_words = vm.mem_words;
   const uint64_t mem_bytes = vm.mem_bytes;
   // Code runs only at addresses inside mem: every transfer of control is
@@ -156,7 +156,7 @@ void run(Player& p) {
   // otherwise alias these fields and force reloads on every store.
   const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
   const uint64_t* const watched = p.sched.watched.data();
-  const uint32_t block_len = static_cast<uint32_t>(vm.iloc_len);
+  const uint32_t block_len = static_cast<uint32_t>(vm.block_words);
   // Kept 64 bits wide so that indexing needs no sign extension.
   int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
   int32_t a, b, c, v;
@@ -228,7 +228,7 @@ void run(Player& p) {
   do {                                                                         \
     int32_t& cursor = mem[id + slot::param_next];                              \
     if (static_cast<uint32_t>(cursor) > kStackLimit) goto fault_param;         \
-    (out) = pila[cursor++];                                                    \
+    (out) = stack[cursor++];                                                    \
   } while (0)
 
   if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip;
@@ -237,19 +237,19 @@ void run(Player& p) {
 op_nop:
   NEXT();
 op_push_const:
-  pila[++sp] = OPND();
+  stack[++sp] = OPND();
   NEXT();
 op_store:
-  a = pila[sp - 1];
-  v = pila[sp];
+  a = stack[sp - 1];
+  v = stack[sp];
   STORE(a, v);
-  pila[--sp] = v;
+  stack[--sp] = v;
   NEXT();
 #define BINARY(name, expr)       \
   op_##name:                     \
-  a = pila[sp - 1];              \
-  b = pila[sp];                  \
-  pila[--sp] = (expr);           \
+  a = stack[sp - 1];              \
+  b = stack[sp];                  \
+  stack[--sp] = (expr);           \
   NEXT();
   BINARY(bit_or, a | b)
   BINARY(bit_xor, a ^ b)
@@ -258,8 +258,8 @@ op_store:
   // branches at once, saving one dispatch; the result is the same.
 #define COMPARE(name, expr)                   \
   op_##name:                                  \
-  a = pila[sp - 1];                           \
-  b = pila[sp];                               \
+  a = stack[sp - 1];                           \
+  b = stack[sp];                               \
   if ((mem[ip] & 255) == 24) {                \
     c = mem[ip + 1];                          \
     sp -= 2;                                  \
@@ -267,7 +267,7 @@ op_store:
     if (!(expr)) JUMP_TO(c);                  \
     NEXT();                                   \
   }                                           \
-  pila[--sp] = (expr);                        \
+  stack[--sp] = (expr);                        \
   NEXT();
   COMPARE(cmp_eq, a == b)
   COMPARE(cmp_ne, a != b)
@@ -285,21 +285,21 @@ op_store:
   BINARY(shl, shl32(a, b))
 #undef BINARY
 op_neg:
-  pila[sp] = wrap_sub(0, pila[sp]);
+  stack[sp] = wrap_sub(0, stack[sp]);
   NEXT();
 op_load_word:
-  a = pila[sp];
+  a = stack[sp];
   CHECK_WORD(a);
-  pila[sp] = mem[a];
+  stack[sp] = mem[a];
   NEXT();
 op_bit_not:
-  pila[sp] = ~pila[sp];
+  stack[sp] = ~stack[sp];
   NEXT();
 op_add_id:
-  pila[sp] = wrap_add(pila[sp], static_cast<int32_t>(id));
+  stack[sp] = wrap_add(stack[sp], static_cast<int32_t>(id));
   NEXT();
 op_push_id:
-  pila[++sp] = static_cast<int32_t>(id);
+  stack[++sp] = static_cast<int32_t>(id);
   NEXT();
 op_check_skip:
   ip++;
@@ -309,7 +309,7 @@ op_jump:
   NEXT();
 op_jump_false:
   a = OPND();
-  if ((pila[sp--] & 1) == 0) JUMP_TO(a);
+  if ((stack[sp--] & 1) == 0) JUMP_TO(a);
   NEXT();
 op_call_builtin:
 op_call_builtin_drop: {
@@ -333,7 +333,7 @@ op_return:
   LOAD();
   NEXT();
 op_return_value:
-  v = pila[sp--];
+  v = stack[sp--];
   SYNC();
   if (do_return(p, true, v) == Yield::leave) return;
   LOAD();
@@ -347,7 +347,7 @@ op_frame:
   LOAD();
   NEXT();
 op_frame_n: {
-  int32_t n = pila[sp--];
+  int32_t n = stack[sp--];
   int32_t& fp = LOCAL(slot::frame_percent);
   fp = wrap_add(fp, n);
   if (fp > 99) {
@@ -366,18 +366,18 @@ op_param_count:
   LOCAL(slot::param_next) = wrap_add(wrap_sub(static_cast<int32_t>(sp), a), 1);
   NEXT();
 op_param_to_address:
-  a = pila[sp--];
+  a = stack[sp--];
   NEXT_PARAM(v);
   STORE(a, v);
   NEXT();
 op_process_type:
   LOCAL(slot::process_type) = OPND();
-  vm.inicio_privadas = vm.header[header::public_len];
+  vm.private_cursor = vm.header[header::public_len];
   NEXT();
 op_init_private: {
   int32_t end = OPND();
   if (end < ip || static_cast<uint32_t>(end) > code_limit) goto fault_ip;
-  int64_t dest = int64_t{id} + vm.inicio_privadas;
+  int64_t dest = int64_t{id} + vm.private_cursor;
   int64_t count = end - ip;
   if (dest < 0 || static_cast<uint64_t>(dest + count) > mem_words) {
     fault_kind = "word";
@@ -387,29 +387,29 @@ op_init_private: {
   for (int64_t k = 0; k < count; k++) mem[dest + k] = mem[ip + k];
   SYNC();
   sched_bulk_write(p, dest, count);
-  vm.inicio_privadas = static_cast<int32_t>(vm.inicio_privadas + count);
+  vm.private_cursor = static_cast<int32_t>(vm.private_cursor + count);
   JUMP_TO(end);
   NEXT();
 }
 op_case_eq:
   a = OPND();
-  if (pila[sp - 1] != pila[sp]) JUMP_TO(a);
+  if (stack[sp - 1] != stack[sp]) JUMP_TO(a);
   sp--;
   NEXT();
 op_case_range:
   a = OPND();
-  v = pila[sp - 2];
-  if (v < pila[sp - 1] || v > pila[sp]) JUMP_TO(a);
+  v = stack[sp - 2];
+  if (v < stack[sp - 1] || v > stack[sp]) JUMP_TO(a);
   sp -= 2;
   NEXT();
 #define INCDEC(name, delta, pre)    \
   op_##name:                        \
-  a = pila[sp];                     \
+  a = stack[sp];                     \
   CHECK_WORD(a);                    \
   v = mem[a];                       \
   mem[a] = wrap_add(v, delta);      \
   BARRIER(a); \
-  pila[sp] = pre ? mem[a] : v;      \
+  stack[sp] = pre ? mem[a] : v;      \
   NEXT();
   INCDEC(pre_inc, 1, true)
   INCDEC(post_inc, 1, false)
@@ -418,13 +418,13 @@ op_case_range:
 #undef INCDEC
 #define ASSIGN(name, expr)         \
   op_##name:                       \
-  a = pila[sp - 1];                \
-  b = pila[sp];                    \
+  a = stack[sp - 1];                \
+  b = stack[sp];                    \
   CHECK_WORD(a);                   \
   c = mem[a];                      \
   mem[a] = (expr);                 \
   BARRIER(a); \
-  pila[--sp] = mem[a];             \
+  stack[--sp] = mem[a];             \
   NEXT();
   ASSIGN(add_assign, wrap_add(c, b))
   ASSIGN(subtract_assign, wrap_sub(c, b))
@@ -438,7 +438,7 @@ op_case_range:
   ASSIGN(shl_assign, shl32(c, b))
 #undef ASSIGN
 op_skip_private:
-  vm.inicio_privadas = wrap_add(vm.inicio_privadas, OPND());
+  vm.private_cursor = wrap_add(vm.private_cursor, OPND());
   NEXT();
 op_clone:
   a = OPND();
@@ -447,49 +447,49 @@ op_clone:
   JUMP_TO(a);
   NEXT();
 op_push_const2:
-  pila[sp + 1] = mem[ip];
-  pila[sp + 2] = mem[ip + 1];
+  stack[sp + 1] = mem[ip];
+  stack[sp + 2] = mem[ip + 1];
   sp += 2;
   ip += 2;
   NEXT();
 op_push_const3:
-  pila[sp + 1] = mem[ip];
-  pila[sp + 2] = mem[ip + 1];
-  pila[sp + 3] = mem[ip + 2];
+  stack[sp + 1] = mem[ip];
+  stack[sp + 2] = mem[ip + 1];
+  stack[sp + 3] = mem[ip + 2];
   sp += 3;
   ip += 3;
   NEXT();
 op_push_const4:
-  pila[sp + 1] = mem[ip];
-  pila[sp + 2] = mem[ip + 1];
-  pila[sp + 3] = mem[ip + 2];
-  pila[sp + 4] = mem[ip + 3];
+  stack[sp + 1] = mem[ip];
+  stack[sp + 2] = mem[ip + 1];
+  stack[sp + 3] = mem[ip + 2];
+  stack[sp + 4] = mem[ip + 3];
   sp += 4;
   ip += 4;
   NEXT();
 op_store_pop:
-  a = pila[sp - 1];
-  v = pila[sp];
+  a = stack[sp - 1];
+  v = stack[sp];
   STORE(a, v);
   sp -= 2;
   NEXT();
 op_local_address:
-  pila[++sp] = wrap_add(static_cast<int32_t>(id), OPND());
+  stack[++sp] = wrap_add(static_cast<int32_t>(id), OPND());
   NEXT();
 op_load_global:
   a = OPND();
   CHECK_WORD(a);
-  pila[++sp] = mem[a];
+  stack[++sp] = mem[a];
   NEXT();
 op_load_local_at:
-  a = wrap_add(static_cast<int32_t>(id), pila[sp]);
+  a = wrap_add(static_cast<int32_t>(id), stack[sp]);
   CHECK_WORD(a);
-  pila[sp] = mem[a];
+  stack[sp] = mem[a];
   NEXT();
 op_load_local:
   a = wrap_add(static_cast<int32_t>(id), OPND());
   CHECK_WORD(a);
-  pila[++sp] = mem[a];
+  stack[++sp] = mem[a];
   NEXT();
 op_param_to_local:
   a = wrap_add(static_cast<int32_t>(id), OPND());
@@ -497,58 +497,58 @@ op_param_to_local:
   STORE(a, v);
   NEXT();
 op_load_indexed:
-  a = wrap_add(pila[sp - 1], pila[sp]);
+  a = wrap_add(stack[sp - 1], stack[sp]);
   CHECK_WORD(a);
-  pila[--sp] = mem[a];
+  stack[--sp] = mem[a];
   NEXT();
 op_add_const:
-  pila[sp] = wrap_add(pila[sp], OPND());
+  stack[sp] = wrap_add(stack[sp], OPND());
   NEXT();
 op_load_field:
-  a = wrap_add(pila[sp], OPND());
+  a = wrap_add(stack[sp], OPND());
   CHECK_WORD(a);
-  pila[sp] = mem[a];
+  stack[sp] = mem[a];
   NEXT();
 op_mul_const:
-  pila[sp] = wrap_mul(pila[sp], OPND());
+  stack[sp] = wrap_mul(stack[sp], OPND());
   NEXT();
 op_add_scaled:
   a = OPND();
-  pila[sp - 1] = wrap_add(pila[sp - 1], wrap_mul(pila[sp], a));
+  stack[sp - 1] = wrap_add(stack[sp - 1], wrap_mul(stack[sp], a));
   sp--;
   NEXT();
 op_store_const_pop:
   v = OPND();
-  a = pila[sp--];
+  a = stack[sp--];
   STORE(a, v);
   NEXT();
 op_subtract_const:
-  pila[sp] = wrap_sub(pila[sp], OPND());
+  stack[sp] = wrap_sub(stack[sp], OPND());
   NEXT();
 op_quot_const:
-  pila[sp] = div_safe(pila[sp], OPND());
+  stack[sp] = div_safe(stack[sp], OPND());
   NEXT();
 
   // Bytes: (word address, index) pairs over memb.
 op_byte_load:
-  BYTE_INDEX(pila[sp - 1], pila[sp]);
-  pila[--sp] = memb[bi];
+  BYTE_INDEX(stack[sp - 1], stack[sp]);
+  stack[--sp] = memb[bi];
   NEXT();
 op_byte_store:
-  BYTE_INDEX(pila[sp - 2], pila[sp - 1]);
-  v = pila[sp] & 255;
+  BYTE_INDEX(stack[sp - 2], stack[sp - 1]);
+  v = stack[sp] & 255;
   memb[bi] = static_cast<uint8_t>(v);
   BARRIER(bi >> 2);
   sp -= 2;
-  pila[sp] = v;
+  stack[sp] = v;
   NEXT();
 #define BYTE_STEP(name, delta, pre)                              \
   op_##name:                                                     \
-  BYTE_INDEX(pila[sp - 1], pila[sp]);                            \
+  BYTE_INDEX(stack[sp - 1], stack[sp]);                            \
   v = memb[bi];                                                  \
   memb[bi] = static_cast<uint8_t>(v + (delta));                  \
   BARRIER(bi >> 2);                \
-  pila[--sp] = pre ? memb[bi] : v;                               \
+  stack[--sp] = pre ? memb[bi] : v;                               \
   NEXT();
   BYTE_STEP(byte_pre_inc, 1, true)
   BYTE_STEP(byte_post_inc, 1, false)
@@ -557,13 +557,13 @@ op_byte_store:
 #undef BYTE_STEP
 #define BYTE_ASSIGN(name, expr)                                  \
   op_##name:                                                     \
-  BYTE_INDEX(pila[sp - 2], pila[sp - 1]);                        \
+  BYTE_INDEX(stack[sp - 2], stack[sp - 1]);                        \
   c = memb[bi];                                                  \
-  b = pila[sp] & 255;                                            \
+  b = stack[sp] & 255;                                            \
   memb[bi] = static_cast<uint8_t>(expr);                         \
   BARRIER(bi >> 2);                \
   sp -= 2;                                                       \
-  pila[sp] = memb[bi];                                           \
+  stack[sp] = memb[bi];                                           \
   NEXT();
   BYTE_ASSIGN(byte_add_assign, c + b)
   BYTE_ASSIGN(byte_subtract_assign, c - b)
@@ -577,7 +577,7 @@ op_byte_store:
   BYTE_ASSIGN(byte_shl_assign, static_cast<uint32_t>(c) << (b & 31))
 #undef BYTE_ASSIGN
 op_byte_param:
-  BYTE_INDEX(pila[sp - 1], pila[sp]);
+  BYTE_INDEX(stack[sp - 1], stack[sp]);
   sp -= 2;
   NEXT_PARAM(v);
   if (v < 0 || v > 255) {
@@ -593,24 +593,24 @@ op_byte_param:
   // 16-bit halves over the same storage.
 
 op_word_load:
-  HALF_INDEX(pila[sp - 1], pila[sp]);
-  pila[--sp] = load16(memb, bi);
+  HALF_INDEX(stack[sp - 1], stack[sp]);
+  stack[--sp] = load16(memb, bi);
   NEXT();
 op_word_store:
-  HALF_INDEX(pila[sp - 2], pila[sp - 1]);
-  v = pila[sp] & 0xFFFF;
+  HALF_INDEX(stack[sp - 2], stack[sp - 1]);
+  v = stack[sp] & 0xFFFF;
   store16(memb, bi, static_cast<uint16_t>(v));
   BARRIER(bi >> 1);
   sp -= 2;
-  pila[sp] = v;
+  stack[sp] = v;
   NEXT();
 #define HALF_STEP(name, delta, pre)                              \
   op_##name:                                                     \
-  HALF_INDEX(pila[sp - 1], pila[sp]);                            \
+  HALF_INDEX(stack[sp - 1], stack[sp]);                            \
   v = load16(memb, bi);                                                  \
   store16(memb, bi, static_cast<uint16_t>(v + (delta)));                 \
   BARRIER(bi >> 1);                \
-  pila[--sp] = pre ? load16(memb, bi) : v;                               \
+  stack[--sp] = pre ? load16(memb, bi) : v;                               \
   NEXT();
   HALF_STEP(word_pre_inc, 1, true)
   HALF_STEP(word_post_inc, 1, false)
@@ -619,13 +619,13 @@ op_word_store:
 #undef HALF_STEP
 #define HALF_ASSIGN(name, expr)                                  \
   op_##name:                                                     \
-  HALF_INDEX(pila[sp - 2], pila[sp - 1]);                        \
+  HALF_INDEX(stack[sp - 2], stack[sp - 1]);                        \
   c = load16(memb, bi);                                                  \
-  b = pila[sp] & 0xFFFF;                                         \
+  b = stack[sp] & 0xFFFF;                                         \
   store16(memb, bi, static_cast<uint16_t>(expr));                        \
   BARRIER(bi >> 1);                \
   sp -= 2;                                                       \
-  pila[sp] = load16(memb, bi);                                           \
+  stack[sp] = load16(memb, bi);                                           \
   NEXT();
   HALF_ASSIGN(word_add_assign, c + b)
   HALF_ASSIGN(word_subtract_assign, c - b)
@@ -639,7 +639,7 @@ op_word_store:
   HALF_ASSIGN(word_shl_assign, static_cast<uint32_t>(c) << (b & 31))
 #undef HALF_ASSIGN
 op_word_param:
-  HALF_INDEX(pila[sp - 1], pila[sp]);
+  HALF_INDEX(stack[sp - 1], stack[sp]);
   sp -= 2;
   NEXT_PARAM(v);
   if (v < 0 || v > 255) {
@@ -704,7 +704,7 @@ fault_mem:
 
 }  // namespace
 
-void nucleo_exec(Player& p) {
+void execute_process(Player& p) {
   if (p.settings.trace_instructions || p.vm.budget >= 0)
     run<true>(p);
   else

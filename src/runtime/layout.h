@@ -53,7 +53,7 @@ inline constexpr int x = 0, y = 1, z = 2, file = 3, graph = 4, angle = 5, size =
 inline constexpr int scroll_entry_words = 10, m7_entry_words = 7, m8_entry_words = 4;
 }  // namespace global
 
-// The areas that follow the capacity (imem_max) in mem, in words.
+// The areas that follow the capacity (process_area_end) in mem, in words.
 namespace after_capacity {
 inline constexpr int temp_strings = 0;      // four temporaries of 258 words (guard + 257)
 inline constexpr int temp_string_words = 258;

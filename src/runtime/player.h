@@ -82,7 +82,7 @@ inline int32_t& local(Player& p, int32_t block, int slot_index) {
 inline void sched_store(Player& p, uint32_t a) {
   uint32_t off = a - p.sched.area_start;
   if (off < p.sched.area_words && (p.sched.watched[off >> 6] >> (off & 63) & 1)) {
-    sched_touch(p, static_cast<int32_t>(a - off % static_cast<uint32_t>(p.vm.iloc_len)));
+    sched_touch(p, static_cast<int32_t>(a - off % static_cast<uint32_t>(p.vm.block_words)));
   }
 }
 

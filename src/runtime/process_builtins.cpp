@@ -13,17 +13,17 @@ namespace {
 // Sets `st` on c, its older siblings and all their descendants. Walks
 // iteratively with a bound, since a program may have corrupted the links.
 void signal_tree(Player& p, int32_t c, int32_t st) {
-  std::vector<int32_t>& todo = p.sched.signal_work;
-  todo.clear();
-  todo.push_back(c);
-  int64_t budget = (int64_t{p.vm.id_end} - p.vm.id_init) / p.vm.iloc_len + 2;
-  while (!todo.empty() && budget > 0) {
-    int32_t x = todo.back();
-    todo.pop_back();
+  std::vector<int32_t>& pending = p.sched.signal_work;
+  pending.clear();
+  pending.push_back(c);
+  int64_t budget = (int64_t{p.vm.last_block} - p.vm.main_block) / p.vm.block_words + 2;
+  while (!pending.empty() && budget > 0) {
+    int32_t x = pending.back();
+    pending.pop_back();
     for (; x && budget-- > 0; x = word(p, int64_t{x} + slot::older_sibling)) {
       set_status(p, x, st);
       int32_t child = word(p, int64_t{x} + slot::child);
-      if (child) todo.push_back(child);
+      if (child) pending.push_back(child);
     }
   }
 }
@@ -56,7 +56,7 @@ void signal(Player& p) {
       result = target;
     }
   } else if (known_signal(s)) {
-    for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+    for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
       if (vm.mem[b + slot::status] != status::free && vm.mem[b + slot::process_type] == target) apply_signal(p, b, s);
   }
   ret(p, 2, result);
@@ -64,7 +64,7 @@ void signal(Player& p) {
 
 void let_me_alone(Player& p) {
   Vm& vm = p.vm;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (b != vm.id && vm.mem[b + slot::status] != status::free) set_status(p, b, status::killed);
   ret(p, 0, 0);
 }
@@ -75,23 +75,23 @@ void get_id(Player& p) {
   int32_t* me = vm.mem + vm.id;
   int64_t b;
   if (me[slot::scan_id] != 0 && me[slot::type_scan] == static_cast<int32_t>(0u - static_cast<uint32_t>(t))) {
-    if (me[slot::scan_id] > vm.id_end) {
+    if (me[slot::scan_id] > vm.last_block) {
       ret(p, 1, 0);
       return;
     }
     b = me[slot::scan_id];
   } else {
     me[slot::type_scan] = static_cast<int32_t>(0u - static_cast<uint32_t>(t));
-    b = vm.id_init;
+    b = vm.main_block;
   }
   // A cursor the program changed may not fall on a block: realign it.
-  if (b < vm.id_init) b = vm.id_init;
-  b = vm.id_init + (b - vm.id_init + vm.iloc_len - 1) / vm.iloc_len * vm.iloc_len;
-  for (; b <= vm.id_end; b += vm.iloc_len) {
+  if (b < vm.main_block) b = vm.main_block;
+  b = vm.main_block + (b - vm.main_block + vm.block_words - 1) / vm.block_words * vm.block_words;
+  for (; b <= vm.last_block; b += vm.block_words) {
     if (b == vm.id) continue;
     int32_t st = vm.mem[b + slot::status];
     if (vm.mem[b + slot::process_type] == t && (st == status::alive || st == status::frozen)) {
-      me[slot::scan_id] = static_cast<int32_t>(b + vm.iloc_len);
+      me[slot::scan_id] = static_cast<int32_t>(b + vm.block_words);
       ret(p, 1, static_cast<int32_t>(b));
       return;
     }

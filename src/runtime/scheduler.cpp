@@ -33,7 +33,7 @@ void push_candidate(Player& p, int32_t b) {
   if (s.rebuild) return;  // the heap is made anew from the blocks before the next pick
   // A loop that keeps storing into scheduling slots would grow the heap
   // without end: past a few entries per block, drop it and rebuild instead.
-  if (h.size() > 4 * (static_cast<size_t>(p.vm.id_end - p.vm.id_start) / p.vm.iloc_len + 1) + 256) {
+  if (h.size() > 4 * (static_cast<size_t>(p.vm.last_block - p.vm.first_block) / p.vm.block_words + 1) + 256) {
     s.rebuild = true;
     h.clear();
     return;
@@ -46,7 +46,7 @@ void rebuild_heap(Player& p) {
   Vm& vm = p.vm;
   auto& h = p.sched.heap;
   h.clear();
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (eligible(p, b)) h.push_back({vm.mem[b + slot::priority], b});
   std::make_heap(h.begin(), h.end(), lower_precedence);
   p.sched.rebuild = false;
@@ -56,7 +56,7 @@ void rebuild_heap(Player& p) {
 int32_t pick_by_walk(const Player& p) {
   const Vm& vm = p.vm;
   int32_t best = 0;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (eligible(p, b) && (best == 0 || vm.mem[b + slot::priority] > vm.mem[best + slot::priority])) best = b;
   return best;
 }
@@ -70,7 +70,7 @@ int32_t pick_from_heap(Player& p) {
     Scheduler::Candidate c = h.front();
     std::pop_heap(h.begin(), h.end(), lower_precedence);
     h.pop_back();
-    if (c.block >= vm.id_start && c.block <= vm.id_end && eligible(p, c.block) &&
+    if (c.block >= vm.first_block && c.block <= vm.last_block && eligible(p, c.block) &&
         vm.mem[c.block + slot::priority] == c.priority)
       return c.block;
   }
@@ -93,7 +93,7 @@ int32_t pick(Player& p) {
 // Upper bound of blocks in the process area, for walks that follow links a
 // program may have corrupted.
 int64_t block_count(const Player& p) {
-  return (static_cast<int64_t>(p.vm.id_end) - p.vm.id_init) / p.vm.iloc_len + 2;
+  return (static_cast<int64_t>(p.vm.last_block) - p.vm.main_block) / p.vm.block_words + 2;
 }
 
 // Frees the saved segment of block b, if it holds one.
@@ -110,15 +110,15 @@ void release_segment(Player& p, int32_t b) {
 int32_t find_free_block(Player& p, bool shortcut) {
   Vm& vm = p.vm;
   int64_t b;
-  if (shortcut && vm.id_start + (static_cast<int64_t>(vm.procesos) - 2) * vm.iloc_len == vm.id_end) {
-    b = static_cast<int64_t>(vm.id_end) + vm.iloc_len;
+  if (shortcut && vm.first_block + (static_cast<int64_t>(vm.live_processes) - 2) * vm.block_words == vm.last_block) {
+    b = static_cast<int64_t>(vm.last_block) + vm.block_words;
   } else {
-    b = vm.id_start;
-    while (b <= vm.id_end && vm.mem[b + slot::status] != status::free) b += vm.iloc_len;
+    b = vm.first_block;
+    while (b <= vm.last_block && vm.mem[b + slot::status] != status::free) b += vm.block_words;
   }
-  if (b > vm.id_end) {
-    if (b > static_cast<int64_t>(vm.imem_max) - vm.iloc_len) exer(p, 2);
-    vm.id_end = static_cast<int32_t>(b);
+  if (b > vm.last_block) {
+    if (b > static_cast<int64_t>(vm.process_area_end) - vm.block_words) raise_fatal(p, error::no_process_slot);
+    vm.last_block = static_cast<int32_t>(b);
   }
   return static_cast<int32_t>(b);
 }
@@ -127,7 +127,7 @@ int32_t find_free_block(Player& p, bool shortcut) {
 
 bool is_process(const Player& p, int32_t v) {
   const Vm& vm = p.vm;
-  return (v & 1) && v >= vm.id_init && v <= vm.id_end && vm.mem[v] == v;
+  return (v & 1) && v >= vm.main_block && v <= vm.last_block && vm.mem[v] == v;
 }
 
 void init_scheduler(Player& p) {
@@ -141,28 +141,28 @@ void init_scheduler(Player& p) {
 
 void create_initial_processes(Player& p) {
   Vm& vm = p.vm;
-  vm.procesos = 1;
-  vm.id_init = vm.imem;
-  vm.imem += vm.iloc_len;
-  vm.id_start = vm.id_end = vm.imem;
-  vm.mem[vm.iloc + slot::box_x1] = -1;
-  for (int32_t b : {vm.id_init, vm.id_start}) {
-    std::memcpy(vm.mem + b, vm.mem + vm.iloc, static_cast<size_t>(vm.iloc_pub_len) * 4);
+  vm.live_processes = 1;
+  vm.main_block = vm.image_end;
+  vm.image_end += vm.block_words;
+  vm.first_block = vm.last_block = vm.image_end;
+  vm.mem[vm.locals_template + slot::box_x1] = -1;
+  for (int32_t b : {vm.main_block, vm.first_block}) {
+    std::memcpy(vm.mem + b, vm.mem + vm.locals_template, static_cast<size_t>(vm.public_words) * 4);
     vm.mem[b + slot::id] = b;
     vm.mem[b + slot::scan_id] = b;
     vm.mem[b + slot::status] = status::alive;
   }
-  vm.mem[vm.id_start + slot::saved_ip] = vm.header[header::start_ip];
-  vm.mem[vm.id_init + slot::child] = vm.id_start;
-  vm.mem[vm.id_start + slot::parent] = vm.id_init;
+  vm.mem[vm.first_block + slot::saved_ip] = vm.header[header::start_ip];
+  vm.mem[vm.main_block + slot::child] = vm.first_block;
+  vm.mem[vm.first_block + slot::parent] = vm.main_block;
 
   // The write barrier: one bit per word of the process area marks the
   // status, executed and priority slots of every block.
   Scheduler& s = p.sched;
-  s.area_start = static_cast<uint32_t>(vm.id_init);
-  s.area_words = static_cast<uint32_t>(vm.imem_max - vm.id_init);
+  s.area_start = static_cast<uint32_t>(vm.main_block);
+  s.area_words = static_cast<uint32_t>(vm.process_area_end - vm.main_block);
   s.watched.assign((s.area_words + 63) / 64, 0);
-  for (uint64_t b = 0; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.iloc_len))
+  for (uint64_t b = 0; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.block_words))
     for (int k : {slot::status, slot::executed, slot::priority}) s.watched[(b + k) >> 6] |= uint64_t{1} << ((b + k) & 63);
 }
 
@@ -171,7 +171,7 @@ void sched_touch(Player& p, int32_t block) {
   // Only blocks the walk visits are candidates: a signal that follows family
   // links a program corrupted may reach an index that is not a block start.
   const Vm& vm = p.vm;
-  if (block < vm.id_start || (block - vm.id_start) % vm.iloc_len != 0) return;
+  if (block < vm.first_block || (block - vm.first_block) % vm.block_words != 0) return;
   if (vm.valid_word(static_cast<int64_t>(block) + slot::priority) && eligible(p, block)) push_candidate(p, block);
 }
 
@@ -201,10 +201,10 @@ void call_process(Player& p, int32_t target) {
   Vm& vm = p.vm;
   int32_t c = vm.id;
   vm.mem[c + slot::saved_ip] = vm.ip;
-  if (vm.sp > kProcessCallDepth) exer(p, 3);
-  vm.procesos++;
+  if (vm.sp > kProcessCallDepth) raise_fatal(p, error::stack_too_deep);
+  vm.live_processes++;
   int32_t b = find_free_block(p, true);
-  std::memcpy(vm.mem + b, vm.mem + vm.iloc, static_cast<size_t>(vm.iloc_pub_len) * 4);
+  std::memcpy(vm.mem + b, vm.mem + vm.locals_template, static_cast<size_t>(vm.public_words) * 4);
   vm.mem[b + slot::id] = b;
   int32_t older = vm.mem[c + slot::child];
   vm.mem[b + slot::older_sibling] = older;
@@ -222,9 +222,9 @@ void call_process(Player& p, int32_t target) {
 int32_t clone_process(Player& p, int32_t resume_ip) {
   Vm& vm = p.vm;
   int32_t c = vm.id;
-  vm.procesos++;
+  vm.live_processes++;
   int32_t b = find_free_block(p, false);
-  std::memmove(vm.mem + b, vm.mem + c, static_cast<size_t>(vm.iloc_len) * 4);
+  std::memmove(vm.mem + b, vm.mem + c, static_cast<size_t>(vm.block_words) * 4);
   vm.mem[b + slot::id] = b;
   vm.mem[b + slot::saved_ip] = resume_ip;
   vm.mem[b + slot::caller_id] = 0;
@@ -239,11 +239,11 @@ int32_t clone_process(Player& p, int32_t resume_ip) {
   return b;
 }
 
-void elimina_proceso(Player& p, int32_t b) {
+void remove_process(Player& p, int32_t b) {
   Vm& vm = p.vm;
   auto L = [&](int64_t block, int s) -> int32_t& { return word(p, block + s); };
   set_status(p, b, status::free);
-  vm.procesos--;
+  vm.live_processes--;
   int32_t a = L(b, slot::parent);
   if (a) {
     if (L(a, slot::child) == b) L(a, slot::child) = L(b, slot::older_sibling);
@@ -262,29 +262,29 @@ void elimina_proceso(Player& p, int32_t b) {
     int32_t last = first;
     int64_t budget = block_count(p);
     for (int32_t x = first; x && budget-- > 0; x = L(x, slot::older_sibling)) {
-      L(x, slot::parent) = vm.id_init;
+      L(x, slot::parent) = vm.main_block;
       L(x, slot::caller_id) = 0;
       last = x;
     }
-    int32_t init_child = L(vm.id_init, slot::child);
+    int32_t init_child = L(vm.main_block, slot::child);
     L(last, slot::older_sibling) = init_child;
     if (init_child) L(init_child, slot::younger_sibling) = last;
-    L(vm.id_init, slot::child) = first;
+    L(vm.main_block, slot::child) = first;
   }
   // A process removed while it waits for a function never gets its stack
   // back: free the segment, or the table would fill up with lost ones.
   release_segment(p, b);
   mode8_destroy_object(p, L(b, slot::m8_object));
-  while (vm.mem[vm.id_end + slot::status] == status::free && vm.id_end > vm.id_start) vm.id_end -= vm.iloc_len;
+  while (vm.mem[vm.last_block + slot::status] == status::free && vm.last_block > vm.first_block) vm.last_block -= vm.block_words;
 }
 
 void remove_killed(Player& p) {
   Vm& vm = p.vm;
-  for (int32_t b = vm.id_start; b <= vm.id_end; b += vm.iloc_len)
-    if (vm.mem[b + slot::status] == status::killed) elimina_proceso(p, b);
+  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
+    if (vm.mem[b + slot::status] == status::killed) remove_process(p, b);
 }
 
-void guarda_pila(Player& p, int32_t b, int32_t f, int32_t l) {
+void save_stack_segment(Player& p, int32_t b, int32_t f, int32_t l) {
   Scheduler& s = p.sched;
   int32_t& handle = p.vm.mem[b + slot::saved_stack];
   size_t h = s.first_free_hint;
@@ -300,18 +300,18 @@ void guarda_pila(Player& p, int32_t b, int32_t f, int32_t l) {
   seg.used = true;
   seg.first = f;
   seg.last = l;
-  seg.words.assign(p.vm.pila + f, p.vm.pila + (l >= f ? l + 1 : f));
+  seg.words.assign(p.vm.stack + f, p.vm.stack + (l >= f ? l + 1 : f));
   s.first_free_hint = static_cast<uint32_t>(h + 1);
   handle = static_cast<int32_t>(h);
 }
 
-void carga_pila(Player& p, int32_t b) {
+void restore_stack_segment(Player& p, int32_t b) {
   Scheduler& s = p.sched;
   Vm& vm = p.vm;
   int32_t h = vm.mem[b + slot::saved_stack];
   if (h > 0 && static_cast<size_t>(h) < s.stack.size() && s.stack[h].used) {
     SavedSegment& seg = s.stack[h];
-    std::copy(seg.words.begin(), seg.words.end(), vm.pila + seg.first);
+    std::copy(seg.words.begin(), seg.words.end(), vm.stack + seg.first);
     vm.sp = seg.last;
     s.turn_bottom = std::min(seg.first, 1 + seg.last);
   } else {
@@ -321,7 +321,7 @@ void carga_pila(Player& p, int32_t b) {
   release_segment(p, b);
 }
 
-void actualiza_pila(Player& p, int32_t b, int32_t v) {
+void update_stack_segment(Player& p, int32_t b, int32_t v) {
   Scheduler& s = p.sched;
   int32_t h = word(p, static_cast<int64_t>(b) + slot::saved_stack);
   if (h > 0 && static_cast<size_t>(h) < s.stack.size() && s.stack[h].used && !s.stack[h].words.empty())
@@ -339,13 +339,13 @@ void run_processes(Player& p) {
       set_executed(p, b, 1);
       continue;
     }
-    vm.ide = vm.id = b;
+    vm.turn_process = vm.id = b;
     vm.ip = vm.mem[b + slot::saved_ip];
-    carga_pila(p, b);
+    restore_stack_segment(p, b);
     s.turns++;
-    nucleo_exec(p);
-    vm.id = vm.ide;
-    sched_touch(p, vm.ide);  // still eligible after FRAME(n) with n below 100
+    execute_process(p);
+    vm.id = vm.turn_process;
+    sched_touch(p, vm.turn_process);  // still eligible after FRAME(n) with n below 100
   }
   s.in_phase = false;
 }

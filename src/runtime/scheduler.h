@@ -44,7 +44,7 @@ void init_scheduler(Player& p);
 void create_initial_processes(Player& p);
 // Process phase of a frame.
 void run_processes(Player& p);
-void elimina_proceso(Player& p, int32_t b);
+void remove_process(Player& p, int32_t b);
 void remove_killed(Player& p);
 bool is_process(const Player& p, int32_t v);
 
@@ -53,9 +53,9 @@ bool is_process(const Player& p, int32_t v);
 void call_process(Player& p, int32_t target);
 int32_t clone_process(Player& p, int32_t resume_ip);
 
-void guarda_pila(Player& p, int32_t b, int32_t f, int32_t l);
-void carga_pila(Player& p, int32_t b);
-void actualiza_pila(Player& p, int32_t b, int32_t v);
+void save_stack_segment(Player& p, int32_t b, int32_t f, int32_t l);
+void restore_stack_segment(Player& p, int32_t b);
+void update_stack_segment(Player& p, int32_t b, int32_t v);
 
 // Notifications of writes that may change whom the scheduler picks.
 void sched_touch(Player& p, int32_t block);

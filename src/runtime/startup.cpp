@@ -29,22 +29,22 @@ Player::Player() = default;
 Player::~Player() = default;
 
 void restore_start_directory(Player& p) {
-  if (!p.start.ornpath.empty() && chdir(p.start.ornpath.c_str()) != 0) {
+  if (!p.start.start_directory.empty() && chdir(p.start.start_directory.c_str()) != 0) {
     // The start directory is gone; there is nothing better to do.
   }
 }
 
-void inicializacion(Player& p) {
+void initialise_services(Player& p) {
   Vm& vm = p.vm;
   int32_t* mem = vm.mem;
   init_scheduler(p);                       // 1. the saved-stack table
   // 2. the reserved global structures sit at their fixed places (layout.h).
-  vm.iloc = vm.header[header::local_template];  // 3.
-  vm.iloc_pub_len = vm.inicio_privadas = vm.header[header::public_len];
-  vm.iloc_len = vm.header[header::public_len] + vm.header[header::private_len];
-  if (vm.iloc_len & 1) vm.iloc_len++;
-  vm.imem = vm.header[header::image_len] | 1;
-  alloc_screen_buffers(p);                 // 4. copia and copia2
+  vm.locals_template = vm.header[header::local_template];  // 3.
+  vm.public_words = vm.private_cursor = vm.header[header::public_len];
+  vm.block_words = vm.header[header::public_len] + vm.header[header::private_len];
+  if (vm.block_words & 1) vm.block_words++;
+  vm.image_end = vm.header[header::image_len] | 1;
+  alloc_screen_buffers(p);                 // 4. composition and background
   // 5. the memory-block table starts empty (Files).
   alloc_colour_tables(p);                  // 6-7. translucency and distance tables
   create_initial_processes(p);             // 8. init and main
@@ -56,15 +56,15 @@ void inicializacion(Player& p) {
   std::memset(mem + global::video_modes, 0, 96 * 4);
   system_font(p);                          // 12.
   init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // 13. the random seed
-  detectar_vesa(p);                        // 14. the video mode list
-  svmode(p);                               // 15. the window, and the splash
+  list_video_modes(p);                        // 14. the video mode list
+  open_video_mode(p);                               // 15. the window, and the splash
   init_mouse_position(p);                  // 16.
   init_palette(p);                         // 17. black palette and DAC, fade levels
   std::memset(mem + global::dirinfo, 0, 1026 * 4);  // 18.
   int32_t* mouse = mem + global::mouse;    // 19.
   mouse[global::mouse_field::z] = -512;
-  mouse[global::mouse_field::x] = p.screen.vga_an / 2;
-  mouse[global::mouse_field::y] = p.screen.vga_al / 2;
+  mouse[global::mouse_field::x] = p.screen.width / 2;
+  mouse[global::mouse_field::y] = p.screen.height / 2;
   mouse[global::mouse_field::size] = 100;
   mouse[13] = 2;
   for (int i = 0; i < 10; i++) {           // 20. plane defaults
@@ -83,48 +83,47 @@ void inicializacion(Player& p) {
   init_sin_cos(p);                         // 22.
   // 23. the default palette (palette).
   busca_packfile(p);                       // 24.
-  init_volcado(p.screen);                  // 25. the dirty-span table
-  p.timing.activar_paleta = 0;             // 26.
+  clear_dirty_spans(p.screen);                  // 25. the dirty-span table
+  p.timing.palette_apply_frames = 0;             // 26.
   init_open_files(p);                      // 27.
   init_sound(p);                           // 28. sounds, songs, audio device
   // 29. the directory search (files).
 }
 
-void finalizacion(Player& p) {
+void shut_down(Player& p) {
   fade_out_at_exit(p);
-  rvmode(p);
+  restore_desktop_mode(p);
   closefiles(p);
   close_sound(p);
 }
 
-void interprete(Player& p) {
-  inicializacion(p);
-  while (p.vm.procesos > 0) {
+void run_frame_loop(Player& p) {
+  initialise_services(p);
+  while (p.vm.live_processes > 0) {
     if (quit_requested(p)) break;
     mainloop(p);
   }
-  finalizacion(p);
+  shut_down(p);
 }
 
 void start_player(Player& p, int argc, char** argv) {
-  setenv("SDL_VIDEO_WINDOW_POS", "center", 1);
   p.settings = Settings::from_environment();
   p.start.args.assign(argv, argv + argc);
   std::remove("DEBUGSRC.TXT");
   char cwd[4096];
-  if (getcwd(cwd, sizeof cwd)) p.start.ornpath = cwd;
-  p.screen.vga_an = 320;
-  p.screen.vga_al = 200;
+  if (getcwd(cwd, sizeof cwd)) p.start.start_directory = cwd;
+  p.screen.width = 320;
+  p.screen.height = 200;
   load_program(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);
-  sdlkeyinit(p);
+  init_keyboard(p);
   init_joystick(p);
 }
 
 int player_main(Player& p, int argc, char** argv) {
   start_player(p, argc, argv);
-  interprete(p);
+  run_frame_loop(p);
   restore_start_directory(p);
   return kExitStatus;
 }

@@ -10,9 +10,9 @@ namespace ornqx {
 struct Player;
 
 struct Startup {
-  std::string ornpath;          // working directory at start; restored on every exit
-  std::string exebin;           // path of a packaged player, whose archive is read
-  int32_t datastartpos = 0;     // byte offset of the appended archive in exebin; 0 = none
+  std::string start_directory;          // working directory at start; restored on every exit
+  std::string packaged_player;           // path of a packaged player, whose archive is read
+  int32_t archive_offset = 0;     // byte offset of the appended archive in packaged_player; 0 = none
   uint32_t exec_size = 0, zip_size = 0;
   bool trace_program = false;
   bool demo = false;
@@ -26,7 +26,7 @@ int player_main(Player& p, int argc, char** argv);
 
 // Everything before the first frame: settings, the image, the platform,
 // keyboard and joystick (a host that runs the frames itself, such as the
-// browser, then calls inicializacion and mainloop).
+// browser, then calls initialise_services and mainloop).
 void start_player(Player& p, int argc, char** argv);
 
 // Pieces of the start-up, also used by tests.
@@ -34,9 +34,9 @@ void load_program(Player& p);   // steps that find and load the image into mem
 // The image part of those steps, from the bytes of the file holding it
 // (the image starts at `offset`); `path` names the file in messages.
 void load_image_bytes(Player& p, const unsigned char* file, size_t size, size_t offset, const std::string& path);
-void inicializacion(Player& p);
-void interprete(Player& p);
-void finalizacion(Player& p);
+void initialise_services(Player& p);
+void run_frame_loop(Player& p);
+void shut_down(Player& p);
 // Restores the start directory; called on every way out.
 void restore_start_directory(Player& p);
 

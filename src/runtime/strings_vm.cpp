@@ -68,8 +68,8 @@ void put_text(Player& p, int32_t d, const uint8_t* s, size_t n) {
 
 int32_t next_temporary(Player& p) {
   Vm& vm = p.vm;
-  int32_t t = vm.nullstring[vm.nstring];
-  vm.nstring = (vm.nstring + 1) & 3;
+  int32_t t = vm.empty_strings[vm.next_temp_string];
+  vm.next_temp_string = (vm.next_temp_string + 1) & 3;
   return t;
 }
 
@@ -110,18 +110,18 @@ int32_t next_parameter(Player& p) {
   Vm& vm = p.vm;
   int32_t& cursor = word(p, int64_t{vm.id} + slot::param_next);
   if (cursor < 0 || cursor > kStackLimit) stack_fault(p, "parameter taken from outside the evaluation stack");
-  return vm.pila[cursor++];
+  return vm.stack[cursor++];
 }
 
 }  // namespace
 
 void exec_string_instruction(Player& p, int code) {
   Vm& vm = p.vm;
-  int32_t* pila = vm.pila;
+  int32_t* stack = vm.stack;
   int32_t& sp = vm.sp;
   switch (code) {
     case 95: {  // string_assign d s -> d
-      int32_t d = pila[sp - 1], s = pila[sp];
+      int32_t d = stack[sp - 1], s = stack[sp];
       Text t;
       text_of(p, s, t);
       put_text(p, d, t.s, t.n);
@@ -129,7 +129,7 @@ void exec_string_instruction(Player& p, int code) {
       break;
     }
     case 96: {  // string_prepare_char a i v (stack unchanged)
-      int32_t a = pila[sp - 2], i = pila[sp - 1];
+      int32_t a = stack[sp - 2], i = stack[sp - 1];
       size_t room = room_at(p, a);
       Text t;
       text_of(p, a, t);
@@ -142,7 +142,7 @@ void exec_string_instruction(Player& p, int code) {
       break;
     }
     case 97: {  // string_append d s -> d
-      int32_t d = pila[sp - 1], s = pila[sp];
+      int32_t d = stack[sp - 1], s = stack[sp];
       Text td, ts;
       text_of(p, d, td);
       text_of(p, s, ts);
@@ -158,7 +158,7 @@ void exec_string_instruction(Player& p, int code) {
       break;
     }
     case 98: {  // string_concat s t -> r
-      int32_t s = pila[sp - 1], u = pila[sp];
+      int32_t s = stack[sp - 1], u = stack[sp];
       int32_t r = next_temporary(p);
       Text ts, tu;
       text_of(p, s, ts);
@@ -168,11 +168,11 @@ void exec_string_instruction(Player& p, int code) {
       std::memcpy(joined, ts.s, n1);
       std::memcpy(joined + n1, tu.s, n2);
       put_text(p, r, joined, n1 + n2);
-      pila[--sp] = r;
+      stack[--sp] = r;
       break;
     }
     case 99: {  // string_cut s n -> t
-      int32_t s = pila[sp - 1], n = pila[sp];
+      int32_t s = stack[sp - 1], n = stack[sp];
       int32_t t = next_temporary(p);
       Text ts;
       text_of(p, s, ts);
@@ -180,30 +180,30 @@ void exec_string_instruction(Player& p, int code) {
         put_text(p, t, &t_empty, 0);
       else
         cut_into(p, t, s, n, 1025);
-      pila[--sp] = t;
+      stack[--sp] = t;
       break;
     }
     case 100: {  // string_cut_assign d n -> d
-      int32_t d = pila[sp - 1], n = pila[sp];
+      int32_t d = stack[sp - 1], n = stack[sp];
       cut_into(p, d, d, n, SIZE_MAX);
       sp--;
       break;
     }
     case 101: {  // string_length s -> n
       Text t;
-      text_of(p, pila[sp], t);
-      pila[sp] = static_cast<int32_t>(std::min<size_t>(t.n, INT32_MAX));
+      text_of(p, stack[sp], t);
+      stack[sp] = static_cast<int32_t>(std::min<size_t>(t.n, INT32_MAX));
       break;
     }
     case 102: case 103: case 104: case 105: case 106: case 107: {
-      int c = compare(p, pila[sp - 1], pila[sp]);
+      int c = compare(p, stack[sp - 1], stack[sp]);
       bool r = code == 102 ? c == 0 : code == 103 ? c != 0 : code == 104 ? c > 0 : code == 105 ? c < 0
                : code == 106 ? c <= 0 : c >= 0;
-      pila[--sp] = r;
+      stack[--sp] = r;
       break;
     }
     case 108: {  // string_param d ->
-      int32_t d = pila[sp--];
+      int32_t d = stack[sp--];
       int32_t v = next_parameter(p);
       Text t;
       text_of(p, v, t);

@@ -24,70 +24,70 @@ constexpr char kScrambledTag[4] = {'Z', 'k', '!', 0};
 // everything else is skipped. The texts are rewritten in place: an escape
 // never yields more bytes than it takes.
 void parse(ProgramTexts& t, size_t start) {
-  std::vector<char>& b = t.textos;
+  std::vector<char>& b = t.block_bytes;
   size_t end = b.size() - 1;  // the buffer carries one spare byte for the last terminator
-  size_t p_lengu = start, q_lengu = start;
-  int numero = 0;
-  while (p_lengu < end) {
-    char c = b[p_lengu];
+  size_t read_at = start, write_at = start;
+  int slot_number = 0;
+  while (read_at < end) {
+    char c = b[read_at];
     if (c >= '0' && c <= '9') {
       int64_t n = 0;
-      while (p_lengu < end && b[p_lengu] >= '0' && b[p_lengu] <= '9') {
-        if (n <= 255) n = n * 10 + (b[p_lengu] - '0');
-        ++p_lengu;
+      while (read_at < end && b[read_at] >= '0' && b[read_at] <= '9') {
+        if (n <= 255) n = n * 10 + (b[read_at] - '0');
+        ++read_at;
       }
-      numero = n > 255 ? 0 : static_cast<int>(n);
+      slot_number = n > 255 ? 0 : static_cast<int>(n);
     } else if (c == '"') {
-      ++p_lengu;
-      q_lengu = p_lengu;
-      size_t first = q_lengu;
-      while (p_lengu < end && b[p_lengu] != '"' && b[p_lengu] != '\r') {
-        if (b[p_lengu] == '\\' && p_lengu + 1 < end) {
-          char x = b[p_lengu + 1];
-          p_lengu += 2;
+      ++read_at;
+      write_at = read_at;
+      size_t first = write_at;
+      while (read_at < end && b[read_at] != '"' && b[read_at] != '\r') {
+        if (b[read_at] == '\\' && read_at + 1 < end) {
+          char x = b[read_at + 1];
+          read_at += 2;
           if (x == 'n') {
-            b[q_lengu++] = '\r';
-            b[q_lengu++] = '\n';
+            b[write_at++] = '\r';
+            b[write_at++] = '\n';
           } else if (x == '#') {
-            b[q_lengu++] = '\r';
+            b[write_at++] = '\r';
           } else {
-            b[q_lengu++] = x;
+            b[write_at++] = x;
           }
-        } else if (b[p_lengu] == '\\') {
-          ++p_lengu;  // a lone backslash at the very end escapes nothing
+        } else if (b[read_at] == '\\') {
+          ++read_at;  // a lone backslash at the very end escapes nothing
         } else {
-          b[q_lengu++] = b[p_lengu++];
+          b[write_at++] = b[read_at++];
         }
       }
-      if (p_lengu < end) ++p_lengu;  // the closing quote or carriage return
-      b[q_lengu] = 0;
+      if (read_at < end) ++read_at;  // the closing quote or carriage return
+      b[write_at] = 0;
       // Texts counted past the last slot have nowhere to go and are dropped.
-      if (numero < ProgramTexts::kSlots) t.text[numero] = static_cast<int32_t>(first);
-      ++numero;
+      if (slot_number < ProgramTexts::kSlots) t.text[slot_number] = static_cast<int32_t>(first);
+      ++slot_number;
     } else if (c == '#') {
-      while (p_lengu < end && b[p_lengu] != '\r') ++p_lengu;
+      while (read_at < end && b[read_at] != '\r') ++read_at;
     } else {
-      ++p_lengu;
+      ++read_at;
     }
   }
 }
 
 }  // namespace
 
-void analiza_textos(ProgramTexts& t, std::vector<char> block) {
+void adopt_texts_block(ProgramTexts& t, std::vector<char> block) {
   t.clear();
-  t.textos = std::move(block);
-  size_t length = t.textos.size();
-  t.textos.push_back(0);
+  t.block_bytes = std::move(block);
+  size_t length = t.block_bytes.size();
+  t.block_bytes.push_back(0);
   size_t start = 0;
-  if (length >= 4 && std::memcmp(t.textos.data(), kScrambledTag, 4) == 0) {
-    coder(reinterpret_cast<uint8_t*>(t.textos.data()) + 4, length - 4, keys::kTextsKey);
+  if (length >= 4 && std::memcmp(t.block_bytes.data(), kScrambledTag, 4) == 0) {
+    coder(reinterpret_cast<uint8_t*>(t.block_bytes.data()) + 4, length - 4, keys::kTextsKey);
     start = 4;
   }
   parse(t, start);
 }
 
-void inicializa_textos(ProgramTexts& t, const char* path) {
+void load_program_texts(ProgramTexts& t, const char* path) {
   t.clear();
   if (!path) return;
   FILE* f = std::fopen(path, "rb");
@@ -107,14 +107,14 @@ void inicializa_textos(ProgramTexts& t, const char* path) {
     }
   }
   std::fclose(f);
-  if (ok) analiza_textos(t, std::move(block));
+  if (ok) adopt_texts_block(t, std::move(block));
 }
 
-void inicializa_textos(Player& p, const char* path) { inicializa_textos(p.files.program_texts, path); }
+void load_program_texts(Player& p, const char* path) { load_program_texts(p.files.program_texts, path); }
 
 const char* program_text(const ProgramTexts& t, int n) {
   if (n < 0 || n >= ProgramTexts::kSlots || t.text[n] < 0) return nullptr;
-  return t.textos.data() + t.text[n];
+  return t.block_bytes.data() + t.text[n];
 }
 
 }  // namespace ornqx

@@ -15,23 +15,23 @@ struct Player;
 
 struct ProgramTexts {
   static constexpr int kSlots = 256;
-  std::vector<char> textos;       // the loaded block, texts rewritten in place
-  int32_t text[kSlots] = {};      // offset of slot n's text in textos, -1 = none
+  std::vector<char> block_bytes;       // the loaded block, texts rewritten in place
+  int32_t text[kSlots] = {};      // offset of slot n's text in block_bytes, -1 = none
   ProgramTexts() { clear(); }
   void clear() {
-    textos.clear();
+    block_bytes.clear();
     for (int32_t& t : text) t = -1;
   }
 };
 
 // Start-up: reads the texts block at the end of the file at `path` (the
 // player's own executable) into p.files.program_texts.
-void inicializa_textos(Player& p, const char* path);
+void load_program_texts(Player& p, const char* path);
 // Reads the block at the end of the file at `path`; without one (or when its
 // length does not fit the file) every slot stays empty.
-void inicializa_textos(ProgramTexts& t, const char* path);
+void load_program_texts(ProgramTexts& t, const char* path);
 // Parses a whole block (plain, or "Zk!" + 0 + scrambled bytes) into the slots.
-void analiza_textos(ProgramTexts& t, std::vector<char> block);
+void adopt_texts_block(ProgramTexts& t, std::vector<char> block);
 // Text n as a zero-terminated string, or null.
 const char* program_text(const ProgramTexts& t, int n);
 

@@ -28,7 +28,7 @@ bool Vm::allocate(uint32_t capacity) {
   memb = reinterpret_cast<uint8_t*>(m);
   mem_words = static_cast<uint32_t>(words);
   mem_bytes = words * 4;
-  imem_max = static_cast<int32_t>(capacity);
+  process_area_end = static_cast<int32_t>(capacity);
   block_area = capacity + after_capacity::total;
   // Past the last word, out of the program's reach, a run of jumps to an
   // invalid address: code that runs off the end of mem meets one of them and
@@ -40,9 +40,9 @@ bool Vm::allocate(uint32_t capacity) {
   // The four temporary strings, each behind its guard word.
   for (int i = 0; i < 4; i++) {
     mem[capacity + after_capacity::temp_string_words * i] = string_guard;
-    nullstring[i] = temp_string(i);
+    empty_strings[i] = temp_string(i);
   }
-  nstring = 0;
+  next_temp_string = 0;
   return true;
 }
 

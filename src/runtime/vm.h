@@ -1,4 +1,4 @@
-// The memory image `mem` and the evaluation stack `pila`, with the checked
+// The memory image `mem` and the evaluation stack, with the checked
 // accessors every instruction and built-in uses: no address a program gives
 // can reach host memory outside `mem`.
 #pragma once
@@ -33,20 +33,21 @@ struct Vm {
 
   int32_t header[10] = {};
 
-  int32_t imem_max = 0;        // capacity: first word after the process area
-  int32_t imem = 0;            // end of the image, raised to odd
-  int32_t iloc = 0, iloc_len = 0, iloc_pub_len = 0;
-  int32_t inicio_privadas = 0; // private cursor of the running process
-  int32_t id_init = 0, id_start = 0, id_end = 0, id_old = 0;
-  int32_t procesos = 0;
-  int32_t id = 0, ip = 0, ide = 0;
+  int32_t process_area_end = 0;        // capacity: first word after the process area
+  int32_t image_end = 0;            // end of the image, raised to odd
+  int32_t locals_template = 0, block_words = 0, public_words = 0;
+  int32_t private_cursor = 0; // private cursor of the running process
+  int32_t main_block = 0, first_block = 0, last_block = 0;
+  int32_t live_processes = 0;
+  int32_t id = 0, ip = 0;
+  int32_t turn_process = 0;    // the process whose turn is running (id moves into the processes it calls)
   int32_t sp = 0;
 
-  int32_t pila_storage[kStackRoom + 2 * kStackGuard] = {};
-  int32_t* pila = pila_storage + kStackGuard;
+  int32_t stack_storage[kStackRoom + 2 * kStackGuard] = {};
+  int32_t* stack = stack_storage + kStackGuard;
 
-  int nstring = 0;
-  int32_t nullstring[4] = {};
+  int next_temp_string = 0;
+  int32_t empty_strings[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
   int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
 
@@ -62,11 +63,12 @@ struct Vm {
   bool valid_word(int64_t a) const { return static_cast<uint64_t>(a) < mem_words; }
   bool valid_byte(int64_t b) const { return static_cast<uint64_t>(b) < mem_bytes; }
 
-  int32_t temp_string(int i) const { return imem_max + 1 + after_capacity::temp_string_words * i; }
-  // Upper bound (exclusive) of values taken as string addresses. The
-  // program's argument strings lie just past the temporaries; the bound
-  // includes them, or `argv` would hold addresses no string operation reads.
-  int32_t string_limit() const { return imem_max + after_capacity::arguments + after_capacity::argument_words; }
+  int32_t temp_string(int i) const { return process_area_end + 1 + after_capacity::temp_string_words * i; }
+  // Upper bound (exclusive) of values taken as string addresses. Past the
+  // temporaries lie the program's argument strings and the file-name area
+  // where `get_dirinfo` lists names; the bound includes both, or `argv` and
+  // `dirinfo` would hold addresses no string operation reads.
+  int32_t string_limit() const { return process_area_end + after_capacity::total; }
   bool is_string_address(int32_t v) const { return v >= 256 && v < string_limit(); }
 };
 

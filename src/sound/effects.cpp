@@ -17,20 +17,20 @@ namespace {
 bool sound_number(int32_t n) { return n >= 0 && n < kSounds; }
 bool record_number(int32_t c) { return c >= 0 && c < kSoundChannels; }
 
-audio::Sample* decode(const uint8_t* bytes, size_t size) {
+audio::Sample* decode(AudioDevice& device, const uint8_t* bytes, size_t size) {
   try {
     if (!wav_sizes_fit(bytes, size)) {
       // Truncated files are common; the mixer would allocate what the
       // header claims. It gets the sizes of what is really there.
       std::vector<uint8_t> fitted(bytes, bytes + size);
       fit_wav_sizes(fitted);
-      return audio::load_sample(fitted.data(), fitted.size());
+      return device.load_sample(fitted.data(), fitted.size());
     }
-    if (audio::Sample* sample = audio::load_sample(bytes, size)) return sample;
+    if (audio::Sample* sample = device.load_sample(bytes, size)) return sample;
     // A RIFF/WAVE file the mixer refused is broken, not raw sound.
     if (is_wav(bytes, size) || size > UINT32_MAX - 44) return nullptr;
     std::vector<uint8_t> wav = wrap_pcm_as_wav(bytes, size);
-    return audio::load_sample(wav.data(), wav.size());
+    return device.load_sample(wav.data(), wav.size());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "\n\nError: Memoria insuficiente.\n");
     return nullptr;
@@ -43,12 +43,12 @@ int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
   int32_t n = 0;
   while (n < kSounds && s.sonido[n].used) n++;
   if (n == kSounds) return -1;
-  audio::Sample* sample = decode(bytes, size);
+  audio::Sample* sample = decode(*s.audio, bytes, size);
   if (!sample) return -1;
   uint32_t values;
-  audio::sample_values(sample, values);
+  s.audio->sample_values(sample, values);
   if (values > INT32_MAX - 1) {  // positions are 32-bit value indices
-    audio::free_sample(sample);
+    s.audio->free_sample(sample);
     return -1;
   }
   s.sonido[n] = SoundSlot{1, sample, static_cast<uint8_t>(loop ? 1 : 0)};
@@ -57,8 +57,8 @@ int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
 
 int32_t load_pcm_wav(Player& p, std::string_view name, int32_t loop) {
   std::vector<uint8_t> bytes;
-  if (int error = read_whole_resource(p, name, 128, bytes)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::sound_not_found, bytes)) {
+    raise_resource_error(p, error, name);
     return -1;
   }
   return load_sound(p.sound, bytes.data(), bytes.size(), loop != 0);
@@ -74,9 +74,9 @@ void unload_sound(Sound& s, int32_t n) {
       std::lock_guard<std::mutex> hold(s.lock);
       here = s.channels[c].sound == n && s.channels[c].data;
     }
-    if (here && audio::playing(c)) audio::halt_channel(c);
+    if (here && s.audio->playing(c)) s.audio->halt_channel(c);
   }
-  audio::free_sample(s.sonido[n].chunk);
+  s.audio->free_sample(s.sonido[n].chunk);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     for (ChannelRecord& ch : s.channels)
@@ -87,26 +87,26 @@ void unload_sound(Sound& s, int32_t n) {
 
 int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
   if (!sound_number(n) || !s.sonido[n].used) return 0;
-  int c = audio::first_idle_channel();
+  int c = s.audio->first_idle_channel();
   if (c < 0) {
     // A sound that reached its end is stopped by the mixer only at its next
     // pass: take such a channel at once.
-    for (int i = 1; i < kSoundChannels && c < 0 && audio::valid_channel(i); i++) {
+    for (int i = 1; i < kSoundChannels && c < 0 && s.audio->valid_channel(i); i++) {
       std::lock_guard<std::mutex> hold(s.lock);
       if (s.channels[i].ended) c = i;
     }
     if (c < 0) return 0;
-    audio::halt_channel(c);
+    s.audio->halt_channel(c);
   }
   uint32_t length;
-  const int16_t* data = audio::sample_values(s.sonido[n].chunk, length);
+  const int16_t* data = s.audio->sample_values(s.sonido[n].chunk, length);
   {
     // The whole record is in place before the effect can first run.
     std::lock_guard<std::mutex> hold(s.lock);
     s.channels[c] = ChannelRecord{frequency, volume, c, n, 0, 0, data, length, s.sonido[n].loop != 0, false};
   }
-  audio::set_channel_volume(c, volume / 2);
-  if (!audio::start_channel(c, s.sonido[n].chunk, speed_effect, &s)) {
+  s.audio->set_channel_volume(c, volume / 2);
+  if (!s.audio->start_channel(c, s.sonido[n].chunk, speed_effect, &s)) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.channels[c].ended = true;
     return 0;
@@ -114,8 +114,8 @@ int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
   return c;
 }
 
-void stop_sound(Sound&, int32_t c) {
-  if (audio::playing(c)) audio::halt_channel(c);
+void stop_sound(Sound& s, int32_t c) {
+  if (s.audio->playing(c)) s.audio->halt_channel(c);
 }
 
 void change_sound(Sound& s, int32_t c, int32_t volume, int32_t frequency) {
@@ -125,12 +125,12 @@ void change_sound(Sound& s, int32_t c, int32_t volume, int32_t frequency) {
     s.channels[c].freq = frequency;
     s.channels[c].volume = volume;
   }
-  audio::set_channel_volume(c, volume / 2);
+  s.audio->set_channel_volume(c, volume / 2);
 }
 
-void change_channel(Sound&, int32_t c, int32_t volume, int32_t panning) {
-  audio::set_channel_volume(c, volume / 2);
-  audio::set_panning(c, 255 - panning, panning);
+void change_channel(Sound& s, int32_t c, int32_t volume, int32_t panning) {
+  s.audio->set_channel_volume(c, volume / 2);
+  s.audio->set_panning(c, 255 - panning, panning);
 }
 
 int32_t is_playing_sound(Sound& s, int32_t c) {
@@ -138,7 +138,7 @@ int32_t is_playing_sound(Sound& s, int32_t c) {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.channels[c].ended) return 0;
   }
-  return audio::playing(c);
+  return s.audio->playing(c);
 }
 
 }  // namespace ornqx

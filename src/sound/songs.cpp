@@ -21,7 +21,7 @@ int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop) {
   // leaves its buffer in place), and the music is decoded from that copy.
   SongSlot& slot = s.cancion[n];
   slot.data = std::move(bytes);
-  slot.music = audio::load_music(slot.data.data(), slot.data.size());
+  slot.music = s.audio->load_music(slot.data.data(), slot.data.size());
   if (!slot.music) {
     slot = SongSlot{};
     return -1;
@@ -32,8 +32,8 @@ int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop) {
 
 int32_t load_song(Player& p, std::string_view name, int32_t loop) {
   std::vector<uint8_t> bytes;
-  if (int error = read_whole_resource(p, name, 167, bytes)) {
-    e(p, error);
+  if (int error = read_whole_resource(p, name, error::song_not_found, bytes)) {
+    raise_resource_error(p, error, name);
     return -1;
   }
   return load_song_bytes(p.sound, std::move(bytes), loop);
@@ -41,17 +41,17 @@ int32_t load_song(Player& p, std::string_view name, int32_t loop) {
 
 void unload_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
-  audio::free_music(s.cancion[n].music);  // stops it first: then its bytes can go
+  s.audio->free_music(s.cancion[n].music);  // stops it first: then its bytes can go
   s.cancion[n] = SongSlot{};
 }
 
 void play_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
-  audio::halt_music();
-  audio::play_music(s.cancion[n].music, s.cancion[n].loop != 0);
+  s.audio->halt_music();
+  s.audio->play_music(s.cancion[n].music, s.cancion[n].loop != 0);
 }
 
-void stop_song() { audio::halt_music(); }
-bool song_playing() { return audio::music_playing(); }
+void stop_song(Sound& s) { s.audio->halt_music(); }
+bool song_playing(Sound& s) { return s.audio->music_playing(); }
 
 }  // namespace ornqx

@@ -5,16 +5,14 @@
 // it under `lock`, held briefly on both sides and never across a mixer call.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
-namespace ornqx {
+#include "platform/audio.h"
 
-namespace audio {
-struct Sample;
-struct Music;
-}  // namespace audio
+namespace ornqx {
 
 struct Player;
 
@@ -54,6 +52,7 @@ struct Sound {
   SongSlot cancion[kSongs];
   std::mutex lock;                 // guards `channels`
   bool device = false;             // this player opened the audio device
+  std::unique_ptr<AudioDevice> audio = make_silent_audio();  // silent until opened
 
   Sound() = default;
   ~Sound();  // stops the audio thread's use of this state
@@ -83,8 +82,8 @@ int32_t load_song(Player& p, std::string_view name, int32_t loop);
 int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop);
 void unload_song(Sound& s, int32_t n);
 void play_song(Sound& s, int32_t n);
-void stop_song();
-bool song_playing();
+void stop_song(Sound& s);
+bool song_playing(Sound& s);
 
 // Raw 8-bit unsigned mono PCM at 11025 Hz wrapped as a canonical WAV file.
 std::vector<uint8_t> wrap_pcm_as_wav(const uint8_t* data, size_t size);

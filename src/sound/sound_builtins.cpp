@@ -81,7 +81,7 @@ void song(Player& p) {
 }
 
 void stop_song(Player& p) {
-  ornqx::stop_song();
+  ornqx::stop_song(p.sound);
   ret(p, 0, 0);
 }
 
@@ -90,7 +90,7 @@ void set_song_pos(Player& p) { ret(p, 1, arg(p, 1, 0)); }
 void get_song_pos(Player& p) { ret(p, 0, 0); }
 void get_song_line(Player& p) { ret(p, 0, 0); }
 
-void is_playing_song(Player& p) { ret(p, 0, song_playing() ? 1 : 0); }
+void is_playing_song(Player& p) { ret(p, 0, song_playing(p.sound) ? 1 : 0); }
 
 // There is no CD-audio device.
 void play_cd(Player& p) { ret(p, 2, arg(p, 2, 0)); }

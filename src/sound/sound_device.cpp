@@ -12,8 +12,8 @@ namespace ornqx {
 namespace {
 
 void release_all(Sound& s) {
-  audio::halt_music();
-  audio::halt_channel(-1);
+  s.audio->halt_music();
+  s.audio->halt_channel(-1);
   for (int32_t n = 0; n < kSongs; n++) unload_song(s, n);
   for (int32_t n = 0; n < kSounds; n++) unload_sound(s, n);
 }
@@ -29,15 +29,19 @@ void init_sound(Player& p) {
   }
   if (s.device) return;
   std::string error;
-  audio::OpenResult r = audio::open_device(p.settings.audio, p.settings.headless, error);
-  if (r == audio::OpenResult::failed) std::fprintf(stderr, "Unable to initialize audio: %s\n", error.c_str());
-  s.device = r == audio::OpenResult::opened;
+  std::unique_ptr<AudioDevice> device = open_audio(p.settings.audio, p.settings.headless, error);
+  if (!device) {
+    if (!error.empty()) std::fprintf(stderr, "Unable to initialize audio: %s\n", error.c_str());
+    return;
+  }
+  s.audio = std::move(device);
+  s.device = true;
 }
 
 void close_sound(Player& p) {
   Sound& s = p.sound;
   release_all(s);
-  if (s.device) audio::close_device();
+  if (s.device) s.audio = make_silent_audio();
   s.device = false;
 }
 
@@ -45,7 +49,7 @@ Sound::~Sound() {
   // The audio thread may still be running the speed effect over this state.
   if (!device) return;
   release_all(*this);
-  audio::close_device();
+  audio.reset();
 }
 
 }  // namespace ornqx

@@ -64,7 +64,7 @@ void speed_effect(int c, void* stream, int bytes, void* user) {
   }
   // Halting here would free the effect list the mixer is walking: the mixer
   // stops the channel at its next pass instead.
-  if (ended) audio::expire_channel(c);
+  if (ended) s.audio->expire_channel(c);
 }
 
 }  // namespace ornqx

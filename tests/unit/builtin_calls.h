@@ -15,9 +15,9 @@ namespace ornqx::testing_calls {
 // Calls a built-in with its arguments on the stack; its result.
 inline int32_t call(Player& p, BuiltinRoutine r, std::initializer_list<int32_t> args) {
   p.vm.sp = 0;
-  for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+  for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
   r(p);
-  return p.vm.pila[p.vm.sp];
+  return p.vm.stack[p.vm.sp];
 }
 
 // The run-time error a call raises (the program ignoring none), or 0.
@@ -36,9 +36,9 @@ inline int error_of(Player& p, BuiltinRoutine r, std::initializer_list<int32_t> 
 
 // With error n ignored: the call's result.
 inline int32_t ignoring(Player& p, int n, BuiltinRoutine r, std::initializer_list<int32_t> args) {
-  p.errors.omitidos[p.errors.nomitidos++] = n;
+  p.errors.ignored[p.errors.ignored_count++] = n;
   int32_t v = call(p, r, args);
-  p.errors.nomitidos--;
+  p.errors.ignored_count--;
   return v;
 }
 

@@ -10,8 +10,8 @@ namespace ornqx::test {
 struct CollisionFixture : PaintFixture {
   void SetUp() override {
     PaintFixture::SetUp();
-    p.vm.id_init = kFirstBlock - kBlockWords;
-    p.vm.imem_max = 39000;
+    p.vm.main_block = kFirstBlock - kBlockWords;
+    p.vm.process_area_end = 39000;
     for (int i = 0; i < kBlocks; ++i) slot_of(i, slot::id) = block(i);
     run_as(0);
   }
@@ -47,9 +47,9 @@ struct CollisionFixture : PaintFixture {
 
   // Runs a built-in whose run-time error n is on the ignore list.
   int32_t call_ignoring(int n, void (*routine)(Player&), std::initializer_list<int32_t> args) {
-    p.errors.omitidos[p.errors.nomitidos++] = n;
+    p.errors.ignored[p.errors.ignored_count++] = n;
     const int32_t r = call(routine, args);
-    --p.errors.nomitidos;
+    --p.errors.ignored_count;
     return r;
   }
 };

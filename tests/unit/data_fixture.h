@@ -31,7 +31,7 @@ class DataBuiltins : public ::testing::Test {
   // read back from the line it prints.
   Outcome run(int number, std::initializer_list<int32_t> args) {
     p.vm.sp = 0;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
     Outcome o;
     ::testing::internal::CaptureStderr();
     try {
@@ -43,7 +43,7 @@ class DataBuiltins : public ::testing::Test {
     }
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(p.vm.sp, 1) << "built-in " << number << " must leave one result";
-    o.result = p.vm.pila[1];
+    o.result = p.vm.stack[1];
     return o;
   }
 
@@ -53,7 +53,7 @@ class DataBuiltins : public ::testing::Test {
     return o.result;
   }
 
-  void ignore(int n) { p.errors.omitidos[p.errors.nomitidos++] = n; }
+  void ignore(int n) { p.errors.ignored[p.errors.ignored_count++] = n; }
 
   // A string variable of `capacity` characters at word `at`, holding `text`.
   int32_t string_var(int32_t at, uint32_t capacity, std::string_view text) {

@@ -8,7 +8,7 @@
 namespace ornqx::test {
 namespace {
 
-enum : int { k_sort = 112, k_rand_seed = 60 };
+enum : int { k_sort = 112, k_rand_seed = 60, k_rand = 21 };
 
 class DataSort : public DataBuiltins {
  protected:
@@ -85,9 +85,34 @@ TEST_F(DataSort, ShuffleIsACompleteRepeatablePermutation) {
   EXPECT_EQ(column(2, count, 0), first);
 }
 
+// A shuffle draws its 256 bytes whatever it is given, so the random numbers
+// that follow it are the same for any count of records.
+TEST_F(DataSort, ShuffleDrawsItsTableWhateverTheCount) {
+  fill(2, {{0, 5}, {1, 6}});
+  call(k_rand_seed, {99});
+  call(k_sort, {kTable, 2, 2, 1, 0, 2});
+  const int32_t after_draw = call(k_rand, {0, 1000000});
+  call(k_rand_seed, {99});
+  const int32_t without_draw = call(k_rand, {0, 1000000});
+  EXPECT_NE(after_draw, without_draw);
+  struct Case {
+    int32_t size, count, order;
+  };
+  const Case cases[] = {{2, 0, 2}, {2, 1, 2}, {2, 1, -1}, {0, 2, 2}, {2, -3, 7}};
+  for (const Case& c : cases) {
+    call(k_rand_seed, {99});
+    call(k_sort, {kTable, c.size, c.count, 1, 0, c.order});
+    EXPECT_EQ(call(k_rand, {0, 1000000}), after_draw) << c.size << " " << c.count << " " << c.order;
+  }
+  // Ordering kinds draw nothing.
+  call(k_rand_seed, {99});
+  call(k_sort, {kTable, 2, 1, 1, 0, 0});
+  EXPECT_EQ(call(k_rand, {0, 1000000}), without_draw);
+}
+
 TEST_F(DataSort, RefusesRangesOutsideTheProgram) {
   fill(2, {{0, 2}, {1, 1}});
-  const int32_t last = static_cast<int32_t>(kCapacity) - 2;  // its last word would be past imem_max
+  const int32_t last = static_cast<int32_t>(kCapacity) - 2;  // its last word would be past process_area_end
   struct Case {
     int32_t address, size, count, key;
   };

@@ -49,7 +49,7 @@ TEST_F(DataStrings, CapacityBoundsEveryWrite) {
   constant(4000, long_text);
   EXPECT_EQ(call(k_strcpy, {temp, 4000}), temp);
   EXPECT_EQ(text(temp).size(), 1027u);
-  p.errors.nomitidos = 0;
+  p.errors.ignored_count = 0;
   EXPECT_EQ(run(k_strcat, {temp, 'q'}).error, 140);
 }
 

@@ -24,8 +24,8 @@ class DrawingsLayer : public TextsTest {
   }
   Pixels painted() {
     Pixels s;
-    for (int y = 0; y < p.screen.vga_al; y++)
-      for (int x = 0; x < p.screen.vga_an; x++)
+    for (int y = 0; y < p.screen.height; y++)
+      for (int x = 0; x < p.screen.width; x++)
         if (px(x, y)) s.insert({x, y});
     return s;
   }
@@ -34,7 +34,7 @@ class DrawingsLayer : public TextsTest {
     init_drawings(p);
     clear_screen();
     EXPECT_EQ(call(builtin::draw, {type, 1, 15, 0, x0, y0, x1, y1}), 1);
-    pinta_drawings(p);
+    paint_drawings(p);
     return painted();
   }
 };
@@ -89,7 +89,7 @@ TEST_F(DrawingsLayer, ErrorsFreeTheSlot) {
 
 TEST_F(DrawingsLayer, TheOpacityRule) {
   Pen pen;
-  pen.dst = p.screen.copia.data();
+  pen.dst = p.screen.composition.data();
   pen.pitch = 320;
   pen.clipx1 = 320;
   pen.clipy1 = 200;
@@ -147,7 +147,7 @@ TEST_F(DrawingsLayer, TranslucentLinesTouchEachPixelOnce) {
   init_drawings(p);
   call(builtin::draw, {1, 200, 7, 0, 0, 0, 9, 0});   // horizontal
   call(builtin::draw, {1, 200, 7, 0, 0, 2, 9, 4});   // shallow
-  pinta_drawings(p);
+  paint_drawings(p);
   for (int x = 0; x < 10; x++) EXPECT_EQ(px(x, 0), 100) << x;
   int blended = 0;
   for (auto [x, y] : painted()) blended += px(x, y) == 100;
@@ -167,7 +167,7 @@ TEST_F(DrawingsLayer, RectanglesInEitherPointOrder) {
   init_drawings(p);
   clear_screen();
   call(builtin::draw, {2, 200, 7, 0, 0, 0, 3, 0});
-  pinta_drawings(p);
+  paint_drawings(p);
   EXPECT_EQ(px(1, 0), 150);  // G(0, 200) = 100, then G(100, 200) = 150
 }
 
@@ -258,7 +258,7 @@ TEST_F(DrawingsLayer, RegionsClipAndSkip) {
   init_drawings(p);
   call(builtin::draw, {3, 1, 15, 3, 0, 0, 50, 50});      // misses the region
   call(builtin::draw, {3, 2, 15, 3, 95, 55, 104, 70});    // overlaps it
-  pinta_drawings(p);
+  paint_drawings(p);
   const Pixels s = painted();
   EXPECT_EQ(s.size(), 5u * 5u);
   for (auto [x, y] : s) {
@@ -270,7 +270,7 @@ TEST_F(DrawingsLayer, RegionsClipAndSkip) {
   init_drawings(p);
   clear_screen();
   call(builtin::draw, {3, 1, 15, 4, 300, 190, 400, 300});
-  pinta_drawings(p);
+  paint_drawings(p);
   EXPECT_EQ(painted().size(), 20u * 10u);
 }
 

@@ -95,8 +95,8 @@ class FilesArchive : public FilesTest, public ::testing::WithParamInterface<bool
       std::string zip = fixture_archive();
       uint32_t sizes[2] = {static_cast<uint32_t>(image.size()), static_cast<uint32_t>(zip.size())};
       write_file(dir / "game.exe", player + image + zip + std::string(reinterpret_cast<char*>(sizes), 8) + "QX");
-      p.start.exebin = (dir / "game.exe").string();
-      p.start.datastartpos = static_cast<int32_t>(player.size() + image.size());
+      p.start.packaged_player = (dir / "game.exe").string();
+      p.start.archive_offset = static_cast<int32_t>(player.size() + image.size());
     } else {
       write_file(dir / "data.orn", fixture_archive());
     }
@@ -127,7 +127,7 @@ TEST_P(FilesArchive, PrintsTheLookupTrace) {
   open_text("ships.fpg");
   std::string expected_head = "ornz open file: [ships.fpg]\nloaded zip: ";
   EXPECT_EQ(trace.substr(0, expected_head.size()), expected_head);
-  std::string tail = " " + p.start.exebin + " " + std::to_string(p.start.datastartpos) +
+  std::string tail = " " + p.start.packaged_player + " " + std::to_string(p.start.archive_offset) +
                      "\nLooking for ships.fpg\nFOUND IT!\nRead 5 of 5 byte\nzipptr ";
   EXPECT_NE(trace.find(tail), std::string::npos) << trace;
   EXPECT_NE(trace.find(", len: 5\n"), std::string::npos) << trace;

@@ -17,9 +17,9 @@ TEST_F(FilesMemory, BlocksAreOddAddressableAndChecked) {
   ASSERT_NE(a, 0);
   EXPECT_EQ(a % 2, 1);
   EXPECT_GT(a, static_cast<int32_t>(kCapacity));
-  EXPECT_TRUE(capar(p, a));
-  EXPECT_TRUE(capar(p, a + 10));  // the word just past the end counts
-  EXPECT_FALSE(capar(p, a + 11));
+  EXPECT_TRUE(address_allowed(p, a));
+  EXPECT_TRUE(address_allowed(p, a + 10));  // the word just past the end counts
+  EXPECT_FALSE(address_allowed(p, a + 11));
   int32_t b = call(builtin::malloc, {1000});
   EXPECT_GT(b, a + 10);
   for (int k = 0; k < 1000; ++k) EXPECT_EQ(p.vm.mem[b + k], 0);

@@ -4,7 +4,10 @@
 
 #include "files/keys.h"
 #include "files/lookup.h"
+#include "files/names.h"
 #include "files/packfile.h"
+#include "graphics/fonts.h"
+#include "graphics/store.h"
 #include "files_support.h"
 
 namespace ornqx::files_test {
@@ -129,6 +132,42 @@ TEST_F(FilesPack, DamagedMembersAreRefused) {
   busca_packfile(p);
   ASSERT_EQ(p.files.npackfiles, 4);
   for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat"}) EXPECT_EQ(read_packfile(p, name), -2) << name;
+}
+
+// Every loader that meets a packed member that does not unpack raises error
+// 100 saying so, with the member's name.
+TEST_F(FilesPack, LoadersNameTheMemberThatDoesNotUnpack) {
+  struct Case {
+    const char* name;
+    BuiltinRoutine routine;
+    int args;
+  };
+  const Case cases[] = {{"b.dat", builtin::load, 2},       {"c.pal", builtin::load_pal, 1},
+                        {"d.fpg", builtin::load_fpg, 1},   {"e.map", builtin::load_map, 1},
+                        {"f.fnt", builtin::load_fnt, 1},   {"g.wav", builtin::load_pcm, 2},
+                        {"h.ogg", builtin::load_song, 2}};
+  std::vector<Member> members;
+  for (const Case& c : cases) members.push_back({upper(c.name), std::string(64, 'x')});
+  std::string pack = make_pack({key, key, key}, members);
+  for (size_t k = 0; k < members.size(); ++k)
+    reinterpret_cast<PackEntry*>(pack.data() + 24 + 28 * k)->unpacked_len = 20;  // does not unpack
+  write_file(dir / "game.pak", pack);
+  busca_packfile(p);
+  init_graphic_store(p);
+  init_fonts(p);
+  for (const Case& c : cases) {
+    const int32_t name = str(c.name);
+    ::testing::internal::CaptureStderr();
+    try {
+      if (c.args == 1) call(c.routine, {name});
+      else call(c.routine, {name, 4000});
+      ADD_FAILURE() << c.name << " raised nothing";
+    } catch (const PlayerExit&) {
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error 100: pack member could not be unpacked: " + upper(c.name) + " ("), std::string::npos)
+        << err;
+  }
 }
 
 TEST_F(FilesPack, WritingAFileBlanksItsPackedCopy) {

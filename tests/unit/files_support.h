@@ -30,7 +30,7 @@ class FilesTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(p.vm.allocate(kCapacity));
-    p.vm.imem_max = kCapacity;
+    p.vm.process_area_end = kCapacity;
     start = fs::current_path();
     char tmpl[] = "/tmp/ornqx-files-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -14,7 +14,7 @@ namespace {
 
 ProgramTexts parsed(const std::string& block) {
   ProgramTexts t;
-  analiza_textos(t, std::vector<char>(block.begin(), block.end()));
+  adopt_texts_block(t, std::vector<char>(block.begin(), block.end()));
   return t;
 }
 
@@ -72,17 +72,17 @@ TEST(FilesTexts, ReadFromTheEndOfAFile) {
   uint32_t n = static_cast<uint32_t>(block.size());
   ProgramTexts t;
   write("PLAYER BYTES" + block + std::string(reinterpret_cast<char*>(&n), 4));
-  inicializa_textos(t, f.c_str());
+  load_program_texts(t, f.c_str());
   EXPECT_EQ(slot(t, 3), "three");
   // A length that does not fit the file (a packaged player's trailer) is no block.
   write(std::string("PLAYER\x10\x00\x00\x00\x40\x00\x00\x00QX", 16));
-  inicializa_textos(t, f.c_str());
+  load_program_texts(t, f.c_str());
   for (int k = 0; k < 256; ++k) ASSERT_EQ(program_text(t, k), nullptr);
   write("ab");
-  inicializa_textos(t, f.c_str());
+  load_program_texts(t, f.c_str());
   EXPECT_EQ(program_text(t, 3), nullptr);
   fs::remove(f);
-  inicializa_textos(t, f.c_str());
+  load_program_texts(t, f.c_str());
   EXPECT_EQ(program_text(t, 3), nullptr);
 }
 

@@ -72,7 +72,7 @@ inline void boot(Player& p, const ImageSpec& recipe = {}, std::vector<std::strin
   load_program(p);
   std::remove(path.c_str());
   p.platform = make_platform(p.settings);
-  inicializacion(p);
+  initialise_services(p);
 }
 
 }  // namespace ornqx::testing

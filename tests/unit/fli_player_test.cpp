@@ -30,7 +30,7 @@ class FliPlayer : public ::testing::Test {
   fs::path start, dir;
 
   void SetUp() override {
-    p.vm.imem_max = 0x20000;
+    p.vm.process_area_end = 0x20000;
     alloc_screen_buffers(p);
     start = fs::current_path();
     char tmpl[] = "/tmp/ornqx-fli-XXXXXX";
@@ -72,7 +72,7 @@ class FliPlayer : public ::testing::Test {
   // Whether the background's top-left corner shows this frame.
   bool shows(const mkres::Graphic& g) {
     for (int y = 0; y < g.height; y++)
-      if (std::memcmp(p.screen.copia2.data() + size_t(y) * p.screen.vga_an, g.pixels.data() + size_t(y) * g.width,
+      if (std::memcmp(p.screen.background.data() + size_t(y) * p.screen.width, g.pixels.data() + size_t(y) * g.width,
                       g.width) != 0)
         return false;
     return true;
@@ -119,9 +119,9 @@ TEST_F(FliPlayer, PrefixChunkCountsAsAFrame) {
   for (auto& f : g) chunks.push_back(mkres::fli_frame_chunk({mkres::fli_subchunk(16, f.pixels)}));
   write("intro.flc", mkres::fli_file(0xAF12, 3, 9, 5, chunks));
   start_fli("intro.flc");
-  p.screen.copia2.assign(p.screen.copia2.size(), 0);
+  p.screen.background.assign(p.screen.background.size(), 0);
   EXPECT_EQ(frame(), 1);
-  EXPECT_EQ(p.screen.copia2[0], 0);  // the prefix decodes nothing
+  EXPECT_EQ(p.screen.background[0], 0);  // the prefix decodes nothing
   EXPECT_EQ(frame(), 2);
   EXPECT_TRUE(shows(g[0]));
   EXPECT_EQ(frame(), 3);
@@ -134,7 +134,7 @@ TEST_F(FliPlayer, ColourPacketsChangeTheShownColoursOnly) {
   mkres::Palette pal{};
   pal[3 * 7] = 63;  // colour 7 red
   pal[3 * 9 + 2] = 40;
-  std::memset(p.palette.paleta, 5, 768);
+  std::memset(p.palette.rgb, 5, 768);
   std::memset(p.palette.dac, 5, 768);
   write("c.flc", mkres::fli_file(0xAF12, 1, 4, 4, {mkres::fli_frame_chunk({mkres::fli_subchunk(4, mkres::fli_colour_data(pal, true))})}));
   start_fli("c.flc");
@@ -143,9 +143,9 @@ TEST_F(FliPlayer, ColourPacketsChangeTheShownColoursOnly) {
   EXPECT_EQ(0, std::memcmp(p.palette.dac, pal.data(), 768));
   EXPECT_EQ(fake->palette_uploads, uploads + 1);
   EXPECT_EQ(0, std::memcmp(fake->palette, pal.data(), 768));
-  for (int i = 0; i < 768; i++) ASSERT_EQ(p.palette.paleta[i], 5);  // the program's palette stays
+  for (int i = 0; i < 768; i++) ASSERT_EQ(p.palette.rgb[i], 5);  // the program's palette stays
   EXPECT_TRUE(p.fli.palette_pending);
-  volcado(p, p.screen.copia.data());
+  dump_frame(p, p.screen.composition.data());
   EXPECT_FALSE(p.fli.palette_pending);
 }
 
@@ -158,8 +158,8 @@ TEST_F(FliPlayer, FullScreenFrameIsRestored) {
   start_fli("full.fli");
   ASSERT_EQ(frame(), 1);
   ASSERT_TRUE(shows(g));
-  restore(p.screen, p.screen.copia.data(), p.screen.copia2.data());
-  EXPECT_EQ(0, std::memcmp(p.screen.copia.data(), g.pixels.data(), g.pixels.size()));
+  restore(p.screen, p.screen.composition.data(), p.screen.background.data());
+  EXPECT_EQ(0, std::memcmp(p.screen.composition.data(), g.pixels.data(), g.pixels.size()));
 }
 
 TEST_F(FliPlayer, Errors) {
@@ -175,8 +175,8 @@ TEST_F(FliPlayer, Errors) {
   EXPECT_EQ(start_error("cut.fli"), 0);
   EXPECT_EQ(frames(2), (std::vector<int>{0, 0}));
   // Ignored, the result is 0 and nothing is open.
-  p.errors.omitidos[p.errors.nomitidos++] = 130;
-  p.errors.omitidos[p.errors.nomitidos++] = 147;
+  p.errors.ignored[p.errors.ignored_count++] = 130;
+  p.errors.ignored[p.errors.ignored_count++] = 147;
   EXPECT_EQ(start_fli("missing.fli"), 0);
   EXPECT_EQ(frame(), 0);
   EXPECT_EQ(start_fli("bad.fli"), 0);

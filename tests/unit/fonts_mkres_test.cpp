@@ -31,9 +31,9 @@ TEST_F(FontsMkres, TrueTypeFontsBecomeFontsThePlayerDraws) {
   for (int c = 'A'; c <= 'Z'; c++) ASSERT_GT(p.fonts.glyphs[n][c].width, 0) << char(c);
   // Only the ink colour is drawn; capitals share their top row.
   call(builtin::write, {n, 10, 10, 0, str("Tl")});
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   int ink = 0;
-  for (uint8_t v : p.screen.copia) {
+  for (uint8_t v : p.screen.composition) {
     if (v) {
       ASSERT_EQ(v, 77);
       ink++;

@@ -82,7 +82,7 @@ TEST_F(FontsTable, LyingCharacterRecordsLoadOnlyWhatIsSafe) {
   EXPECT_EQ(p.fonts.f_i[n].max_height, 5);
   // Writing them draws only the sound character.
   call(builtin::write, {n, 0, 0, 0, str("abcde")});
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(ink_box()[3], 4);
 }
 
@@ -90,25 +90,25 @@ TEST_F(FontsTable, APaletteChangeReloadsTheFileOnceAndRemapsFromItsColours) {
   // The font's palette is the fixture's; the screen palette is greyscale.
   std::vector<uint8_t> img = fnt_image({{'a', 2, 2, 0, 200}});
   write_bytes("pal.fnt", img);
-  for (int i = 0; i < 256; i++) std::memset(p.palette.paleta + 3 * i, i / 4, 3);
+  for (int i = 0; i < 256; i++) std::memset(p.palette.rgb + 3 * i, i / 4, 3);
   auto crc = [](const uint8_t* pal) {
     uint32_t c = 0;
     for (int i = 0; i < 768; i++) c = (c + pal[i]) * 2u;
     return c;
   };
-  p.palette.palcrc = crc(p.palette.paleta);
-  p.palette.adaptar_paleta = true;
+  p.palette.checksum = crc(p.palette.rgb);
+  p.palette.forced = true;
   const int n = call(builtin::load_fnt, {str("pal.fnt")});
   ASSERT_EQ(n, 1);
   const uint8_t* pix = p.fonts.fonts[n] + img.size() - 4;
   const uint8_t first = pix[0];
   EXPECT_NE(first, 200) << "remapped to the screen palette at load";
-  EXPECT_EQ(p.fonts.f_i[n].adapted_crc, p.palette.palcrc);
+  EXPECT_EQ(p.fonts.f_i[n].adapted_crc, p.palette.checksum);
 
   // A new screen palette: the next check reloads the file and maps colour
   // 200 of the file again, not the colour the first mapping gave.
-  for (int i = 0; i < 256; i++) std::memset(p.palette.paleta + 3 * i, 63 - i / 4, 3);
-  p.palette.palcrc = crc(p.palette.paleta);
+  for (int i = 0; i < 256; i++) std::memset(p.palette.rgb + 3 * i, 63 - i / 4, 3);
+  p.palette.checksum = crc(p.palette.rgb);
   const uint8_t want = find_color(p, img[8 + 600], img[8 + 601], img[8 + 602]);
   // Change the file on disk to prove when it is read: same length, the
   // character's colour 201 instead of 200.
@@ -117,7 +117,7 @@ TEST_F(FontsTable, APaletteChangeReloadsTheFileOnceAndRemapsFromItsColours) {
   checkpal_font(p, n);
   EXPECT_EQ(pix[1], want);
   EXPECT_EQ(pix[0], find_color(p, img[8 + 603], img[8 + 604], img[8 + 605])) << "read from the file";
-  EXPECT_EQ(p.fonts.f_i[n].adapted_crc, p.palette.palcrc);
+  EXPECT_EQ(p.fonts.f_i[n].adapted_crc, p.palette.checksum);
   // Later checks do nothing until the palette changes again.
   fs::remove("pal.fnt");
   pix = p.fonts.fonts[n] + img.size() - 4;
@@ -125,8 +125,8 @@ TEST_F(FontsTable, APaletteChangeReloadsTheFileOnceAndRemapsFromItsColours) {
   checkpal_font(p, n);
   EXPECT_EQ(pix[1], kept);
   // A file of another length is not taken: the colours stay.
-  for (int i = 0; i < 256; i++) std::memset(p.palette.paleta + 3 * i, (i * 7) & 63, 3);
-  p.palette.palcrc = crc(p.palette.paleta);
+  for (int i = 0; i < 256; i++) std::memset(p.palette.rgb + 3 * i, (i * 7) & 63, 3);
+  p.palette.checksum = crc(p.palette.rgb);
   img.push_back(0);
   write_bytes("pal.fnt", img);
   checkpal_font(p, n);

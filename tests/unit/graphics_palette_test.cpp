@@ -19,7 +19,7 @@ mkres::Palette distinct_palette() {
 }
 
 bool screen_palette_is(const Player& p, const mkres::Palette& pal) {
-  return std::memcmp(p.palette.paleta, pal.data(), 768) == 0;
+  return std::memcmp(p.palette.rgb, pal.data(), 768) == 0;
 }
 
 TEST(GraphicsPalette, OnlyTheFirstPaletteBearingFileSetsTheScreenPalette) {
@@ -27,10 +27,10 @@ TEST(GraphicsPalette, OnlyTheFirstPaletteBearingFileSetsTheScreenPalette) {
   Player& p = t.p;
   mkres::Palette a = mkres::test_palette(), b = other_palette();
   ASSERT_EQ(new_map(p, 2, 2, 0, 0, 3), 1000) << "new_map carries no palette";
-  EXPECT_FALSE(p.palette.paleta_cargada);
+  EXPECT_FALSE(p.palette.adopted_from_file);
   ASSERT_EQ(load_fpg_image(p, mkres::fpg_bytes({graphic(1, 2, 2, 40)}, a)), 0);
   EXPECT_TRUE(screen_palette_is(p, a));
-  EXPECT_TRUE(p.palette.paleta_cargada);
+  EXPECT_TRUE(p.palette.adopted_from_file);
   ASSERT_EQ(load_fpg_image(p, mkres::fpg_bytes({graphic(1, 2, 2, 40)}, b)), 1);
   int32_t code = load_map_image(p, mkres::map_bytes(graphic(1, 2, 2, 41), b));
   ASSERT_NE(code, 0);
@@ -44,7 +44,7 @@ TEST(GraphicsPalette, ComponentsAboveSixtyThreeAreLimited) {
   mkres::Palette loud;
   loud.fill(200);
   ASSERT_EQ(load_fpg_image(t.p, mkres::fpg_bytes({}, loud)), 0);
-  for (int i = 0; i < 768; i++) ASSERT_EQ(t.p.palette.paleta[i], 63);
+  for (int i = 0; i < 768; i++) ASSERT_EQ(t.p.palette.rgb[i], 63);
 }
 
 TEST(GraphicsPalette, LoadPalReadsEveryPaletteBearingKindOfFile) {
@@ -95,7 +95,7 @@ TEST(GraphicsPalette, LoadPalErrors) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(raised_error([&] { load_pal(t.p, c.name); }), c.error);
   }
-  EXPECT_FALSE(t.p.palette.paleta_cargada);
+  EXPECT_FALSE(t.p.palette.adopted_from_file);
 }
 
 TEST(GraphicsPalette, ForcedPaletteRemapsLaterGraphicsAndRefusesLoadPal) {
@@ -142,7 +142,7 @@ TEST(GraphicsPalette, ForcePalOfAMissingFileForcesNothing) {
   GraphicsPlayer t;
   t.p.errors.ignore_errors = true;
   EXPECT_EQ(force_pal(t.p, false, "/nonexistent/x.pal"), 0);
-  EXPECT_FALSE(t.p.palette.adaptar_paleta);
+  EXPECT_FALSE(t.p.palette.forced);
 }
 
 TEST(GraphicsMap, AMapBecomesARuntimeGraphicInPlace) {
@@ -205,7 +205,7 @@ TEST(GraphicsMap, ErrorsOfLoadMap) {
     t.p.errors.ignore_errors = true;
     EXPECT_EQ(load_map(t.p, c.name), 0);
     EXPECT_EQ(t.p.graphics.g[0].grf[1000], nullptr);
-    EXPECT_FALSE(t.p.palette.paleta_cargada) << "a refused file adopts no palette";
+    EXPECT_FALSE(t.p.palette.adopted_from_file) << "a refused file adopts no palette";
   }
 }
 

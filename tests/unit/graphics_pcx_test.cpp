@@ -59,7 +59,7 @@ TEST(GraphicsPcx, FilesWrittenByImageMagickDecodeToTheirPictures) {
     grec::centre(r, cx, cy);
     EXPECT_EQ(cx, w / 2);
     EXPECT_EQ(cy, h / 2);
-    const uint8_t* pal = t.p.palette.paleta;  // the first palette loaded is adopted
+    const uint8_t* pal = t.p.palette.rgb;  // the first palette loaded is adopted
     int wrong = 0;
     for (int i = 0; i < w * h; i++) {
       const uint8_t* want = &ppm[header + 3 * static_cast<size_t>(i)];
@@ -96,15 +96,15 @@ TEST(GraphicsPcx, DataEndingEarlyLeaveTheRestClearAndThePaletteAlone) {
   for (size_t keep : {size_t{170}, size_t{300}, whole.size() - 769, whole.size() - 700, whole.size() - 1}) {
     SCOPED_TRACE(keep);
     GraphicsPlayer t;
-    std::memset(t.p.palette.paleta, 9, 768);
+    std::memset(t.p.palette.rgb, 9, 768);
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(keep));
     int32_t code = load_map_image(t.p, std::move(cut));
     ASSERT_NE(code, 0);
     const uint8_t* px = grec::pixels(graphic_lookup(t.p, 0, code));
     EXPECT_EQ(px[pixels.size() - 1], keep >= whole.size() - 769 ? pixels.back() : 0);
     if (keep < whole.size() - 768) {
-      EXPECT_EQ(t.p.palette.paleta[5], 9) << "no palette to adopt";
-      EXPECT_FALSE(t.p.palette.paleta_cargada);
+      EXPECT_EQ(t.p.palette.rgb[5], 9) << "no palette to adopt";
+      EXPECT_FALSE(t.p.palette.adopted_from_file);
     }
   }
 }

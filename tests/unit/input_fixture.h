@@ -57,15 +57,15 @@ inline std::unique_ptr<Player> make_player(FakePlatform** fake = nullptr) {
   if (fake) *fake = f.get();
   p->platform = std::move(f);
   alloc_colour_tables(*p);
-  sdlkeyinit(*p);
+  init_keyboard(*p);
   return p;
 }
 
 // Calls built-in `number` with `args` and returns its result.
 inline int32_t call(Player& p, int number, std::initializer_list<int32_t> args) {
-  for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+  for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
   call_builtin(p, number);
-  return p.vm.pila[p.vm.sp--];
+  return p.vm.stack[p.vm.sp--];
 }
 
 inline int32_t& global_word(Player& p, int index) { return p.vm.mem[index]; }

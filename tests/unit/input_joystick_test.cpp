@@ -33,11 +33,16 @@ class VirtualDevice {
   bool ok() const { return ok_; }
   void axis(int a, int16_t v) {
     SDL_JoystickSetVirtualAxis(js_, a, v);
-    Joystick::update();
+    update();
   }
   void button(int b, bool held) {
     SDL_JoystickSetVirtualButton(js_, b, held ? 1 : 0);
-    Joystick::update();
+    update();
+  }
+  // Reads the device state now, as the event pump would.
+  static void update() {
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
   }
 
  private:
@@ -51,9 +56,9 @@ TEST(InputJoystick, PlainJoystickWithAHat) {
   if (!dev.ok()) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
   auto p = make_player();
   init_joystick(*p);
-  ASSERT_TRUE(p->input.ornjoy);
+  ASSERT_TRUE(p->input.joystick_device);
   EXPECT_EQ(p->vm.mem[global::joystick_on], 1);
-  EXPECT_FALSE(p->input.ornjoy->is_controller());
+  EXPECT_FALSE(p->input.joystick_device->is_controller());
   dev.axis(0, -250);
   dev.axis(1, 32767);
   dev.button(2, true);
@@ -73,7 +78,7 @@ TEST(InputJoystick, JoystickWithoutAHatIsGivenUp) {
   if (!dev.ok()) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
   auto p = make_player();
   init_joystick(*p);
-  EXPECT_FALSE(p->input.ornjoy);
+  EXPECT_FALSE(p->input.joystick_device);
   EXPECT_EQ(p->vm.mem[global::joystick_on], 1);
   dev.axis(0, 20000);
   EXPECT_EQ(call(*p, kGetJoyPosition, {0}), 0);
@@ -84,8 +89,8 @@ TEST(InputJoystick, GameControllerUsesItsButtonsAndSticks) {
   if (!dev.ok()) GTEST_SKIP() << "no virtual controller: " << SDL_GetError();
   auto p = make_player();
   init_joystick(*p);
-  ASSERT_TRUE(p->input.ornjoy);
-  if (!p->input.ornjoy->is_controller()) GTEST_SKIP() << "SDL gave the virtual controller no mapping";
+  ASSERT_TRUE(p->input.joystick_device);
+  if (!p->input.joystick_device->is_controller()) GTEST_SKIP() << "SDL gave the virtual controller no mapping";
   dev.axis(SDL_CONTROLLER_AXIS_RIGHTX, -1000);
   dev.button(SDL_CONTROLLER_BUTTON_B, true);
   EXPECT_EQ(call(*p, kGetJoyPosition, {2}), -10);
@@ -99,7 +104,7 @@ TEST(InputJoystick, HeadlessPlayersUseNoJoystick) {
   auto p = make_player();
   static_cast<testing::FakePlatform&>(*p->platform).is_headless = true;
   init_joystick(*p);
-  EXPECT_FALSE(p->input.ornjoy);
+  EXPECT_FALSE(p->input.joystick_device);
   EXPECT_EQ(p->vm.mem[global::joystick_on], 0);
 }
 

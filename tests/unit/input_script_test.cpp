@@ -28,8 +28,8 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
   auto events = parse_input_script(text, "script");
   ASSERT_EQ(events.size(), 12u);
   EXPECT_EQ(events[0].ev.kind, EventKind::key_down);
-  EXPECT_EQ(events[0].ev.key, keycode::lshift);
-  EXPECT_EQ(events[1].ev.key, 'a');
+  EXPECT_EQ(events[0].ev.key, Key::lshift);
+  EXPECT_EQ(events[1].ev.key, Key::a);
   EXPECT_EQ(events[2].ev.kind, EventKind::text);
   EXPECT_EQ(events[2].ev.text, 'A');
   EXPECT_EQ(events[3].ev.text, ' ');
@@ -40,11 +40,13 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
   EXPECT_EQ(events[5].ev.which, 1);
   EXPECT_EQ(events[6].ev.kind, EventKind::button_up);
   EXPECT_EQ(events[7].ev.kind, EventKind::key_up);
-  EXPECT_EQ(events[7].ev.key, '#');
+  EXPECT_EQ(events[7].ev.key, Key::other);
+  EXPECT_EQ(events[7].ev.hardware, key_from_name("#").hardware);
   EXPECT_EQ(events[8].ev.kind, EventKind::quit);
   EXPECT_EQ(events[8].frame, 6);
-  EXPECT_EQ(events[9].ev.key, key_from_name("Keypad #"));
-  EXPECT_EQ(events[10].ev.key, keycode::lctrl);
+  EXPECT_EQ(events[9].ev.key, Key::other);
+  EXPECT_EQ(events[9].ev.hardware, key_from_name("Keypad #").hardware);
+  EXPECT_EQ(events[10].ev.key, Key::lctrl);
   EXPECT_EQ(events[11].ev.text, 'z');
 }
 
@@ -85,10 +87,10 @@ std::vector<FrameView> run_frames(const std::string& script, int frames, Player*
   for (int f = 0; f < frames; f++) {
     p->vm.mem[global::ascii] = 0;
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     readmouse(*p);  // pumps again in the same frame: nothing is applied twice
     seen.push_back({p->vm.mem[global::scan_code], p->vm.mem[global::ascii], p->vm.mem[global::shift_state],
-                    p->input.kbdFLAGS[30]});
+                    p->input.held_keys[30]});
     p->timing.frames++;
   }
   if (out) *out = p.get();
@@ -122,7 +124,7 @@ TEST(InputScript, AltXAndQuitRequestTheEnd) {
     run_frames(script, 2, nullptr, &p);
     EXPECT_FALSE(quit_requested(*p)) << script;
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     EXPECT_TRUE(quit_requested(*p)) << script;
   }
 }
@@ -142,7 +144,7 @@ TEST(InputScript, HeldScriptedKeyRepeatsWithTheClock) {
   std::vector<int> repeat_frames;
   for (int f = 1; f <= 12; f++) {
     p->vm.mem[global::scan_code] = 0;
-    tecla(*p);
+    poll_input(*p);
     if (p->vm.mem[global::scan_code] == 77) repeat_frames.push_back(f);
     p->timing.frames++;
     fake.now += 42;  // about 24 frames a second
@@ -154,12 +156,12 @@ TEST(InputScript, HeldScriptedKeyRepeatsWithTheClock) {
 TEST(InputScript, NothingIsAppliedDuringTheSplash) {
   auto p = make_player();
   p->input.script = parse_input_script("1 key_down a\n", "script");
-  p->timing.splashtime = 5000;
-  tecla(*p);
-  EXPECT_EQ(p->input.kbdFLAGS[30], 0);
-  p->timing.splashtime = 0;
-  tecla(*p);
-  EXPECT_EQ(p->input.kbdFLAGS[30], 1);
+  p->timing.splash_duration = 5000;
+  poll_input(*p);
+  EXPECT_EQ(p->input.held_keys[30], 0);
+  p->timing.splash_duration = 0;
+  poll_input(*p);
+  EXPECT_EQ(p->input.held_keys[30], 1);
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ constexpr int kKey = 1, kGetJoyButton = 70, kGetJoyPosition = 71;
 InputEvent key_event(EventKind kind, const char* name, uint32_t mods = 0, bool repeat = false) {
   InputEvent ev;
   ev.kind = kind;
-  ev.key = key_from_name(name);
-  ev.scancode = scancode_from_key(ev.key);
+  const KeyCode code = key_from_name(name);
+  ev.key = code.key;
+  ev.hardware = code.hardware;
   ev.mods = mods;
   ev.repeat = repeat;
   return ev;
@@ -35,7 +36,7 @@ InputEvent text(char c) {
 void frame_input(Player& p) {
   p.vm.mem[global::ascii] = 0;
   p.vm.mem[global::scan_code] = 0;
-  tecla(p);
+  poll_input(p);
 }
 
 struct ScanCase {
@@ -54,15 +55,13 @@ TEST(InputKeys, KeysTranslateToPcScanCodes) {
       {"Home", 71},      {"Up", 72},       {"Keypad -", 74},   {"Right", 77},       {"Keypad +", 78},
       {"Delete", 83},    {"F12", 88},      {"Keypad 5", 0},    {"Keypad .", 0},     {"Left GUI", 0},
   };
-  auto p = make_player();
   for (const auto& c : cases) {
-    int32_t key = key_from_name(c.name);
-    ASSERT_NE(key, 0) << c.name;
-    int i = key_table_index(key);
-    ASSERT_GE(i, 0) << c.name;
-    EXPECT_EQ(p->input.sdl2key[i], c.scan_code) << c.name;
+    const Key key = key_from_name(c.name).key;
+    ASSERT_NE(key, Key::none) << c.name;
+    EXPECT_EQ(pc_scan_code(key), c.scan_code) << c.name;
   }
-  EXPECT_EQ(key_table_index(0x7FFFFFFF), -1);
+  EXPECT_EQ(key_from_name("Nosuchkey").key, Key::none);
+  EXPECT_EQ(pc_scan_code(Key::other), 0);
 }
 
 struct AsciiCase {
@@ -96,7 +95,7 @@ TEST(InputKeys, AsciiScanCodeAndShiftState) {
     EXPECT_EQ(p->vm.mem[global::ascii], c.ascii) << c.what;
     EXPECT_EQ(p->vm.mem[global::scan_code], c.scan_code) << c.what;
     EXPECT_EQ(p->vm.mem[global::shift_state], c.shift_state) << c.what;
-    EXPECT_EQ(p->input.kbdFLAGS[c.scan_code], 1) << c.what;
+    EXPECT_EQ(p->input.held_keys[c.scan_code], 1) << c.what;
   }
 }
 
@@ -279,7 +278,7 @@ TEST(InputMouse, ProgramWritesMoveTheSystemPointerAtFrameEnd) {
 
 TEST(InputBuiltins, KeyAndJoystickArguments) {
   auto p = make_player();
-  p->input.kbdFLAGS[127] = 1;
+  p->input.held_keys[127] = 1;
   EXPECT_EQ(call(*p, kKey, {127}), 1);
   EXPECT_EQ(call(*p, kKey, {1}), 0);
   EXPECT_THROW(call(*p, kKey, {0}), PlayerExit);
@@ -298,7 +297,7 @@ TEST(InputBuiltins, KeyAndJoystickArguments) {
 
 TEST(InputKeys, KeyHeldReadsTheTableSafely) {
   auto p = make_player();
-  p->input.kbdFLAGS[29] = 1;
+  p->input.held_keys[29] = 1;
   EXPECT_TRUE(key_held(*p, 29));
   EXPECT_FALSE(key_held(*p, 30));
   EXPECT_FALSE(key_held(*p, -1));

@@ -19,7 +19,7 @@ struct Mode7Fixture : PaintFixture {
       m7(n, m7_field::focus) = 256;
     }
     for (int i = 0; i < kBlocks; ++i) slot_of(i, slot::id) = block(i);
-    p.vm.id_init = block(0);
+    p.vm.main_block = block(0);
   }
 
   int32_t& m7(int n, int field) { return mem(global::m7 + n * global::m7_entry_words + field); }
@@ -35,14 +35,14 @@ struct Mode7Fixture : PaintFixture {
   void window(int n, int32_t graph1, int32_t graph2, int32_t x, int32_t y, int32_t angle,
               int32_t distance = 0) {
     ASSERT_EQ(call(builtin::start_mode7, {n, 0, graph1, graph2, 0, 100}), 0);
-    ASSERT_TRUE(p.mode7.im7[n].on);
+    ASSERT_TRUE(p.mode7.windows[n].on);
     floor_process(kCamera, 0, x, y);
     slot_of(kCamera, slot::angle) = angle;
     m7(n, m7_field::camera) = block(kCamera);
     m7(n, m7_field::distance) = distance;
   }
 
-  void clear_screen(uint8_t c) { std::fill(p.screen.copia.begin(), p.screen.copia.end(), c); }
+  void clear_screen(uint8_t c) { std::fill(p.screen.composition.begin(), p.screen.composition.end(), c); }
 };
 
 }  // namespace ornqx::test

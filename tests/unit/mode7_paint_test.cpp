@@ -102,8 +102,8 @@ TEST_F(Mode7Paint, WindowPartlyOffTheScreenIsClipped) {
   const int32_t floor = graphic(64, 64, 5);
   window(0, floor, 0, 10, 32, 0);
   // The region keeps a size larger than the screen after a mode change.
-  p.mode7.im7[0].x = -100, p.mode7.im7[0].y = -50;
-  p.mode7.im7[0].width = 1000, p.mode7.im7[0].height = 900;
+  p.mode7.windows[0].x = -100, p.mode7.windows[0].y = -50;
+  p.mode7.windows[0].width = 1000, p.mode7.windows[0].height = 900;
   clear_screen(77);
   paint();
   EXPECT_EQ(screen(319, 199), 5);
@@ -145,8 +145,13 @@ TEST_F(Mode7Sprites, SpriteToTheSideIsOffsetAndClippedToTheWindow) {
   EXPECT_EQ(screen(160, 118), 1);
   // In a window of columns 0..199, a wide sprite standing on its right edge
   // is cut there.
+  // (Restarting the window removes the processes that stood only on it:
+  // the camera is placed again, in blocks that count as in use again.)
   define_region(p, 1, 0, 0, 200, 200);
+  const int32_t blocks_in_use = p.vm.last_block;
   call(builtin::start_mode7, {0, 0, floor, 0, 1, 100});
+  p.vm.last_block = blocks_in_use;
+  floor_process(kCamera, 0, 1000, 1000);
   floor_process(1, graphic(40, 10, 7), 1100, 1061);
   clear_screen(0);
   paint();

@@ -11,8 +11,8 @@ namespace {
 using Mode7Window = Mode7Fixture;
 
 TEST_F(Mode7Window, SineAndCosineTablesHaveExactQuartersAndSymmetry) {
-  const auto& s = p.mode7.seno;
-  const auto& c = p.mode7.coseno;
+  const auto& s = p.mode7.sine;
+  const auto& c = p.mode7.cosine;
   struct Exact {
     int i;
     int32_t sin, cos;
@@ -51,7 +51,7 @@ TEST_F(Mode7Window, StartErrors) {
                         Case{132, 0, 0, 1500, 1501, 0}}) {
     SCOPED_TRACE(c.error);
     expect_error(c.error, builtin::start_mode7, {c.n, c.file, c.g1, c.g2, c.region, 100});
-    for (const auto& w : p.mode7.im7) EXPECT_FALSE(w.on);
+    for (const auto& w : p.mode7.windows) EXPECT_FALSE(w.on);
   }
   expect_error(131, builtin::stop_mode7, {10});
 }
@@ -64,7 +64,7 @@ TEST_F(Mode7Window, StartChoosesFloorAndOutsideGraphics) {
   for (const Case& c : {Case{floor, square, floor, square}, Case{floor, odd, floor, 0}, Case{floor, 0, floor, 0},
                         Case{floor, 1999, floor, 0}, Case{0, square, square, 0}, Case{1999, odd, odd, 0}}) {
     ASSERT_EQ(call(builtin::start_mode7, {3, 0, c.g1, c.g2, 0, 77}), 0);
-    const auto& w = p.mode7.im7[3];
+    const auto& w = p.mode7.windows[3];
     EXPECT_TRUE(w.on);
     EXPECT_EQ(w.floor_code, c.floor) << c.g1 << " " << c.g2;
     EXPECT_EQ(w.outside_code, c.outside) << c.g1 << " " << c.g2;
@@ -90,7 +90,7 @@ TEST_F(Mode7Window, StopRemovesFloorProcessesNoWindowShows) {
   const int32_t floor = graphic(8, 8, 1);
   call(builtin::start_mode7, {0, 0, floor, 0, 0, 100});
   call(builtin::start_mode7, {1, 0, floor, 0, 0, 100});
-  p.vm.procesos = 5;
+  p.vm.live_processes = 5;
   floor_process(1, 0, 0, 0), slot_of(1, slot::view_mask) = 1;  // window 0 only
   floor_process(2, 0, 0, 0), slot_of(2, slot::view_mask) = 2;  // window 1 only
   floor_process(3, 0, 0, 0), slot_of(3, slot::view_mask) = 0;  // every window
@@ -105,6 +105,36 @@ TEST_F(Mode7Window, StopRemovesFloorProcessesNoWindowShows) {
   call(builtin::stop_mode7, {1});
   for (int i : {2, 3}) EXPECT_EQ(slot_of(i, slot::status), status::free) << i;
   EXPECT_EQ(slot_of(4, slot::status), status::alive);
+}
+
+// Restarting an active window stops it first, and a change of video mode
+// stops every window: both remove the floor processes only those windows
+// showed, as stop_mode7 does.
+TEST_F(Mode7Window, RestartAndModeChangeRemoveFloorProcessesNoWindowShows) {
+  const int32_t floor = graphic(8, 8, 1);
+  struct Case {
+    const char* how;
+    void (*stop)(Mode7Window&, int32_t floor);
+    bool window1_process_stays;
+  };
+  const Case cases[] = {
+      {"restart", [](Mode7Window& t, int32_t g) { t.call(builtin::start_mode7, {0, 0, g, 0, 0, 100}); }, true},
+      {"mode change", [](Mode7Window& t, int32_t) { stop_all_mode7(t.p); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    call(builtin::start_mode7, {0, 0, floor, 0, 0, 100});
+    call(builtin::start_mode7, {1, 0, floor, 0, 0, 100});
+    p.vm.live_processes = 4;
+    floor_process(1, 0, 0, 0), slot_of(1, slot::view_mask) = 1;  // window 0 only
+    floor_process(2, 0, 0, 0), slot_of(2, slot::view_mask) = 2;  // window 1 only
+    process(3, 0, 0, 0, 0);                                       // a screen process
+    c.stop(*this, floor);
+    EXPECT_EQ(slot_of(1, slot::status), status::free);
+    EXPECT_EQ(slot_of(2, slot::status), c.window1_process_stays ? status::alive : status::free);
+    EXPECT_EQ(slot_of(3, slot::status), status::alive);
+    stop_all_mode7(p);
+  }
 }
 
 }  // namespace

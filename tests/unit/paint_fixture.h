@@ -19,11 +19,11 @@ struct PaintFixture : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(p.vm.allocate(40000));
-    p.vm.iloc_len = kBlockWords;
-    p.vm.id_start = kFirstBlock;
-    p.vm.id_end = kFirstBlock + (kBlocks - 1) * kBlockWords;
+    p.vm.block_words = kBlockWords;
+    p.vm.first_block = kFirstBlock;
+    p.vm.last_block = kFirstBlock + (kBlocks - 1) * kBlockWords;
     alloc_screen_buffers(p);
-    for (Region& r : p.screen.region) r = {0, p.screen.vga_an, 0, p.screen.vga_al};
+    for (Region& r : p.screen.region) r = {0, p.screen.width, 0, p.screen.height};
     alloc_colour_tables(p);
     init_graphic_store(p);
     // Mouse pointer, texts and drawings far behind everything, not shown.
@@ -66,20 +66,20 @@ struct PaintFixture : ::testing::Test {
   }
   uint8_t* pixels_of(int32_t file, int32_t code) { return grec::pixels(p.graphics.g[file].grf[code]); }
 
-  uint8_t screen(int32_t x, int32_t y) const { return p.screen.copia[size_t(y) * p.screen.vga_an + x]; }
-  uint8_t background(int32_t x, int32_t y) const { return p.screen.copia2[size_t(y) * p.screen.vga_an + x]; }
+  uint8_t screen(int32_t x, int32_t y) const { return p.screen.composition[size_t(y) * p.screen.width + x]; }
+  uint8_t background(int32_t x, int32_t y) const { return p.screen.background[size_t(y) * p.screen.width + x]; }
 
   // Calls a built-in with its arguments on the stack; returns its result.
   int32_t call(void (*routine)(Player&), std::initializer_list<int32_t> args) {
     p.vm.sp = 10;
-    for (int32_t a : args) p.vm.pila[++p.vm.sp] = a;
+    for (int32_t a : args) p.vm.stack[++p.vm.sp] = a;
     if (args.size() == 0) {
       routine(p);
-      return p.vm.pila[p.vm.sp];
+      return p.vm.stack[p.vm.sp];
     }
     const int32_t first = 11;
     routine(p);
-    return p.vm.pila[first];
+    return p.vm.stack[first];
   }
 
   // Runs a built-in that must stop the player with run-time error n.

@@ -24,7 +24,7 @@ TEST_F(MapDraw, PutDrawsIntoTheBackgroundClippedToTheScreen) {
 }
 
 TEST_F(MapDraw, PutScreenPlacesTheTopLeftCornerAndClearsTheRest) {
-  std::fill(p.screen.copia2.begin(), p.screen.copia2.end(), 9);
+  std::fill(p.screen.background.begin(), p.screen.background.end(), 9);
   const int32_t g = graphic(30, 20, 6, 25, 3);
   EXPECT_EQ(call(builtin::put_screen, {0, g}), 0);
   EXPECT_EQ(background(0, 0), 6);
@@ -81,7 +81,7 @@ TEST_F(MapDraw, BlockCopyCopiesOnlyWhatFitsAndSkipsTransparentPixels) {
 
 TEST_F(MapDraw, ScreenCopyScalesARegionIntoAGraphic) {
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) p.screen.copia[y * 320 + x] = static_cast<uint8_t>(x + 7 * y);
+    for (int x = 0; x < 320; ++x) p.screen.composition[y * 320 + x] = static_cast<uint8_t>(x + 7 * y);
   const int32_t g = graphic(170, 110, 0);
   EXPECT_EQ(call(builtin::screen_copy, {0, 0, g, 5, 5, 160, 100}), 0);
   const uint8_t* d = pixels_of(0, g);
@@ -125,7 +125,7 @@ TEST_F(MapDraw, ConvertPaletteMapsEveryPixel) {
   EXPECT_EQ(px[2], 0);
   EXPECT_EQ(px[3], 248);
   expect_error(136, builtin::convert_palette, {0, g, 0});
-  expect_error(136, builtin::convert_palette, {0, g, p.vm.imem_max - 100});
+  expect_error(136, builtin::convert_palette, {0, g, p.vm.process_area_end - 100});
   expect_error(121, builtin::convert_palette, {0, 1999, table});
 }
 

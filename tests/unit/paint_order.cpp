@@ -19,7 +19,7 @@ TEST_F(PaintOrder, DeeperFirstAndLowerBlockFirstOnTies) {
   };
   // Block 0 shows colour 1, block 1 colour 2, on the same pixels.
   for (const Case& c : {Case{0, 0, 2}, Case{5, 0, 2}, Case{0, 5, 1}, Case{-7, -7, 2}, Case{INT_MAX, INT_MAX - 1, 2}}) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
     process(0, graphic(4, 4, 1), 50, 50, c.z0);
     process(1, graphic(4, 4, 2), 50, 50, c.z1);
     paint();
@@ -55,7 +55,7 @@ TEST_F(PaintOrder, TextAndDrawingLayersWinTiesAndArePaintedFirst) {
   for (const Case& c : {Case{0, 0, -1000000, 1}, Case{0, -1, -1000000, ink}, Case{0, 1, -1000000, 1},
                         Case{1000, 5, 5, ink}, Case{1000, 5, 4, 200}, Case{1000, 4, 5, ink},
                         Case{5, 9, 5, 1}}) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
     init_drawings(p);
     if (c.drawing_depth != -1000000) call(builtin::draw, {3, 200, 15, 0, 16, 16, 40, 40});
     process(0, graphic(16, 16, 1, 0, 0), 18, 18, c.process_z);
@@ -76,7 +76,7 @@ TEST_F(PaintOrder, WhichProcessesArePainted) {
   for (const Case& c : {Case{status::alive, 0, 0, true}, Case{status::frozen, 0, 0, true},
                         Case{status::sleeping, 0, 0, false}, Case{status::killed, 0, 0, false},
                         Case{status::alive, 1, 0, false}, Case{status::alive, 0, INT_MIN, false}}) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
     process(0, g, 10, 10, c.z);
     slot_of(0, slot::status) = c.status;
     slot_of(0, slot::coord_type) = c.coord_type;
@@ -133,7 +133,7 @@ TEST_F(PaintOrder, AngleTableChoosesGraphicAndWritesSlotsBack) {
   for (const Case& c : {Case{100000, 100000, g[1], false}, Case{350000, 350000, g[0], false},
                         Case{-10000, 350000, g[0], false}, Case{720000 + 200000, 200000, g[2], false},
                         Case{280000, 280000, g[3], true}, Case{0, 0, g[0], false}}) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
     slot_of(0, slot::angle) = c.angle;
     paint();
     EXPECT_EQ(slot_of(0, slot::graph), c.graph) << "angle " << c.angle;
@@ -145,7 +145,7 @@ TEST_F(PaintOrder, AngleTableChoosesGraphicAndWritesSlotsBack) {
   }
   // Tables of no entries or more than 256 are not drawn.
   for (int32_t n : {0, 257, -1}) {
-    std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+    std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
     mem(table) = n;
     paint();
     EXPECT_EQ(screen(100, 100), 0);
@@ -174,11 +174,11 @@ TEST_F(PaintOrder, RegionsClipAndLimitTheRecordedBox) {
   EXPECT_EQ(slot_of(0, slot::box_x1), 20);
   EXPECT_EQ(slot_of(0, slot::box_y1), 40);
   // Wholly outside the region: nothing drawn, nothing recorded.
-  std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0);
+  std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0);
   slot_of(0, slot::x) = 100;
   paint();
   EXPECT_EQ(slot_of(0, slot::box_x1), -1);
-  for (uint8_t v : p.screen.copia) ASSERT_EQ(v, 0);
+  for (uint8_t v : p.screen.composition) ASSERT_EQ(v, 0);
   // A region left beyond a smaller screen never lets a painter past the buffer.
   p.screen.region[3] = {300, 900, 190, 700};
   slot_of(0, slot::x) = 316, slot_of(0, slot::y) = 196;
@@ -224,8 +224,8 @@ TEST_F(PaintOrder, ScrollProcessesAreClippedToTheirWindowAndPlacedOnThePlane) {
   slot_of(0, slot::region) = 7;
   p.screen.region[7] = {0, 1, 0, 1};
   p.paint.scroll_view = {true, 100, 50, 50, 30, 1000, 2000};
-  p.paint.ide = block(0);
-  pinta_sprite(p);
+  p.paint.painted_process = block(0);
+  paint_process(p);
   EXPECT_EQ(screen(110, 55), 6);
   EXPECT_EQ(screen(149, 58), 6);
   EXPECT_EQ(screen(150, 55), 0);
@@ -242,7 +242,7 @@ TEST_F(PaintOrder, PaintedBoxesAreMarkedForTheRestore) {
   namespace f = global::mouse_field;
   m[f::x] = 200, m[f::y] = 11, m[f::z] = 0, m[f::graph] = graphic(4, 2, 3, 0, 0), m[f::size] = 100;
   paint();
-  init_volcado(p.screen);
+  clear_dirty_spans(p.screen);
   mark_painted_boxes(p, false);
   for (int row = 0; row < 200; ++row) {
     const ScanRow& r = p.screen.scan[row];

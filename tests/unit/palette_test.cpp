@@ -20,9 +20,9 @@ constexpr int kFade = 14, kFadeOn = 58, kFadeOff = 59, kRollPalette = 68, kSetCo
 // A palette whose every component differs: colour i = (i % 64, (i * 7) % 64, 63 - i % 64).
 void ramp_palette(Player& p) {
   for (int i = 0; i < 256; i++) {
-    p.palette.paleta[i * 3] = static_cast<uint8_t>(i % 64);
-    p.palette.paleta[i * 3 + 1] = static_cast<uint8_t>((i * 7) % 64);
-    p.palette.paleta[i * 3 + 2] = static_cast<uint8_t>(63 - i % 64);
+    p.palette.rgb[i * 3] = static_cast<uint8_t>(i % 64);
+    p.palette.rgb[i * 3 + 1] = static_cast<uint8_t>((i * 7) % 64);
+    p.palette.rgb[i * 3 + 2] = static_cast<uint8_t>(63 - i % 64);
   }
 }
 
@@ -31,9 +31,9 @@ std::unique_ptr<Player> settled_player(FakePlatform** fake = nullptr) {
   auto p = make_player(fake);
   ramp_palette(*p);
   Palette& pal = p->palette;
-  pal.dacout_r = pal.dacout_g = pal.dacout_b = 0;
-  pal.now_dacout_r = pal.now_dacout_g = pal.now_dacout_b = 0;
-  set_paleta(*p);
+  pal.fade_target_r = pal.fade_target_g = pal.fade_target_b = 0;
+  pal.fade_now_r = pal.fade_now_g = pal.fade_now_b = 0;
+  step_fade(*p);
   return p;
 }
 
@@ -62,7 +62,7 @@ TEST_P(FadeSteps, ReachesItsTargetOneStepPerFrame) {
   EXPECT_EQ(p->vm.mem[global::fading], 0);
   const int off[3] = {c.offset_r, c.offset_g, c.offset_b};
   for (int i = 0; i < 768; i++)
-    ASSERT_EQ(p->palette.dac[i], expected_component(p->palette.paleta[i], off[i % 3])) << "byte " << i;
+    ASSERT_EQ(p->palette.dac[i], expected_component(p->palette.rgb[i], off[i % 3])) << "byte " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +78,8 @@ TEST(PaletteFade, HalfwayBrighteningShowsOffsetComponents) {
   auto p = settled_player();
   call(*p, kFade, {200, 100, 100, 8});
   for (int f = 0; f < 4; f++) palette_frame_step(*p);
-  EXPECT_EQ(p->palette.now_dacout_r, -32);
-  for (int c = 0; c < 256; c++) EXPECT_EQ(p->palette.dac[c * 3], std::min(p->palette.paleta[c * 3] + 32, 63));
+  EXPECT_EQ(p->palette.fade_now_r, -32);
+  for (int c = 0; c < 256; c++) EXPECT_EQ(p->palette.dac[c * 3], std::min(p->palette.rgb[c * 3] + 32, 63));
 }
 
 TEST(PaletteFade, FadeOffAndOnTakeEightFramesEach) {
@@ -95,7 +95,7 @@ TEST(PaletteFade, FadeOffAndOnTakeEightFramesEach) {
   for (int i = 0; i < 768; i++) ASSERT_EQ(fake->palette[i], 0);
   call(*p, kFadeOn, {});
   for (int f = 0; f < 8; f++) palette_frame_step(*p);
-  EXPECT_EQ(0, std::memcmp(fake->palette, p->palette.paleta, 768));
+  EXPECT_EQ(0, std::memcmp(fake->palette, p->palette.rgb, 768));
   // Already there: no fade starts.
   call(*p, kFadeOn, {});
   palette_frame_step(*p);
@@ -107,9 +107,9 @@ TEST(PaletteFade, StartUpFadesTheDefaultPaletteInFromBlack) {
   auto p = make_player(&fake);
   init_palette(*p);
   // Adopting the palette took the first step out of black.
-  EXPECT_EQ(p->palette.now_dacout_r, 56);
+  EXPECT_EQ(p->palette.fade_now_r, 56);
   for (int i = 0; i < 768; i++) ASSERT_EQ(fake->palette[i], expected_component(system_dac[i], 56));
-  EXPECT_EQ(0, std::memcmp(p->palette.paleta, system_dac, 768));
+  EXPECT_EQ(0, std::memcmp(p->palette.rgb, system_dac, 768));
   for (int f = 0; f < 7; f++) palette_frame_step(*p);
   EXPECT_EQ(0, std::memcmp(fake->palette, system_dac, 768));
 }
@@ -127,10 +127,10 @@ TEST(PaletteFade, NoUploadWhileTheSplashShows) {
   FakePlatform* fake;
   auto p = settled_player(&fake);
   fake->palette_uploads = 0;
-  p->timing.splashtime = 5000;
+  p->timing.splash_duration = 5000;
   set_dac(*p);
   EXPECT_EQ(fake->palette_uploads, 0);
-  p->timing.splashtime = 0;
+  p->timing.splash_duration = 0;
   set_dac(*p);
   EXPECT_EQ(fake->palette_uploads, 1);
 }
@@ -149,11 +149,11 @@ TEST(PaletteEdit, SetColorFoldsItsArguments) {
   for (const auto& c : cases) {
     auto p = settled_player();
     EXPECT_EQ(call(*p, kSetColor, {c.colour, c.r, c.g, c.b}), c.colour);
-    const uint8_t* got = p->palette.paleta + c.index * 3;
+    const uint8_t* got = p->palette.rgb + c.index * 3;
     EXPECT_EQ(got[0], c.er) << c.colour;
     EXPECT_EQ(got[1], c.eg) << c.colour;
     EXPECT_EQ(got[2], c.eb) << c.colour;
-    EXPECT_EQ(p->timing.activar_paleta, 1);
+    EXPECT_EQ(p->timing.palette_apply_frames, 1);
   }
 }
 
@@ -163,7 +163,7 @@ TEST(PaletteEdit, AnEditIsShownOnceAtTheNextFrame) {
   fake->palette_uploads = 0;
   call(*p, kSetColor, {7, 1, 2, 3});
   call(*p, kSetColor, {8, 1, 2, 3});
-  EXPECT_EQ(p->timing.activar_paleta, 1);
+  EXPECT_EQ(p->timing.palette_apply_frames, 1);
   palette_frame_step(*p);
   EXPECT_EQ(fake->palette_uploads, 1);
   EXPECT_EQ(fake->palette[7 * 3 + 2], 3);
@@ -189,14 +189,14 @@ TEST(PaletteEdit, RollPaletteRotatesOnlyItsBlock) {
   for (const auto& c : cases) {
     auto p = settled_player();
     uint8_t before[768];
-    std::memcpy(before, p->palette.paleta, 768);
+    std::memcpy(before, p->palette.rgb, 768);
     EXPECT_EQ(call(*p, kRollPalette, {c.first, c.count, c.step}), c.first);
     for (auto [to, from] : c.moves)
-      EXPECT_EQ(0, std::memcmp(p->palette.paleta + to * 3, before + from * 3, 3))
+      EXPECT_EQ(0, std::memcmp(p->palette.rgb + to * 3, before + from * 3, 3))
           << c.first << "," << c.count << "," << c.step << ": colour " << to;
     for (int i = 0; i < 256; i++)
       if (i < c.untouched_below || i >= c.untouched_from) {
-        ASSERT_EQ(0, std::memcmp(p->palette.paleta + i * 3, before + i * 3, 3)) << "colour " << i;
+        ASSERT_EQ(0, std::memcmp(p->palette.rgb + i * 3, before + i * 3, 3)) << "colour " << i;
       }
   }
 }
@@ -204,22 +204,22 @@ TEST(PaletteEdit, RollPaletteRotatesOnlyItsBlock) {
 TEST(PaletteEdit, RollingNothingChangesNothing) {
   auto p = settled_player();
   uint8_t before[768];
-  std::memcpy(before, p->palette.paleta, 768);
+  std::memcpy(before, p->palette.rgb, 768);
   call(*p, kRollPalette, {40, 0, 3});
-  EXPECT_EQ(0, std::memcmp(before, p->palette.paleta, 768));
-  EXPECT_EQ(p->timing.activar_paleta, 0);
+  EXPECT_EQ(0, std::memcmp(before, p->palette.rgb, 768));
+  EXPECT_EQ(p->timing.palette_apply_frames, 0);
 }
 
 TEST(PaletteSearch, FindColorSkipsColourZeroAndTheFontInk) {
   auto p = settled_player();
-  std::memset(p->palette.paleta, 40, 768);
+  std::memset(p->palette.rgb, 40, 768);
   // Colour 0 and the ink (1) are exact matches, 9 and 12 tie behind them.
-  for (int c : {0, 1}) std::memset(p->palette.paleta + c * 3, 10, 3);
-  for (int c : {9, 12}) std::memset(p->palette.paleta + c * 3, 11, 3);
-  p->palette.last_c1 = 1;
+  for (int c : {0, 1}) std::memset(p->palette.rgb + c * 3, 10, 3);
+  for (int c : {9, 12}) std::memset(p->palette.rgb + c * 3, 11, 3);
+  p->palette.system_font_ink = 1;
   EXPECT_EQ(call(*p, kFindColor, {10, 10, 10}), 9);
   EXPECT_EQ(call(*p, kFindColor, {-10, 74, 10}), 9);  // folds to (10, 10, 10)
-  p->palette.last_c1 = 9;
+  p->palette.system_font_ink = 9;
   EXPECT_EQ(call(*p, kFindColor, {10, 10, 10}), 1);
   EXPECT_EQ(p->palette.find_col, 1);
 }
@@ -247,13 +247,13 @@ int distance_to_average(const uint8_t* pal, int i, int j, int c) {
 
 void check_table_invariants(Player& p) {
   const uint8_t* ghost = p.palette.ghost;
-  const uint8_t* pal = p.palette.paleta;
+  const uint8_t* pal = p.palette.rgb;
   for (int k = 0; k < 256; k++) {
     ASSERT_EQ(ghost[k], k) << "colour 0 drawn over " << k;
     ASSERT_EQ(ghost[k * 256 + k], k);
   }
   for (int i = 1; i < 256; i++) {
-    ASSERT_EQ(p.palette.ghost_inicial[i], ghost[i * 256]) << "kept blend of 0 and " << i;
+    ASSERT_EQ(p.palette.ghost_storage[i], ghost[i * 256]) << "kept blend of 0 and " << i;
     for (int j = 1; j < i; j++) {
       ASSERT_EQ(ghost[i * 256 + j], ghost[j * 256 + i]);
       // The cube of the average is always searched, so nothing in it is nearer.
@@ -272,46 +272,46 @@ void check_table_invariants(Player& p) {
 
 TEST(PaletteGhost, TableInvariantsOnTheDefaultAndOnRandomPalettes) {
   auto p = make_player();
-  std::memcpy(p->palette.paleta, system_dac, 768);
-  nueva_paleta(*p);
+  std::memcpy(p->palette.rgb, system_dac, 768);
+  adopt_new_palette(*p);
   check_table_invariants(*p);
   std::mt19937 rng(7);
   for (int round = 0; round < 3; round++) {
-    for (auto& b : p->palette.paleta) b = static_cast<uint8_t>(rng() % 64);
-    nueva_paleta(*p);
+    for (auto& b : p->palette.rgb) b = static_cast<uint8_t>(rng() % 64);
+    adopt_new_palette(*p);
     check_table_invariants(*p);
   }
 }
 
 TEST(PaletteGhost, MidGreyOfTheDefaultPaletteBlendsBlackAndWhite) {
   auto p = make_player();
-  std::memcpy(p->palette.paleta, system_dac, 768);
-  nueva_paleta(*p);
+  std::memcpy(p->palette.rgb, system_dac, 768);
+  adopt_new_palette(*p);
   // Black (0) over white (15) shows a grey of the ramp at about 31.
   uint8_t c = p->palette.ghost[15 * 256 + 0];
-  EXPECT_NEAR(p->palette.paleta[c * 3], 31, 2);
-  EXPECT_EQ(p->palette.paleta[c * 3], p->palette.paleta[c * 3 + 1]);
+  EXPECT_NEAR(p->palette.rgb[c * 3], 31, 2);
+  EXPECT_EQ(p->palette.rgb[c * 3], p->palette.rgb[c * 3 + 1]);
 }
 
 TEST(PaletteGhost, EmptyNeighbourhoodFallsBackToEveryOtherColour) {
   auto p = make_player();
-  uint8_t* pal = p->palette.paleta;
+  uint8_t* pal = p->palette.rgb;
   std::memset(pal, 0, 768);
   std::memset(pal + 1 * 3, 63, 3);   // white
   std::memset(pal + 2 * 3, 10, 3);   // dark grey, an even colour
   std::memset(pal + 3 * 3, 50, 3);   // light grey: nearer the average, but odd
-  nueva_paleta(*p);
+  adopt_new_palette(*p);
   // Black and white average to 31, whose cube and neighbours are empty.
   EXPECT_EQ(p->palette.ghost[1 * 256 + 0], 2);
-  EXPECT_EQ(p->palette.ghost_inicial[1], 2);
+  EXPECT_EQ(p->palette.ghost_storage[1], 2);
 }
 
 TEST(PaletteGhost, TiesInsideACubeGoToTheHigherColour) {
   auto p = make_player();
-  uint8_t* pal = p->palette.paleta;
+  uint8_t* pal = p->palette.rgb;
   std::memset(pal, 0, 768);
   for (int c : {5, 6, 7}) std::memset(pal + c * 3, 20, 3);
-  nueva_paleta(*p);
+  adopt_new_palette(*p);
   EXPECT_EQ(p->palette.ghost[6 * 256 + 5], 7);
 }
 
@@ -327,30 +327,30 @@ TEST(PaletteFont, NewPalettesMoveTheFontInkToTheBrightestColour) {
   std::vector<uint8_t> font(12288, 0);
   font[100] = 1;  // one ink pixel, with room for its shadow
   p->palette.system_font_pixels = font;
-  std::memcpy(p->palette.paleta, system_dac, 768);
-  nueva_paleta(*p);
-  uint8_t white = p->palette.last_c1;
+  std::memcpy(p->palette.rgb, system_dac, 768);
+  adopt_new_palette(*p);
+  uint8_t white = p->palette.system_font_ink;
   EXPECT_EQ(font[100], white);
-  EXPECT_EQ(0, std::memcmp(p->palette.paleta + white * 3, "\x3f\x3f\x3f", 3));
+  EXPECT_EQ(0, std::memcmp(p->palette.rgb + white * 3, "\x3f\x3f\x3f", 3));
   uint8_t shadow = font[101];
-  EXPECT_EQ(0, std::memcmp(p->palette.paleta + shadow * 3, "\0\0\0", 3));
+  EXPECT_EQ(0, std::memcmp(p->palette.rgb + shadow * 3, "\0\0\0", 3));
   EXPECT_NE(shadow, 0);
   // A palette whose brightest colour sits elsewhere takes the ink along.
-  std::memset(p->palette.paleta, 0, 768);
-  std::memset(p->palette.paleta + 200 * 3, 63, 3);
-  nueva_paleta(*p);
+  std::memset(p->palette.rgb, 0, 768);
+  std::memset(p->palette.rgb + 200 * 3, 63, 3);
+  adopt_new_palette(*p);
   EXPECT_EQ(font[100], 200);
-  EXPECT_EQ(p->palette.last_c1, 200);
+  EXPECT_EQ(p->palette.system_font_ink, 200);
 }
 
 TEST(PaletteFont, LoaderAskingForAFadeGetsOne) {
   auto p = settled_player();
-  p->palette.hacer_fade = true;
-  p->palette.dacout_r = p->palette.dacout_g = p->palette.dacout_b = 64;
-  p->palette.now_dacout_r = p->palette.now_dacout_g = p->palette.now_dacout_b = 64;
-  nueva_paleta(*p);
-  EXPECT_FALSE(p->palette.hacer_fade);
-  EXPECT_EQ(p->palette.dacout_r, 0);
+  p->palette.fade_in_wanted = true;
+  p->palette.fade_target_r = p->palette.fade_target_g = p->palette.fade_target_b = 64;
+  p->palette.fade_now_r = p->palette.fade_now_g = p->palette.fade_now_b = 64;
+  adopt_new_palette(*p);
+  EXPECT_FALSE(p->palette.fade_in_wanted);
+  EXPECT_EQ(p->palette.fade_target_r, 0);
   EXPECT_EQ(p->vm.mem[global::fading], 1);
 }
 
@@ -414,7 +414,7 @@ TEST(PaletteGhost, MatchesTheDefinitionOnVariedPalettes) {
   std::mt19937 rng(11);
   std::vector<uint8_t> want(65536);
   for (int round = 0; round < 6; round++) {
-    uint8_t* pal = p->palette.paleta;
+    uint8_t* pal = p->palette.rgb;
     switch (round) {
       case 0: std::memcpy(pal, system_dac, 768); break;
       case 1: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(rng() % 64); break;
@@ -423,11 +423,11 @@ TEST(PaletteGhost, MatchesTheDefinitionOnVariedPalettes) {
       case 4: std::memset(pal, 0, 768); break;
       default: for (int i = 0; i < 768; i++) pal[i] = static_cast<uint8_t>(i / 3 % 64); break;  // greys
     }
-    nueva_paleta(*p);
+    adopt_new_palette(*p);
     reference_table(pal, want.data());
     for (int i = 1; i < 256; i++)
       for (int j = 1; j < i; j++) ASSERT_EQ(p->palette.ghost[i * 256 + j], want[i * 256 + j]) << round << ": " << i << "," << j;
-    for (int d = 1; d < 256; d++) ASSERT_EQ(p->palette.ghost_inicial[d], want[d]) << round << ": 0," << d;
+    for (int d = 1; d < 256; d++) ASSERT_EQ(p->palette.ghost_storage[d], want[d]) << round << ": 0," << d;
   }
 }
 

@@ -17,7 +17,7 @@ struct Surface {
   std::vector<uint8_t> px;
   Raster r;
   Surface(int32_t width, int32_t height, uint8_t fill = 0) : w(width), h(height), px(size_t(width) * height, fill) {
-    r.copia = px.data(), r.vga_an = w, r.vga_al = h;
+    r.surface = px.data(), r.surface_width = w, r.surface_height = h;
     clip(0, w, 0, h);
   }
   void clip(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
@@ -45,7 +45,7 @@ TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
       for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;
       for (int32_t flags = 0; flags < 4; ++flags) {
         Surface s(100, 10, 99);
-        sp_normal(s.r, g.data(), 4, 2, w, h, flags);
+        raster_whole(s.r, g.data(), 4, 2, w, h, flags);
         for (int32_t r = 0; r < h; ++r)
           for (int32_t c = 0; c < w; ++c) {
             const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
@@ -62,7 +62,7 @@ TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
   // Flags 3 is a half turn: the last source byte lands top-left.
   const auto g = numbered(5, 3);
   Surface s(20, 10);
-  sp_normal(s.r, g.data(), 0, 0, 5, 3, 3);
+  raster_whole(s.r, g.data(), 0, 0, 5, 3, 3);
   EXPECT_EQ(s.at(0, 0), g.back());
   EXPECT_EQ(s.at(4, 2), g.front());
 }
@@ -77,7 +77,7 @@ TEST(RasterUnscaled, TransparentAndTranslucentPixels) {
   for (int32_t flags : {0, 1, 4, 5, 7}) {
     Surface s(40, 4, 50);
     s.r.ghost = ghost.data();
-    sp_normal(s.r, g.data(), 10, 1, 20, 1, flags);
+    raster_whole(s.r, g.data(), 10, 1, 20, 1, flags);
     for (int32_t c = 0; c < 20; ++c) {
       const uint8_t src = g[(flags & 1) ? 19 - c : c];
       const uint8_t want = (flags & 4) ? ghost[src * 256 + 50] : (src ? src : 50);
@@ -96,10 +96,10 @@ TEST(RasterUnscaled, ClippedDrawingMatchesTheWholeDrawingInsideTheWindow) {
   for (int32_t flags = 0; flags < 4; ++flags)
     for (auto [x, y] : places) {
       Surface whole(40, 40);
-      sp_normal(whole.r, g.data(), x, y, w, h, flags);
+      raster_whole(whole.r, g.data(), x, y, w, h, flags);
       Surface cut(40, 40);
       cut.clip(10, 20, 10, 18);
-      sp_cortado(cut.r, g.data(), x, y, w, h, flags);
+      raster_clipped(cut.r, g.data(), x, y, w, h, flags);
       for (int32_t yy = 0; yy < 40; ++yy)
         for (int32_t xx = 0; xx < 40; ++xx) {
           const bool inside = xx >= 10 && xx < 20 && yy >= 10 && yy < 18;
@@ -112,11 +112,11 @@ TEST(RasterUnscaled, ClippedDrawingMatchesTheWholeDrawingInsideTheWindow) {
 TEST(RasterScaled, HalfSizeBoxAndSourceColumns) {
   const auto g = numbered(10, 10);
   Surface s(200, 200);
-  sp_escalado(s.r, g.data(), 100, 100, 10, 10, 5, 5, 50, 0);
-  EXPECT_EQ(s.r.x0s, 98);
-  EXPECT_EQ(s.r.y0s, 98);
-  EXPECT_EQ(s.r.x1s, 102);
-  EXPECT_EQ(s.r.y1s, 102);
+  raster_scaled(s.r, g.data(), 100, 100, 10, 10, 5, 5, 50, 0);
+  EXPECT_EQ(s.r.drawn_x0, 98);
+  EXPECT_EQ(s.r.drawn_y0, 98);
+  EXPECT_EQ(s.r.drawn_x1, 102);
+  EXPECT_EQ(s.r.drawn_y1, 102);
   for (int32_t r = 0; r < 5; ++r)
     for (int32_t c = 0; c < 5; ++c) EXPECT_EQ(s.at(98 + c, 98 + r), g[(2 * r) * 10 + 2 * c]);
   EXPECT_EQ(s.at(97, 98), 0);
@@ -127,11 +127,11 @@ TEST(RasterScaled, MirroredDoubleSize) {
   const auto g = numbered(4, 3);
   for (int32_t flags = 0; flags < 4; ++flags) {
     Surface s(40, 40);
-    sp_escalado(s.r, g.data(), 20, 20, 4, 3, 0, 0, 200, flags);
+    raster_scaled(s.r, g.data(), 20, 20, 4, 3, 0, 0, 200, flags);
     // Anchor: the centre (0, 0) mirrored becomes the far corner.
     const int32_t x0 = (flags & 1) ? 20 - 6 : 20, y0 = (flags & 2) ? 20 - 4 : 20;
-    EXPECT_EQ(s.r.x0s, x0);
-    EXPECT_EQ(s.r.y0s, y0);
+    EXPECT_EQ(s.r.drawn_x0, x0);
+    EXPECT_EQ(s.r.drawn_y0, y0);
     for (int32_t r = 0; r < 6; ++r)
       for (int32_t c = 0; c < 8; ++c) {
         const int32_t sc = (flags & 1) ? 3 - c / 2 : c / 2, sr = (flags & 2) ? 2 - r / 2 : r / 2;
@@ -150,10 +150,10 @@ TEST(RasterScaled, FullSizeDrawsAsTheUnscaledRoutineForEveryFlag) {
     a.r.ghost = b.r.ghost = ghost.data();
     // Centre (4, 2); mirrored, the anchor moves to the far side.
     const int32_t x0 = 20 - ((flags & 1) ? 13 - 1 - 4 : 4), y0 = 10 - ((flags & 2) ? 6 - 1 - 2 : 2);
-    sp_normal(a.r, g.data(), x0, y0, 13, 6, flags);
-    sp_escalado(b.r, g.data(), 20, 10, 13, 6, 4, 2, 100, flags);
-    EXPECT_EQ(b.r.x0s, x0);
-    EXPECT_EQ(b.r.y0s, y0);
+    raster_whole(a.r, g.data(), x0, y0, 13, 6, flags);
+    raster_scaled(b.r, g.data(), 20, 10, 13, 6, 4, 2, 100, flags);
+    EXPECT_EQ(b.r.drawn_x0, x0);
+    EXPECT_EQ(b.r.drawn_y0, y0);
     EXPECT_EQ(a.px, b.px) << "flags " << flags;
   }
 }
@@ -161,8 +161,8 @@ TEST(RasterScaled, FullSizeDrawsAsTheUnscaledRoutineForEveryFlag) {
 TEST(RasterScaled, ZeroWidthDrawsNothingButWritesTheBox) {
   const auto g = numbered(10, 10);
   Surface s(50, 50);
-  sp_escalado(s.r, g.data(), 20, 20, 10, 10, 5, 5, 5, 0);
-  EXPECT_EQ(s.r.x1s, s.r.x0s - 1);
+  raster_scaled(s.r, g.data(), 20, 20, 10, 10, 5, 5, 5, 0);
+  EXPECT_EQ(s.r.drawn_x1, s.r.drawn_x0 - 1);
   for (uint8_t v : s.px) ASSERT_EQ(v, 0);
 }
 
@@ -171,9 +171,9 @@ TEST(RasterScaled, ClippedMatchesUnclipped) {
   for (int32_t flags = 0; flags < 4; ++flags)
     for (int32_t size : {37, 100, 150, 333}) {
       Surface whole(60, 60), cut(60, 60);
-      sp_escalado(whole.r, g.data(), 25, 22, 9, 7, 2, 3, size, flags);
+      raster_scaled(whole.r, g.data(), 25, 22, 9, 7, 2, 3, size, flags);
       cut.clip(20, 31, 18, 27);
-      sp_escalado(cut.r, g.data(), 25, 22, 9, 7, 2, 3, size, flags);
+      raster_scaled(cut.r, g.data(), 25, 22, 9, 7, 2, 3, size, flags);
       for (int32_t y = 0; y < 60; ++y)
         for (int32_t x = 0; x < 60; ++x) {
           const bool inside = x >= 20 && x < 31 && y >= 18 && y < 27;
@@ -192,10 +192,10 @@ TEST(RasterRotated, QuarterTurnCornersAndPixels) {
   // The top edge points up the screen: source column k sits k rows up.
   const auto g = numbered(w, h);
   Surface s(64, 64);
-  sp_rotado(s.r, g.data(), 30, 30, w, h, 0, 0, 90000, 100, 0);
-  EXPECT_EQ(s.r.y0s, 30 - (w - 1));
-  EXPECT_EQ(s.r.y1s, 30);
-  EXPECT_EQ(s.r.x0s, 30);
+  raster_rotated(s.r, g.data(), 30, 30, w, h, 0, 0, 90000, 100, 0);
+  EXPECT_EQ(s.r.drawn_y0, 30 - (w - 1));
+  EXPECT_EQ(s.r.drawn_y1, 30);
+  EXPECT_EQ(s.r.drawn_x0, 30);
   for (int32_t k = 0; k < w - 1; ++k) EXPECT_EQ(s.at(30, 30 - k), g[k]) << "column " << k;
 }
 
@@ -203,8 +203,8 @@ TEST(RasterRotated, RowWhereEdgesMeetDrawsNothing) {
   // At 45 degrees the top and bottom rows are single corners.
   const auto g = numbered(10, 10);
   Surface s(64, 64);
-  sp_rotado(s.r, g.data(), 32, 32, 10, 10, 5, 5, 45000, 100, 0);
-  for (int32_t row : {s.r.y0s, s.r.y1s})
+  raster_rotated(s.r, g.data(), 32, 32, 10, 10, 5, 5, 45000, 100, 0);
+  for (int32_t row : {s.r.drawn_y0, s.r.drawn_y1})
     for (int32_t x = 0; x < 64; ++x) EXPECT_EQ(s.at(x, row), 0) << "row " << row;
   // Rows in between are drawn.
   int drawn = 0;
@@ -220,11 +220,11 @@ TEST(RasterRotated, ClippedExactlyAtTheWindowEdges) {
     for (int32_t angle : {30000, 90000, 135000, -200000, 271000}) {
       Surface whole(64, 64, 3), cut(64, 64, 3);
       whole.r.ghost = cut.r.ghost = ghost.data();
-      sp_rotado(whole.r, g.data(), 30, 28, 11, 8, 4, 2, angle, 180, flags);
+      raster_rotated(whole.r, g.data(), 30, 28, 11, 8, 4, 2, angle, 180, flags);
       cut.clip(24, 37, 20, 33);
-      sp_rotado(cut.r, g.data(), 30, 28, 11, 8, 4, 2, angle, 180, flags);
-      EXPECT_EQ(cut.r.x0s, whole.r.x0s);
-      EXPECT_EQ(cut.r.y1s, whole.r.y1s);
+      raster_rotated(cut.r, g.data(), 30, 28, 11, 8, 4, 2, angle, 180, flags);
+      EXPECT_EQ(cut.r.drawn_x0, whole.r.drawn_x0);
+      EXPECT_EQ(cut.r.drawn_y1, whole.r.drawn_y1);
       int inside_drawn = 0;
       for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) {
@@ -242,8 +242,8 @@ TEST(RasterRotated, HugeSizesAndDegenerateGraphicsStayInsideTheSurface) {
   for (int32_t size : {0, 1, 100000, 2147483647, -500})
     for (int32_t angle : {1, 45000, 2147483647}) {
       Surface s(16, 16);
-      sp_rotado(s.r, g.data(), 8, 8, 3, 3, 1, 1, angle, size, 0);
-      sp_escalado(s.r, g.data(), 8, 8, 3, 3, 1, 1, size, 3);
+      raster_rotated(s.r, g.data(), 8, 8, 3, 3, 1, 1, angle, size, 0);
+      raster_scaled(s.r, g.data(), 8, 8, 3, 3, 1, 1, size, 3);
     }
 }
 
@@ -266,10 +266,10 @@ TEST(RasterSafety, RandomDrawingsNeverLeaveTheClipWindow) {
     switch (round % 3) {
       case 0:
         if (x < s.r.clipx1 && y < s.r.clipy1 && x + w > s.r.clipx0 && y + h > s.r.clipy0)
-          sp_cortado(s.r, g.data(), x, y, w, h, flags);
+          raster_clipped(s.r, g.data(), x, y, w, h, flags);
         break;
-      case 1: sp_escalado(s.r, g.data(), x, y, w, h, cx, cy, size, flags); break;
-      default: sp_rotado(s.r, g.data(), x, y, w, h, cx, cy, angle, size, flags); break;
+      case 1: raster_scaled(s.r, g.data(), x, y, w, h, cx, cy, size, flags); break;
+      default: raster_rotated(s.r, g.data(), x, y, w, h, cx, cy, angle, size, flags); break;
     }
     for (int32_t yy = 0; yy < s.h; ++yy)
       for (int32_t xx = 0; xx < s.w; ++xx) {

@@ -45,7 +45,7 @@ TEST(ScreenPcx, RunLengthCoding) {
   const std::vector<uint8_t> pal = test_palette();
   for (const Case& c : cases) {
     std::vector<uint8_t> out;
-    ASSERT_EQ(encode_PCX(c.pixels.data(), c.w, c.h, pal.data(), out), kPcxOk) << c.what;
+    ASSERT_EQ(encode_pcx(c.pixels.data(), c.w, c.h, pal.data(), out), kPcxOk) << c.what;
     EXPECT_EQ(body(out), c.expected) << c.what;
   }
 }
@@ -54,7 +54,7 @@ TEST(ScreenPcx, HeaderAndPalette) {
   std::vector<uint8_t> pixels(320 * 200, 3);
   const std::vector<uint8_t> pal = test_palette();
   std::vector<uint8_t> f;
-  ASSERT_EQ(encode_PCX(pixels.data(), 320, 200, pal.data(), f), kPcxOk);
+  ASSERT_EQ(encode_pcx(pixels.data(), 320, 200, pal.data(), f), kPcxOk);
   EXPECT_EQ(f[0], 10);
   EXPECT_EQ(f[1], 5);
   EXPECT_EQ(f[2], 1);
@@ -80,9 +80,9 @@ TEST(ScreenPcx, RefusesSizesTheHeaderCannotHold) {
   const std::vector<uint8_t> pal = test_palette();
   uint8_t px = 0;
   std::vector<uint8_t> out;
-  EXPECT_EQ(encode_PCX(&px, 0, 1, pal.data(), out), kPcxWriteFailed);
-  EXPECT_EQ(encode_PCX(&px, 1, -1, pal.data(), out), kPcxWriteFailed);
-  EXPECT_EQ(encode_PCX(&px, 70000, 1, pal.data(), out), kPcxWriteFailed);
+  EXPECT_EQ(encode_pcx(&px, 0, 1, pal.data(), out), kPcxWriteFailed);
+  EXPECT_EQ(encode_pcx(&px, 1, -1, pal.data(), out), kPcxWriteFailed);
+  EXPECT_EQ(encode_pcx(&px, 70000, 1, pal.data(), out), kPcxWriteFailed);
 }
 
 // An independent reader must see the same colours at every pixel.
@@ -99,7 +99,7 @@ TEST(ScreenPcx, ImageMagickReadsTheSamePicture) {
   const auto pcx = dir / "pic.pcx", raw = dir / "pic.rgb";
   std::FILE* f = std::fopen(pcx.c_str(), "wb");
   ASSERT_TRUE(f);
-  ASSERT_EQ(graba_PCX(pixels.data(), w, h, pal.data(), f), kPcxOk);
+  ASSERT_EQ(write_pcx(pixels.data(), w, h, pal.data(), f), kPcxOk);
   std::fclose(f);
   const std::string cmd = std::string(convert) + " '" + pcx.string() + "' -depth 8 'rgb:" + raw.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -30,13 +30,13 @@ class ScreenPlayer : public ::testing::Test {
     p.platform = make_headless_platform(p.settings);
     alloc_screen_buffers(p);
     init_regions(p);
-    detectar_vesa(p);
-    svmode(p);
-    init_volcado(p.screen);
+    list_video_modes(p);
+    open_video_mode(p);
+    clear_dirty_spans(p.screen);
   }
-  void ignore_error(int n) { p.errors.omitidos[p.errors.nomitidos++] = n; }
+  void ignore_error(int n) { p.errors.ignored[p.errors.ignored_count++] = n; }
   void fill_background() {
-    for (size_t i = 0; i < p.screen.copia.size(); i++) p.screen.copia2[i] = static_cast<uint8_t>(1 + i % 251);
+    for (size_t i = 0; i < p.screen.composition.size(); i++) p.screen.background[i] = static_cast<uint8_t>(1 + i % 251);
   }
 };
 
@@ -101,7 +101,7 @@ TEST_F(ScreenPlayer, DefineRegion) {
     Region before[kRegions];
     std::copy(std::begin(p.screen.region), std::end(p.screen.region), before);
     const int32_t r = define_region(p, c.n, c.x, c.y, c.w, c.h);
-    p.errors.nomitidos = 0;
+    p.errors.ignored_count = 0;
     if (c.error) {
       EXPECT_EQ(r, 0) << c.what;
       for (int i = 0; i < kRegions; i++) EXPECT_EQ(p.screen.region[i].x1, before[i].x1) << c.what;
@@ -117,7 +117,7 @@ TEST_F(ScreenPlayer, DefineRegion) {
 }
 
 TEST_F(ScreenPlayer, DefineRegionBuiltinLeavesItsResultOnTheStack) {
-  int32_t* s = p.vm.pila;
+  int32_t* s = p.vm.stack;
   p.vm.sp = 10;
   const int32_t args[5] = {4, 1, 2, 30, 40};
   for (int i = 0; i < 5; i++) s[6 + i] = args[i];
@@ -141,36 +141,36 @@ TEST_F(ScreenPlayer, SetModeSizes) {
   const Case cases[] = {{320240, 320, 240}, {640480, 640, 480}, {7, 100, 50}, {640600, 640, 600}, {320200, 320, 200}};
   p.screen.region[9] = Region{1, 2, 3, 4};
   for (const Case& c : cases) {
-    p.screen.copia.assign(p.screen.copia.size(), 9);
+    p.screen.composition.assign(p.screen.composition.size(), 9);
     set_mode(p, c.code);
     const Screen& s = p.screen;
-    EXPECT_EQ(s.vga_an, c.w) << c.code;
-    EXPECT_EQ(s.vga_al, c.h) << c.code;
-    EXPECT_EQ(s.vvga_an, c.w) << c.code;
-    EXPECT_EQ(s.copia.size(), static_cast<size_t>(c.w) * c.h) << c.code;
-    EXPECT_GE(s.copia2.size(), static_cast<size_t>(c.w) * c.h) << c.code;
-    EXPECT_EQ(std::count(s.copia.begin(), s.copia.end(), 0), static_cast<long>(s.copia.size())) << "cleared";
+    EXPECT_EQ(s.width, c.w) << c.code;
+    EXPECT_EQ(s.height, c.h) << c.code;
+    EXPECT_EQ(s.mode_width, c.w) << c.code;
+    EXPECT_EQ(s.composition.size(), static_cast<size_t>(c.w) * c.h) << c.code;
+    EXPECT_GE(s.background.size(), static_cast<size_t>(c.w) * c.h) << c.code;
+    EXPECT_EQ(std::count(s.composition.begin(), s.composition.end(), 0), static_cast<long>(s.composition.size())) << "cleared";
     EXPECT_GE(s.scan.size(), static_cast<size_t>(c.h)) << c.code;
     EXPECT_EQ(s.region[0].x1, c.w);
     EXPECT_EQ(s.region[0].y1, c.h);
     EXPECT_EQ(s.region[9].x1, 2) << "other regions are kept";
     EXPECT_EQ(p.platform->last_picture().w, c.w);
     EXPECT_EQ(p.platform->last_picture().h, c.h);
-    EXPECT_EQ(p.palette.dacout_r, 0) << "fades back in";
+    EXPECT_EQ(p.palette.fade_target_r, 0) << "fades back in";
   }
 }
 
 TEST_F(ScreenPlayer, SetModeWithoutAUsableSizeKeepsTheModeAndSaysSo) {
   set_mode(p, 320240);
   fill_background();
-  const std::vector<uint8_t> bg = p.screen.copia2;
+  const std::vector<uint8_t> bg = p.screen.background;
   for (int32_t code : {0, 5, -320200, 5000000, 4097100, 320000, 2147483647}) {
     testing::internal::CaptureStderr();
     set_mode(p, code);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(p.screen.vga_an, 320) << code;
-    EXPECT_EQ(p.screen.vga_al, 240) << code;
-    EXPECT_EQ(p.screen.copia2, bg) << "buffers kept for " << code;
+    EXPECT_EQ(p.screen.width, 320) << code;
+    EXPECT_EQ(p.screen.height, 240) << code;
+    EXPECT_EQ(p.screen.background, bg) << "buffers kept for " << code;
     EXPECT_NE(err.find("set_mode(" + std::to_string(code) + ")"), std::string::npos) << err;
   }
 }
@@ -191,42 +191,42 @@ TEST_F(ScreenPlayer, RestoreStepFollowsTheRestoreType) {
   fill_background();
   for (const Case& c : cases) {
     Screen& s = p.screen;
-    std::fill(s.copia.begin(), s.copia.end(), 0);
-    init_volcado(s);
-    volcado_parcial(s, 10, 20, 30, 5);
+    std::fill(s.composition.begin(), s.composition.end(), 0);
+    clear_dirty_spans(s);
+    mark_dirty(s, 10, 20, 30, 5);
     word(p, global::restore_type) = c.restore_type;
     p.timing.old_restore_type = c.old_restore_type;
     restore_step(p);
-    for (int y = 0; y < s.vga_al; y++)
-      for (int x = 0; x < s.vga_an; x++) {
-        const size_t i = static_cast<size_t>(y) * s.vga_an + x;
+    for (int y = 0; y < s.height; y++)
+      for (int x = 0; x < s.width; x++) {
+        const size_t i = static_cast<size_t>(y) * s.width + x;
         const bool in = x >= 10 && x < 40 && y >= 20 && y < 25;
         const bool copied = c.expect == Case::whole || (c.expect == Case::marked_only && in);
-        ASSERT_EQ(s.copia[i], copied ? s.copia2[i] : 0) << c.what << " at " << x << "," << y;
+        ASSERT_EQ(s.composition[i], copied ? s.background[i] : 0) << c.what << " at " << x << "," << y;
       }
   }
 }
 
 TEST_F(ScreenPlayer, DumpPresentsTheWorkingBufferWithTheFadedPaletteAndClearsTheTable) {
   for (int i = 0; i < 768; i++) p.palette.dac[i] = static_cast<uint8_t>(i % 64);
-  for (size_t i = 0; i < p.screen.copia.size(); i++) p.screen.copia[i] = static_cast<uint8_t>(i * 7);
-  volcado_parcial(p.screen, 0, 0, 10, 10);
+  for (size_t i = 0; i < p.screen.composition.size(); i++) p.screen.composition[i] = static_cast<uint8_t>(i * 7);
+  mark_dirty(p.screen, 0, 0, 10, 10);
   p.timing.old_dump_type = 0;
   dump_step(p);
   const Picture& pic = p.platform->last_picture();
-  EXPECT_EQ(pic.pixels, p.screen.copia);
+  EXPECT_EQ(pic.pixels, p.screen.composition);
   EXPECT_EQ(std::vector<uint8_t>(pic.palette6, pic.palette6 + 768), std::vector<uint8_t>(p.palette.dac, p.palette.dac + 768));
   for (const ScanRow& r : p.screen.scan) ASSERT_EQ(r.f_len + r.s_len, 0);
 }
 
 TEST_F(ScreenPlayer, FullScreenToggleAndReturnToAWindow) {
   EXPECT_FALSE(is_full_screen(p));
-  EXPECT_EQ(toggle_fs(p), 1);
+  EXPECT_EQ(toggle_full_screen(p), 1);
   EXPECT_TRUE(is_full_screen(p));
-  EXPECT_EQ(p.screen.fsmode, 1);
-  rvmode(p);
+  EXPECT_EQ(p.screen.full_screen_wanted, 1);
+  restore_desktop_mode(p);
   EXPECT_FALSE(is_full_screen(p));
-  EXPECT_EQ(p.screen.fsmode, 0);
+  EXPECT_EQ(p.screen.full_screen_wanted, 0);
 }
 
 // Reads an 8-bit palette PNG without transformations: indices and palette.
@@ -267,7 +267,7 @@ TEST_F(ScreenPlayer, CapturesTheChosenFramesAsIndexedPng) {
   set_mode(p, 320240);
   for (int i = 0; i < 768; i++) p.palette.dac[i] = static_cast<uint8_t>((i * 5) % 64);
   for (uint64_t frame = 0; frame < 3; frame++) {
-    for (size_t i = 0; i < p.screen.copia.size(); i++) p.screen.copia[i] = static_cast<uint8_t>(i + frame);
+    for (size_t i = 0; i < p.screen.composition.size(); i++) p.screen.composition[i] = static_cast<uint8_t>(i + frame);
     p.timing.frames = frame;  // frames completed before this one
     dump_step(p);
   }
@@ -289,13 +289,13 @@ TEST_F(ScreenPlayer, SnapshotTakesTheFirstFreeNameAndWritesThePcx) {
   InTempDir tmp;
   std::ofstream("SNAP0000.PCX") << "x";
   std::ofstream("SNAP0001.PCX") << "x";
-  for (int i = 0; i < 768; i++) p.palette.paleta[i] = static_cast<uint8_t>(i % 64);
-  for (size_t i = 0; i < p.screen.copia.size(); i++) p.screen.copia[i] = static_cast<uint8_t>(i / 320);
-  ASSERT_TRUE(snapshot(p, p.screen.copia.data()));
+  for (int i = 0; i < 768; i++) p.palette.rgb[i] = static_cast<uint8_t>(i % 64);
+  for (size_t i = 0; i < p.screen.composition.size(); i++) p.screen.composition[i] = static_cast<uint8_t>(i / 320);
+  ASSERT_TRUE(snapshot(p, p.screen.composition.data()));
   std::ifstream in("SNAP0002.PCX", std::ios::binary);
   const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<uint8_t> want;
-  ASSERT_EQ(encode_PCX(p.screen.copia.data(), 320, 200, p.palette.paleta, want), kPcxOk);
+  ASSERT_EQ(encode_pcx(p.screen.composition.data(), 320, 200, p.palette.rgb, want), kPcxOk);
   EXPECT_EQ(got, want);
   EXPECT_FALSE(std::filesystem::exists("SNAP0003.PCX"));
 }
@@ -307,7 +307,7 @@ TEST_F(ScreenPlayer, FailedSnapshotIsReportedAndTheGameGoesOn) {
   std::filesystem::current_path("gone");
   std::filesystem::remove(tmp.path() / "gone");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(snapshot(p, p.screen.copia.data()));
+  EXPECT_FALSE(snapshot(p, p.screen.composition.data()));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("cannot write the snapshot SNAP0000.PCX"), std::string::npos) << err;
   std::filesystem::current_path(tmp.path());

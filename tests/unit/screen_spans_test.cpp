@@ -19,8 +19,8 @@ struct Spans {
 
 Screen make_screen(int w, int h) {
   Screen s;
-  s.vga_an = w;
-  s.vga_al = h;
+  s.width = w;
+  s.height = h;
   s.scan.assign(static_cast<size_t>(std::max(kMinScanRows, h)), ScanRow{});
   return s;
 }
@@ -55,7 +55,7 @@ TEST(ScreenSpans, MergeRules) {
   for (const MergeCase& c : cases) {
     Screen s = make_screen(320, 200);
     for (size_t i = 0; i + 1 < c.intervals.size(); i += 2)
-      volcado_parcial(s, c.intervals[i], 5, c.intervals[i + 1] - c.intervals[i], 1);
+      mark_dirty(s, c.intervals[i], 5, c.intervals[i + 1] - c.intervals[i], 1);
     const Spans got = row_spans(s, 5);
     const Spans& want = c.expected;
     EXPECT_EQ(got.f0, want.f0) << c.what;
@@ -91,7 +91,7 @@ TEST(ScreenSpans, ClippingAndMarksThatAddNothing) {
   };
   for (const ClipCase& c : cases) {
     Screen s = make_screen(320, 200);
-    volcado_parcial(s, c.mark.x, c.mark.y, c.mark.w, c.mark.h);
+    mark_dirty(s, c.mark.x, c.mark.y, c.mark.w, c.mark.h);
     for (int y = 0; y < 200; y++) {
       const bool marked = y >= c.first_row && y <= c.last_row;
       const Spans got = row_spans(s, y);
@@ -109,7 +109,7 @@ TEST(ScreenSpans, ClippingAndMarksThatAddNothing) {
 TEST(ScreenSpans, TallScreenRowsBeyond512AreMarkedAndRestored) {
   Screen s = make_screen(64, 700);
   ASSERT_GE(s.scan.size(), 700u);
-  volcado_parcial(s, 8, 690, 4, 10);
+  mark_dirty(s, 8, 690, 4, 10);
   std::vector<uint8_t> bg(64 * 700), work(64 * 700, 0);
   std::iota(bg.begin(), bg.end(), 1);
   restore(s, work.data(), bg.data());
@@ -122,9 +122,9 @@ TEST(ScreenSpans, TallScreenRowsBeyond512AreMarkedAndRestored) {
 
 TEST(ScreenSpans, RestoreCopiesExactlyTheMarkedSpansAndClearEmptiesTheTable) {
   Screen s = make_screen(40, 10);
-  volcado_parcial(s, 2, 1, 3, 2);    // rows 1-2: [2, 5)
-  volcado_parcial(s, 30, 2, 5, 3);   // rows 2-4: [30, 35) (second span on row 2)
-  volcado_parcial(s, 36, 2, 2, 1);   // row 2: joins the second span -> [30, 38)
+  mark_dirty(s, 2, 1, 3, 2);    // rows 1-2: [2, 5)
+  mark_dirty(s, 30, 2, 5, 3);   // rows 2-4: [30, 35) (second span on row 2)
+  mark_dirty(s, 36, 2, 2, 1);   // row 2: joins the second span -> [30, 38)
   std::vector<uint8_t> bg(40 * 10), work(40 * 10, 0);
   for (size_t i = 0; i < bg.size(); i++) bg[i] = static_cast<uint8_t>(1 + i % 250);
   restore(s, work.data(), bg.data());
@@ -135,7 +135,7 @@ TEST(ScreenSpans, RestoreCopiesExactlyTheMarkedSpansAndClearEmptiesTheTable) {
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 40; x++) ASSERT_EQ(work[y * 40 + x], in(x, y) ? bg[y * 40 + x] : 0) << x << "," << y;
 
-  init_volcado(s);
+  clear_dirty_spans(s);
   std::vector<uint8_t> again(40 * 10, 0);
   restore(s, again.data(), bg.data());
   EXPECT_EQ(again, std::vector<uint8_t>(40 * 10, 0));
@@ -151,7 +151,7 @@ TEST(ScreenSpans, RestoreOfEveryLengthTouchesOnlyItsSpan) {
     for (int x : {0, 1, 7, 640 - len}) {
       if (x + len > 640) continue;
       Screen s = make_screen(640, 3);
-      volcado_parcial(s, x, 1, len, 1);
+      mark_dirty(s, x, 1, len, 1);
       std::vector<uint8_t> work(640 * 3, 0);
       restore(s, work.data(), bg.data());
       for (int i = 0; i < 640 * 3; i++) {

@@ -16,7 +16,7 @@ struct ScrollCamera : PaintFixture {
     slot_of(i, 0) = block(i);
     slot_of(i, slot::coord_type) = 1;
     // Removing a process shrinks the used area; a new one extends it again.
-    p.vm.id_end = std::max(p.vm.id_end, block(i));
+    p.vm.last_block = std::max(p.vm.last_block, block(i));
   }
 
   void start(int n, int32_t region = 0) {
@@ -148,7 +148,7 @@ TEST_F(ScrollCamera, StoppingTheLastWindowRemovesItsProcesses) {
   const int32_t plane = graphic(640, 400, 1);
   call(builtin::start_scroll, {0, 0, plane, 0, 0, 0});
   call(builtin::start_scroll, {3, 0, plane, 0, 0, 0});
-  p.vm.procesos = 3;
+  p.vm.live_processes = 3;
   scroll_process(0, 0, 0, 0);
   slot_of(0, slot::view_mask) = 1 << 3;
   scroll_process(1, 0, 0, 0);  // every window
@@ -163,7 +163,7 @@ TEST_F(ScrollCamera, StoppingTheLastWindowRemovesItsProcesses) {
   // A change of video mode stops every window at once.
   call(builtin::start_scroll, {5, 0, plane, 0, 0, 0});
   scroll_process(3, 0, 0, 0);
-  p.vm.procesos++;
+  p.vm.live_processes++;
   stop_all_scrolls(p);
   int32_t x, y, w, h;
   EXPECT_FALSE(scroll_window_rect(p, 5, x, y, w, h));

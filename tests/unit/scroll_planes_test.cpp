@@ -62,7 +62,7 @@ TEST_F(ScrollPlanes, SmallGraphicsAndWrapFlagsRepeat) {
   // 100 x 100 in a 320 x 200 window wraps whatever the flags.
   const int32_t small = patterned(100, 100);
   call(builtin::start_scroll, {0, 0, small, 0, 0, 0});
-  EXPECT_EQ(p.scrolls.iscroll[0].flags & 3, 3);
+  EXPECT_EQ(p.scrolls.windows[0].flags & 3, 3);
   for (auto [x, y] : {std::pair{0, 0}, {-1, -1}, {250, -3000}, {INT32_MAX, INT32_MIN}}) {
     move_to(0, x, y);
     EXPECT_EQ(rec(0, scroll_field::x1), x);
@@ -113,12 +113,12 @@ TEST_F(ScrollPlanes, TwoPlanesShowTheBackgroundOnlyWhereTheForegroundIsZero) {
   }
   // One plane: colour 0 is drawn as 0 over whatever was on the screen.
   call(builtin::start_scroll, {0, 0, fg, 0, 0, 0});
-  std::fill(p.screen.copia.begin(), p.screen.copia.end(), 9);
+  std::fill(p.screen.composition.begin(), p.screen.composition.end(), 9);
   paint();
   EXPECT_EQ(screen(0, 9), 0);
   // Only graph 2 given: it is the foreground of a one-plane window.
   call(builtin::start_scroll, {0, 0, 0, bg, 0, 0});
-  EXPECT_EQ(p.scrolls.iscroll[0].type, 1);
+  EXPECT_EQ(p.scrolls.windows[0].type, 1);
   paint();
   EXPECT_EQ(screen(0, 9), 77);
 }
@@ -230,7 +230,7 @@ TEST_F(ScrollPlanes, AnyArgumentsAndRecordsAreSafe) {
         paint();
       }
     }
-    for (const ScrollWindow& w : p.scrolls.iscroll) {
+    for (const ScrollWindow& w : p.scrolls.windows) {
       for (int k = 0; k < w.type; ++k) ASSERT_EQ(w.plane[k].cache.size(), size_t(w.width) * size_t(w.height));
     }
   }

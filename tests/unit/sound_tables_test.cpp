@@ -64,7 +64,7 @@ TEST_F(SoundTest, RawBytesPlayAsEightBitMonoAt11025) {
   int32_t n = load(std::string(100, '\x80') + std::string(100, '\xC0'));
   ASSERT_EQ(n, 0);
   uint32_t count;
-  const int16_t* v = audio::sample_values(p.sound.sonido[n].chunk, count);
+  const int16_t* v = p.sound.audio->sample_values(p.sound.sonido[n].chunk, count);
   EXPECT_NEAR(count, 200u * 4 * 2, 16u);
   EXPECT_EQ(v[100], 0);
   EXPECT_GT(v[count - 100], 10000);
@@ -88,7 +88,7 @@ TEST_F(SoundTest, WavSizesBeyondTheFileAreCutToIt) {
   int32_t n = load(wav);
   ASSERT_EQ(n, 0);
   uint32_t count;
-  audio::sample_values(p.sound.sonido[n].chunk, count);
+  p.sound.audio->sample_values(p.sound.sonido[n].chunk, count);
   EXPECT_EQ(count, 1000u * 2 * 2) << "22050 Hz mono: two stereo frames per frame";
 }
 
@@ -149,7 +149,7 @@ TEST_F(SoundTest, SingleSoundsEndAndUnloadingStopsLoops) {
   int32_t a = play_sound(p.sound, once, 256, 256), b = play_sound(p.sound, loop, 256, 256);
   EXPECT_TRUE(eventually([&] { return is_playing_sound(p.sound, a) == 0; }));
   EXPECT_EQ(is_playing_sound(p.sound, b), 1);
-  EXPECT_TRUE(eventually([&] { return audio::playing(a) == 0; })) << "the mixer stops the ended channel";
+  EXPECT_TRUE(eventually([&] { return p.sound.audio->playing(a) == 0; })) << "the mixer stops the ended channel";
   unload_sound(p.sound, loop);
   EXPECT_EQ(is_playing_sound(p.sound, b), 0);
   EXPECT_EQ(p.sound.sonido[loop].used, 0);
@@ -164,17 +164,17 @@ TEST_F(SoundTest, SongsLoadPlayAndStop) {
   EXPECT_EQ(load_song_bytes(p.sound, {}, 0), -1);
 
   play_song(p.sound, 1);
-  EXPECT_TRUE(song_playing());
+  EXPECT_TRUE(song_playing(p.sound));
   play_song(p.sound, 9);  // a free slot: the current song goes on
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_TRUE(song_playing()) << "a looping song goes on";
+  EXPECT_TRUE(song_playing(p.sound)) << "a looping song goes on";
   unload_song(p.sound, 1);
-  EXPECT_FALSE(song_playing());
+  EXPECT_FALSE(song_playing(p.sound));
   EXPECT_EQ(p.sound.cancion[1].music, nullptr);
 
   play_song(p.sound, 0);
-  EXPECT_TRUE(song_playing());
-  EXPECT_TRUE(eventually([] { return !song_playing(); })) << "a song played once ends";
+  EXPECT_TRUE(song_playing(p.sound));
+  EXPECT_TRUE(eventually([&] { return !song_playing(p.sound); })) << "a song played once ends";
   EXPECT_EQ(ignoring(167, builtin::load_song, {str("nothing.ogg"), 0}), -1);
   write_file("tune.wav", tune);
   EXPECT_EQ(call(builtin::load_song, {str("tune.wav"), 0}), 1);

@@ -27,7 +27,7 @@ TEST_F(TextsLayer, ATextAtTheSamePlaceReplacesSlotTwoButNeverSlotOne) {
   EXPECT_EQ(call(builtin::write, {0, 10, 20, 4, b}), 2);
   // Slots 1 and 2 in use, slot 2 at the same place: it is replaced.
   EXPECT_EQ(call(builtin::write, {0, 10, 20, 4, c}), 2);
-  EXPECT_EQ(p.texts.texto[2].address, c);
+  EXPECT_EQ(p.texts.entries[2].address, c);
   // Another alignment is another place.
   EXPECT_EQ(call(builtin::write, {0, 10, 20, 3, c}), 3);
 }
@@ -36,15 +36,15 @@ TEST_F(TextsLayer, BadArgumentsFallBackOrFail) {
   const int32_t s = str("x");
   EXPECT_EQ(error_of(builtin::write, {40, 0, 0, 0, s}), 116);
   EXPECT_EQ(ignoring(116, builtin::write, {5, 0, 0, 0, s}), 1);  // an empty font slot
-  EXPECT_EQ(p.texts.texto[1].font, p.fonts.fonts[0]);
+  EXPECT_EQ(p.texts.entries[1].font, p.fonts.fonts[0]);
   EXPECT_EQ(error_of(builtin::write, {0, 1, 1, 9, s}), 117);
   EXPECT_EQ(ignoring(117, builtin::write_int, {0, 2, 2, -1, s}), 2);
-  EXPECT_EQ(p.texts.texto[2].alignment, 0);
+  EXPECT_EQ(p.texts.entries[2].alignment, 0);
   for (int32_t slot : {0, 256, -1}) EXPECT_EQ(error_of(builtin::move_text, {slot, 1, 1}), 119);
   for (int32_t slot : {256, -3}) EXPECT_EQ(error_of(builtin::delete_text, {slot}), 119);
   EXPECT_EQ(call(builtin::move_text, {1, 7, 8}), 1);
-  EXPECT_EQ(p.texts.texto[1].x, 7);
-  EXPECT_EQ(p.texts.texto[1].y, 8);
+  EXPECT_EQ(p.texts.entries[1].x, 7);
+  EXPECT_EQ(p.texts.entries[1].y, 8);
 }
 
 TEST_F(TextsLayer, AlignmentPlacesTheBoxWithTheSystemFont) {
@@ -59,8 +59,8 @@ TEST_F(TextsLayer, AlignmentPlacesTheBoxWithTheSystemFont) {
     init_texts(p);
     clear_screen();
     call(builtin::write, {0, 100, 50, c.alignment, s});
-    pinta_textos(p, 0);
-    const Texto& t = p.texts.texto[1];
+    paint_texts(p, 0);
+    const TextEntry& t = p.texts.entries[1];
     EXPECT_EQ(t.box_x, c.x0) << c.alignment;
     EXPECT_EQ(t.box_y, c.y0) << c.alignment;
     EXPECT_EQ(t.box_w, 30);
@@ -84,30 +84,30 @@ class TextsClipping : public TextsTest {
     ASSERT_EQ(font, 1);
   }
   int count(uint8_t colour) {
-    return static_cast<int>(std::count(p.screen.copia.begin(), p.screen.copia.end(), colour));
+    return static_cast<int>(std::count(p.screen.composition.begin(), p.screen.composition.end(), colour));
   }
 };
 
 TEST_F(TextsClipping, TheVerticalCut) {
   const int32_t s = str("AB");
   call(builtin::write, {font, 10, -8, 0, s});
-  pinta_textos(p, 0);
-  EXPECT_EQ(p.texts.texto[1].box_w, 0) << "wholly above the screen";
+  paint_texts(p, 0);
+  EXPECT_EQ(p.texts.entries[1].box_w, 0) << "wholly above the screen";
   EXPECT_EQ(count(9) + count(10), 0);
   call(builtin::move_text, {1, 10, -7});
-  pinta_textos(p, 0);
-  EXPECT_EQ(p.texts.texto[1].box_w, 8);
+  paint_texts(p, 0);
+  EXPECT_EQ(p.texts.entries[1].box_w, 8);
   EXPECT_EQ(count(9), 4);  // one row left of each glyph
   EXPECT_EQ(count(10), 4);
   EXPECT_EQ(px(10, 0), 9);
   EXPECT_EQ(px(14, 0), 10);
   clear_screen();
   call(builtin::move_text, {1, 10, 196});  // cut at the bottom
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(count(9), 16);
   call(builtin::move_text, {1, 10, 200});
   clear_screen();
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(count(9), 0);
 }
 
@@ -116,23 +116,23 @@ TEST_F(TextsClipping, TheSidesCutCharactersPartly) {
   std::string wide;
   for (int i = 0; i < 82; i++) wide += i % 2 ? 'B' : 'A';
   call(builtin::write, {font, 0, 0, 0, str(wide)});
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(count(9) + count(10), 320 * 8);
-  EXPECT_EQ(p.texts.texto[1].box_w, 328);
+  EXPECT_EQ(p.texts.entries[1].box_w, 328);
   clear_screen();
   call(builtin::move_text, {1, -2, 0});  // the first glyph crosses the left edge
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(px(0, 0), 9);
   EXPECT_EQ(px(1, 0), 9);
   EXPECT_EQ(px(2, 0), 10);
   clear_screen();
   call(builtin::move_text, {1, 318, 0});  // cut at the right edge
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(count(9), 16);
   EXPECT_EQ(count(10), 0);
   clear_screen();
   call(builtin::move_text, {1, -2, -3});  // both cuts at once
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(count(9) + count(10), 320 * 5);
 }
 
@@ -145,31 +145,31 @@ TEST_F(TextsClipping, IntegerTextsShowTheLiveValue) {
   const int32_t var = 0x9000;
   p.vm.mem[var] = -45;
   call(builtin::write_int, {font, 0, 0, 0, var});
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(px(0, 0), 7);
   EXPECT_EQ(px(3, 0), 4);
   EXPECT_EQ(px(6, 0), 5);
-  EXPECT_EQ(p.texts.texto[1].box_w, 9);
+  EXPECT_EQ(p.texts.entries[1].box_w, 9);
   p.vm.mem[var] = 1;
   clear_screen();
-  pinta_textos(p, 0);
+  paint_texts(p, 0);
   EXPECT_EQ(px(0, 0), 1);
   EXPECT_EQ(px(3, 0), 0);
-  EXPECT_EQ(p.texts.texto[1].box_w, 3);
+  EXPECT_EQ(p.texts.entries[1].box_w, 3);
   // A variable outside mem, or a string address outside it, shows nothing.
   call(builtin::write_int, {font, 0, 20, 0, -5});
   call(builtin::write, {font, 0, 40, 0, 0x7FFFFFF0});
   clear_screen();
-  pinta_textos(p, 0);
-  EXPECT_EQ(p.texts.texto[2].box_w, 0);
-  EXPECT_EQ(p.texts.texto[3].box_w, 0);
+  paint_texts(p, 0);
+  EXPECT_EQ(p.texts.entries[2].box_w, 0);
+  EXPECT_EQ(p.texts.entries[3].box_w, 0);
 }
 
 TEST_F(TextsClipping, UnloadedFontsAreSkippedAndDeleteAllSparesTheNotice) {
   call(builtin::write, {font, 0, 0, 0, str("A")});
   unload_fnt(p, font);
-  pinta_textos(p, 0);
-  EXPECT_TRUE(p.texts.texto[1].in_use());
+  paint_texts(p, 0);
+  EXPECT_TRUE(p.texts.entries[1].in_use());
   EXPECT_EQ(count(9), 0);
 
   p.start.demo = true;
@@ -177,33 +177,33 @@ TEST_F(TextsClipping, UnloadedFontsAreSkippedAndDeleteAllSparesTheNotice) {
   call(builtin::write, {0, 0, 0, 0, str("x")});
   call(builtin::delete_text, {0});
   EXPECT_FALSE(texts_in_use(p));
-  EXPECT_TRUE(p.texts.texto[kDemoText].in_use());
+  EXPECT_TRUE(p.texts.entries[kDemoText].in_use());
 }
 
 TEST_F(TextsLayer, TheDemoNoticeBlinksAtTheCentre) {
   p.start.demo = true;
   setup_demo_text(p);
   const int64_t w = text_width(p.fonts, 0, demo_notice_text(p));
-  p.timing.reloj = 0;
-  pinta_textos(p, kDemoText);
-  const Texto& t = p.texts.texto[kDemoText];
+  p.timing.clock = 0;
+  paint_texts(p, kDemoText);
+  const TextEntry& t = p.texts.entries[kDemoText];
   EXPECT_EQ(t.box_x, 160 - (w >> 1));
   EXPECT_EQ(t.box_y, 96);
   EXPECT_NE(ink_box()[2], -1);
   clear_screen();
-  p.timing.reloj = 64;
-  pinta_textos(p, kDemoText);
+  p.timing.clock = 64;
+  paint_texts(p, kDemoText);
   EXPECT_EQ(ink_box()[2], -1) << "hidden while bit 6 of the clock is set";
   // Painting the program's texts never paints the notice.
-  p.timing.reloj = 0;
-  pinta_textos(p, 0);
+  p.timing.clock = 0;
+  paint_texts(p, 0);
   EXPECT_EQ(ink_box()[2], -1);
 }
 
 TEST_F(TextsLayer, TheDemoNoticeTakesMessage91WhenThePlayerCarriesIt) {
   EXPECT_EQ(demo_notice_text(p), "DEMO VERSION");
   const std::string block = "90 \"other\" \"Register the full game\"";
-  analiza_textos(p.files.program_texts, std::vector<char>(block.begin(), block.end()));
+  adopt_texts_block(p.files.program_texts, std::vector<char>(block.begin(), block.end()));
   EXPECT_EQ(demo_notice_text(p), "Register the full game");
 }
 

@@ -16,7 +16,7 @@ class TextsSave : public TextsTest {
   void SetUp() override {
     TextsTest::SetUp();
     init_graphic_store(p);
-    for (int i = 0; i < 768; i++) p.palette.paleta[i] = static_cast<uint8_t>((i * 5) % 64);
+    for (int i = 0; i < 768; i++) p.palette.rgb[i] = static_cast<uint8_t>((i * 5) % 64);
   }
   // A 20 x 10 run-time graphic with three control points and varied pixels.
   int32_t graphic() {
@@ -42,7 +42,7 @@ TEST_F(TextsSave, MapFilesHaveEveryByteDefined) {
   EXPECT_EQ(uint8_t(f[10]), 10);
   EXPECT_EQ(f.substr(12, 4), std::string("\x01\0\0\0", 4));
   EXPECT_EQ(f.substr(16, 32), std::string(32, '\0'));
-  EXPECT_EQ(std::memcmp(f.data() + 48, p.palette.paleta, 768), 0);
+  EXPECT_EQ(std::memcmp(f.data() + 48, p.palette.rgb, 768), 0);
   for (int i = 0; i < 16; i++) {
     EXPECT_EQ(f.substr(816 + 36 * i, 4), std::string("\x10\0\0\0", 4));
     EXPECT_EQ(f.substr(820 + 36 * i, 32), std::string(32, char(16 * i)));
@@ -82,7 +82,7 @@ TEST_F(TextsSave, PcxFilesReadBackWithAnIndependentReader) {
   ASSERT_EQ(rgb.size(), 200u * 3);
   for (int i = 0; i < 200; i++) {
     const uint8_t v = static_cast<uint8_t>(i * 7);
-    for (int c = 0; c < 3; c++) ASSERT_EQ(uint8_t(rgb[3 * i + c]), p.palette.paleta[3 * v + c] * 4) << i;
+    for (int c = 0; c < 3; c++) ASSERT_EQ(uint8_t(rgb[3 * i + c]), p.palette.rgb[3 * v + c] * 4) << i;
   }
 }
 

@@ -56,7 +56,7 @@ class TextsTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(p.vm.allocate(kCapacity));
-    p.vm.imem_max = kCapacity;
+    p.vm.process_area_end = kCapacity;
     alloc_screen_buffers(p);
     init_regions(p);
     init_fonts(p);
@@ -88,14 +88,14 @@ class TextsTest : public ::testing::Test {
     return testing_calls::ignoring(p, n, r, args);
   }
 
-  uint8_t& px(int x, int y) { return p.screen.copia[static_cast<size_t>(y) * p.screen.vga_an + x]; }
-  void clear_screen() { std::fill(p.screen.copia.begin(), p.screen.copia.end(), 0); }
+  uint8_t& px(int x, int y) { return p.screen.composition[static_cast<size_t>(y) * p.screen.width + x]; }
+  void clear_screen() { std::fill(p.screen.composition.begin(), p.screen.composition.end(), 0); }
   // The bounding box of the non-zero pixels: x0, y0, x1, y1 (inclusive), or
   // x1 < x0 when the screen is empty.
   std::array<int, 4> ink_box() {
-    std::array<int, 4> b{p.screen.vga_an, p.screen.vga_al, -1, -1};
-    for (int y = 0; y < p.screen.vga_al; y++)
-      for (int x = 0; x < p.screen.vga_an; x++)
+    std::array<int, 4> b{p.screen.width, p.screen.height, -1, -1};
+    for (int y = 0; y < p.screen.height; y++)
+      for (int x = 0; x < p.screen.width; x++)
         if (px(x, y)) {
           b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
           b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);

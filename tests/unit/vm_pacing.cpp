@@ -21,17 +21,17 @@ TEST(Pacing, LateFramesSkipWhileTheAllowanceLasts) {
   for (const PacingCase& c : cases) {
     Player p;
     testing::boot(p);
-    p.timing.max_saltos = c.allowance;
+    p.timing.max_skipped_frames = c.allowance;
     for (size_t f = 0; f < c.skipped.size(); f++) {
       // Ten periods late at every frame start.
-      p.timing.freloj = get_reloj(p) - 10 * p.timing.ireloj;
-      double before = p.timing.freloj;
+      p.timing.next_frame_due = read_clock(p) - 10 * p.timing.frame_period;
+      double before = p.timing.next_frame_due;
       frame_start(p);
-      EXPECT_EQ(p.timing.saltar_volcado, c.skipped[f]) << "allowance " << c.allowance << " frame " << f;
+      EXPECT_EQ(p.timing.skip_painting, c.skipped[f]) << "allowance " << c.allowance << " frame " << f;
       if (c.skipped[f])
-        EXPECT_DOUBLE_EQ(p.timing.freloj, before + p.timing.ireloj);
+        EXPECT_DOUBLE_EQ(p.timing.next_frame_due, before + p.timing.frame_period);
       else
-        EXPECT_DOUBLE_EQ(p.timing.freloj, get_reloj(p) + p.timing.ireloj);  // given up: now + one period
+        EXPECT_DOUBLE_EQ(p.timing.next_frame_due, read_clock(p) + p.timing.frame_period);  // given up: now + one period
     }
   }
 }
@@ -39,11 +39,11 @@ TEST(Pacing, LateFramesSkipWhileTheAllowanceLasts) {
 TEST(Pacing, OnTimeFramesWaitForTheirTurn) {
   Player p;
   testing::boot(p);
-  int32_t start = get_reloj(p);
+  int32_t start = read_clock(p);
   for (int f = 0; f < 24; f++) frame_start(p);
   // Frame k waits until the clock reaches k periods: the 24th, one second.
-  EXPECT_EQ(get_reloj(p) - start, 100);
-  EXPECT_FALSE(p.timing.saltar_volcado);
+  EXPECT_EQ(read_clock(p) - start, 100);
+  EXPECT_FALSE(p.timing.skip_painting);
 }
 
 }  // namespace

@@ -113,13 +113,13 @@ void boot_source(Player& p, const std::string& source) {
   load_program(p);
   std::remove(path.c_str());
   p.platform = make_platform(p.settings);
-  inicializacion(p);
+  initialise_services(p);
 }
 
 // Runs frames until the program exits; returns its status (-1 if it never does).
 int run_to_exit(Player& p, int max_frames) {
   try {
-    for (int f = 0; f < max_frames && p.vm.procesos > 0; f++) mainloop(p);
+    for (int f = 0; f < max_frames && p.vm.live_processes > 0; f++) mainloop(p);
   } catch (const PlayerExit& e) {
     return e.status;
   }

@@ -35,7 +35,7 @@ Stack run(const std::vector<int32_t>& body) {
   s.code.insert(s.code.end(), {30, 0, 64, 48, 67, slot::param_next, 63, 30, 2, 68, 46, 68, 47, 27});
   Player p;
   boot(p, s);
-  int32_t main = p.vm.id_start;
+  int32_t main = p.vm.first_block;
   mainloop(p);
   return {p.vm.mem[main + 48] - 1, p.vm.mem[main + 47], p.vm.mem[main + 46]};
 }

@@ -29,5 +29,8 @@ int cmd_fpg(const std::vector<std::string>& args);
 int cmd_pal(const std::vector<std::string>& args);
 int cmd_png(const std::vector<std::string>& args);
 int cmd_list(const std::vector<std::string>& args);
+int cmd_wld(const std::vector<std::string>& args);
+int cmd_wld_info(const std::vector<std::string>& args);
+int cmd_wld_map(const std::vector<std::string>& args);
 
 }  // namespace mkres

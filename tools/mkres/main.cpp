@@ -20,6 +20,9 @@ const mkres::Command kCommands[] = {
     {"fnt-png", "IN.fnt OUT.png", "a font back to a sheet of 16 x 16 character cells", mkres::cmd_fnt_png},
     {"fli", "OUT.fli|OUT.flc FRAME.png...", "an animation of these frames (.flc: 8-bit colours)", mkres::cmd_fli},
     {"list", "IN", "what a MAP, FPG or PAL file holds", mkres::cmd_list},
+    {"wld", "IN.txt OUT.wld", "a world file from a text description of the level (docs/mkres_worlds.md)", mkres::cmd_wld},
+    {"wld-info", "IN.wld [-o OUT.txt]", "a world file back to its text description", mkres::cmd_wld_info},
+    {"wld-map", "IN.wld|IN.txt [-o OUT.png] [--size N]", "a top-down picture of a world's map", mkres::cmd_wld_map},
 };
 
 void usage(FILE* out) {

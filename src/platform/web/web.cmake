@@ -12,7 +12,7 @@ set(ORNQX_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${ORNQX_WEB_FLAGS})
 
 file(GLOB_RECURSE ORNQX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM ORNQX_SOURCES ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/platform/picture_png.cpp)
+list(REMOVE_ITEM ORNQX_SOURCES ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/platform/picture_files.cpp)
 add_executable(ornqx ${ORNQX_SOURCES})
 target_include_directories(ornqx PRIVATE ${CMAKE_SOURCE_DIR}/src ${ORNQX_WEB_PREFIX}/include
                            ${ORNQX_WEB_PREFIX}/include/SDL2)

@@ -45,17 +45,19 @@ void end_game(int status) {
 }
 
 // A gamepad shows itself to the page only once one of its buttons is
-// pressed: look for one until it does.
+// pressed: open joystick 0 again whenever another one appears.
+int gamepads_seen = 0;
 void connect_gamepad(ornqx::Player& p) {
-  if (p.input.ornjoy || SDL_NumJoysticks() < 1) return;
-  ornqx::init_joystick(p);
+  const int count = SDL_NumJoysticks();
+  if (count > gamepads_seen && !p.input.joystick_device) ornqx::init_joystick(p);
+  gamepads_seen = count;
 }
 
 void run_frame() {
   ornqx::Player& p = *player;
   try {
-    if (p.vm.procesos <= 0 || ornqx::quit_requested(p)) {
-      ornqx::finalizacion(p);
+    if (p.vm.live_processes <= 0 || ornqx::quit_requested(p)) {
+      ornqx::shut_down(p);
       ornqx::restore_start_directory(p);
       end_game(ornqx::kExitStatus);
       return;
@@ -67,12 +69,12 @@ void run_frame() {
     connect_gamepad(p);
     const double start = emscripten_get_now();
     ornqx::mainloop(p);
-    if (p.timing.splashtime == 0) {
+    if (p.timing.splash_duration == 0) {
       frame_ms_total += emscripten_get_now() - start;
       frames_timed++;
     }
   } catch (const ornqx::PlayerExit& done) {
-    ornqx::rvmode(p);
+    ornqx::restore_desktop_mode(p);
     ornqx::restore_start_directory(p);
     end_game(done.status);
   }
@@ -97,9 +99,12 @@ int main(int argc, char** argv) {
   try {
     ornqx::start_player(p, argc, argv);
     virtual_clock = p.settings.virtual_clock;
-    ornqx::inicializacion(p);
+    // Kept on, so that gamepads connected later are seen.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    gamepads_seen = SDL_NumJoysticks();
+    ornqx::initialise_services(p);
   } catch (const ornqx::PlayerExit& done) {
-    ornqx::rvmode(p);
+    ornqx::restore_desktop_mode(p);
     end_game(done.status);
     return done.status;
   }

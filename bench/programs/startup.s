@@ -1,0 +1,3 @@
+; The smallest program: one frame, then the end.
+    frame
+    exit(0)

@@ -1,0 +1,87 @@
+// SDL2 key codes into the player's own, and key names as SDL reads them.
+#include "platform/sdl2_keys.h"
+
+namespace ornqx {
+
+namespace {
+
+struct SdlKey {
+  SDL_Keycode sym;
+  Key key;
+};
+
+constexpr SdlKey kSdlKeys[] = {
+    {SDLK_a, Key::a}, {SDLK_b, Key::b}, {SDLK_c, Key::c}, {SDLK_d, Key::d}, {SDLK_e, Key::e},
+    {SDLK_f, Key::f}, {SDLK_g, Key::g}, {SDLK_h, Key::h}, {SDLK_i, Key::i}, {SDLK_j, Key::j},
+    {SDLK_k, Key::k}, {SDLK_l, Key::l}, {SDLK_m, Key::m}, {SDLK_n, Key::n}, {SDLK_o, Key::o},
+    {SDLK_p, Key::p}, {SDLK_q, Key::q}, {SDLK_r, Key::r}, {SDLK_s, Key::s}, {SDLK_t, Key::t},
+    {SDLK_u, Key::u}, {SDLK_v, Key::v}, {SDLK_w, Key::w}, {SDLK_x, Key::x}, {SDLK_y, Key::y},
+    {SDLK_z, Key::z},
+    {SDLK_0, Key::digit0}, {SDLK_1, Key::digit1}, {SDLK_2, Key::digit2}, {SDLK_3, Key::digit3},
+    {SDLK_4, Key::digit4}, {SDLK_5, Key::digit5}, {SDLK_6, Key::digit6}, {SDLK_7, Key::digit7},
+    {SDLK_8, Key::digit8}, {SDLK_9, Key::digit9},
+    {SDLK_ESCAPE, Key::escape}, {SDLK_MINUS, Key::minus}, {SDLK_PLUS, Key::plus}, {SDLK_EQUALS, Key::equals},
+    {SDLK_BACKSPACE, Key::backspace}, {SDLK_TAB, Key::tab}, {SDLK_LEFTBRACKET, Key::left_bracket},
+    {SDLK_RIGHTBRACKET, Key::right_bracket}, {SDLK_RETURN, Key::enter}, {SDLK_SEMICOLON, Key::semicolon},
+    {SDLK_QUOTE, Key::quote}, {SDLK_BACKQUOTE, Key::backquote}, {SDLK_BACKSLASH, Key::backslash},
+    {SDLK_COMMA, Key::comma}, {SDLK_PERIOD, Key::period}, {SDLK_SLASH, Key::slash}, {SDLK_SPACE, Key::space},
+    {SDLK_LCTRL, Key::lctrl}, {SDLK_RCTRL, Key::rctrl}, {SDLK_LSHIFT, Key::lshift}, {SDLK_RSHIFT, Key::rshift},
+    {SDLK_LALT, Key::lalt}, {SDLK_RALT, Key::ralt}, {SDLK_LGUI, Key::lgui}, {SDLK_RGUI, Key::rgui},
+    {SDLK_APPLICATION, Key::application},
+    {SDLK_CAPSLOCK, Key::capslock}, {SDLK_NUMLOCKCLEAR, Key::numlock}, {SDLK_SCROLLLOCK, Key::scrolllock},
+    {SDLK_PRINTSCREEN, Key::printscreen},
+    {SDLK_F1, Key::f1}, {SDLK_F2, Key::f2}, {SDLK_F3, Key::f3}, {SDLK_F4, Key::f4}, {SDLK_F5, Key::f5},
+    {SDLK_F6, Key::f6}, {SDLK_F7, Key::f7}, {SDLK_F8, Key::f8}, {SDLK_F9, Key::f9}, {SDLK_F10, Key::f10},
+    {SDLK_F11, Key::f11}, {SDLK_F12, Key::f12},
+    {SDLK_HOME, Key::home}, {SDLK_UP, Key::up}, {SDLK_PAGEUP, Key::page_up}, {SDLK_LEFT, Key::left},
+    {SDLK_RIGHT, Key::right}, {SDLK_END, Key::end}, {SDLK_DOWN, Key::down}, {SDLK_PAGEDOWN, Key::page_down},
+    {SDLK_INSERT, Key::insert}, {SDLK_DELETE, Key::del},
+    {SDLK_KP_ENTER, Key::kp_enter}, {SDLK_KP_DIVIDE, Key::kp_divide}, {SDLK_KP_MULTIPLY, Key::kp_multiply},
+    {SDLK_KP_MINUS, Key::kp_minus}, {SDLK_KP_PLUS, Key::kp_plus}, {SDLK_KP_PERIOD, Key::kp_period},
+    {SDLK_KP_0, Key::kp_0}, {SDLK_KP_1, Key::kp_1}, {SDLK_KP_2, Key::kp_2}, {SDLK_KP_3, Key::kp_3},
+    {SDLK_KP_4, Key::kp_4}, {SDLK_KP_5, Key::kp_5}, {SDLK_KP_6, Key::kp_6}, {SDLK_KP_7, Key::kp_7},
+    {SDLK_KP_8, Key::kp_8}, {SDLK_KP_9, Key::kp_9},
+};
+
+struct SdlMod {
+  uint16_t sdl;
+  uint32_t ours;
+};
+
+constexpr SdlMod kSdlMods[] = {
+    {KMOD_LSHIFT, keymod::lshift}, {KMOD_RSHIFT, keymod::rshift}, {KMOD_LCTRL, keymod::lctrl},
+    {KMOD_RCTRL, keymod::rctrl},   {KMOD_LALT, keymod::lalt},     {KMOD_RALT, keymod::ralt},
+    {KMOD_NUM, keymod::num},       {KMOD_CAPS, keymod::caps},
+};
+
+// SDL's scan code of the physical key that gives a key code. Key codes
+// above the characters carry it; characters need SDL's keyboard map, which
+// exists only with a window (0 without one).
+SDL_Scancode scancode_from_key(SDL_Keycode sym) {
+  if ((sym & ~0x1FF) == SDLK_SCANCODE_MASK) return static_cast<SDL_Scancode>(sym & 0x1FF);
+  return SDL_GetScancodeFromKey(sym);
+}
+
+}  // namespace
+
+KeyCode translate_sdl_key(SDL_Keycode sym, SDL_Scancode scancode) {
+  for (const SdlKey& k : kSdlKeys)
+    if (k.sym == sym) return {k.key, hardware_code(k.key)};
+  // A stable byte for the physical key: the low byte of SDL's scan code.
+  return {Key::other, static_cast<uint8_t>(scancode & 0xFF)};
+}
+
+uint32_t translate_sdl_mods(uint16_t mods) {
+  uint32_t ours = 0;
+  for (const SdlMod& m : kSdlMods)
+    if (mods & m.sdl) ours |= m.ours;
+  return ours;
+}
+
+KeyCode key_from_name(const char* name) {
+  const SDL_Keycode sym = SDL_GetKeyFromName(name);
+  if (sym == SDLK_UNKNOWN) return {};
+  return translate_sdl_key(sym, scancode_from_key(sym));
+}
+
+}  // namespace ornqx

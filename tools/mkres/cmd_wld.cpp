@@ -1,0 +1,129 @@
+// mkres wld IN.txt OUT.wld: a world file from its text description.
+// mkres wld-info IN.wld [-o OUT.txt]: a world file back to that text.
+// mkres wld-map IN [-o OUT.png] [--size N]: a top-down picture of a world
+// (IN a world file or its description).
+#include <cstdio>
+#include <cstring>
+
+#include "cli.h"
+#include "world_model.h"
+#include "world_text.h"
+
+namespace mkres {
+
+namespace {
+
+constexpr int kDefaultMapSize = 512;
+constexpr int kLargestMapSize = 8192;
+
+bool is_world_file(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 3 && std::memcmp(bytes.data(), "wld", 3) == 0;
+}
+
+// The world in `path`, a world file or a text description; false after a
+// message naming the file and the fault.
+bool load_world(const std::string& path, World& world) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!read_file(path, bytes, error)) return fail(error), false;
+  try {
+    world = is_world_file(bytes) ? read_world_file(bytes)
+                                 : parse_world_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return true;
+  } catch (const std::runtime_error& e) {  // WorldTextError or WorldFileError
+    return fail(path + ": " + e.what()), false;
+  }
+}
+
+// Colours of the map picture, 6-bit components.
+Palette map_palette() {
+  Palette pal{};
+  const uint8_t colours[][3] = {
+      {4, 6, 10},    // background
+      {58, 58, 58},  // one-sided wall
+      {63, 40, 8},   // two-sided wall: an opening between sectors
+      {63, 12, 12},  // solid wall
+      {20, 40, 63},  // point
+      {16, 63, 16},  // flag
+  };
+  for (size_t i = 0; i < std::size(colours); i++)
+    for (int c = 0; c < 3; c++) pal[i * 3 + c] = colours[i][c];
+  return pal;
+}
+
+}  // namespace
+
+int cmd_wld(const std::vector<std::string>& args) {
+  if (args.size() != 2) return fail("usage: mkres wld IN.txt OUT.wld");
+  std::vector<uint8_t> text;
+  std::string error;
+  if (!read_file(args[0], text, error)) return fail(error);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = build_world_file(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  } catch (const WorldTextError& e) {
+    return fail(args[0] + ": " + e.what());
+  }
+  if (!write_file(args[1], bytes, error)) return fail(error);
+  return 0;
+}
+
+int cmd_wld_info(const std::vector<std::string>& args) {
+  std::string in, out;
+  for (size_t i = 0; i < args.size(); i++) {
+    if (args[i] == "-o" && i + 1 < args.size())
+      out = args[++i];
+    else if (in.empty())
+      in = args[i];
+    else
+      return fail("usage: mkres wld-info IN.wld [-o OUT.txt]");
+  }
+  if (in.empty()) return fail("usage: mkres wld-info IN.wld [-o OUT.txt]");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!read_file(in, bytes, error)) return fail(error);
+  std::string text;
+  try {
+    text = describe_world_file(bytes);
+  } catch (const WorldFileError& e) {
+    return fail(in + ": " + e.what());
+  }
+  if (out.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (!write_file(out, std::vector<uint8_t>(text.begin(), text.end()), error)) return fail(error);
+  return 0;
+}
+
+int cmd_wld_map(const std::vector<std::string>& args) {
+  const char* usage = "usage: mkres wld-map IN.wld|IN.txt [-o OUT.png] [--size N]";
+  std::string in, out;
+  int size = kDefaultMapSize;
+  for (size_t i = 0; i < args.size(); i++) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--size" && i + 1 < args.size()) {
+      size = std::atoi(args[++i].c_str());
+      if (size < 1 || size > kLargestMapSize) return fail("--size wants 1.." + std::to_string(kLargestMapSize));
+    } else if (in.empty()) {
+      in = args[i];
+    } else {
+      return fail(usage);
+    }
+  }
+  if (in.empty()) return fail(usage);
+  if (out.empty()) out = in.substr(0, in.rfind('.')) + ".png";
+  World world;
+  if (!load_world(in, world)) return 1;
+  const WorldMapImage image = draw_world_map(world, size);
+  Graphic g;
+  g.width = image.width;
+  g.height = image.height;
+  g.pixels = image.pixels;
+  std::string error;
+  if (!write_png(out, g, map_palette(), error)) return fail(error);
+  return 0;
+}
+
+}  // namespace mkres
