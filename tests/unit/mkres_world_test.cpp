@@ -119,6 +119,64 @@ TEST(MkresWorld, OutlinesMakeWallsWithTheSectorInFrontAndShareEdges) {
   EXPECT_EQ(w.walls[4].middle_texture, 7);
 }
 
+TEST(MkresWorld, ADoorwayOnALongerWallCutsItIntoAnOpening) {
+  // The den's west side (x = 64, y 16..48) lies on the hall's east side
+  // (x = 64, y 0..64): that side becomes three walls, the middle one the
+  // opening, and the den has no wall of its own there.
+  const mkres::World w = mkres::parse_world_text(
+      "sector hall floor=0 ceiling=100 wall=5 outline 0,0 0,64 64,64 64,0\n"
+      "sector den floor=8 ceiling=90 wall=6 outline 64,16 64,48 96,48 96,16\n");
+  struct Expected {
+    int x1, y1, x2, y2, front, back;
+  };
+  const Expected walls[] = {
+      {0, 0, 0, 64, 0, -1},    {0, 64, 64, 64, 0, -1},  {64, 64, 64, 48, 0, -1}, {64, 48, 64, 16, 0, 1},
+      {64, 16, 64, 0, 0, -1},  {64, 0, 0, 0, 0, -1},    {64, 48, 96, 48, 1, -1}, {96, 48, 96, 16, 1, -1},
+      {96, 16, 64, 16, 1, -1},
+  };
+  ASSERT_EQ(w.walls.size(), std::size(walls));
+  for (size_t i = 0; i < std::size(walls); i++) {
+    const mkres::WorldWall& wl = w.walls[i];
+    const Expected& e = walls[i];
+    EXPECT_EQ(std::vector<int>({w.points[wl.point1].x, w.points[wl.point1].y, w.points[wl.point2].x,
+                                w.points[wl.point2].y, wl.front, wl.back}),
+              std::vector<int>({e.x1, e.y1, e.x2, e.y2, e.front, e.back}))
+        << "wall " << i;
+    EXPECT_EQ(wl.middle_texture, e.back < 0 ? (e.front ? 6 : 5) : 0) << "wall " << i;
+  }
+}
+
+TEST(MkresWorld, SuspiciousWorldsAreWarnedAbout) {
+  struct Case {
+    const char* text;
+    const char* warning;  // nullptr: no warning at all
+  };
+  const Case cases[] = {
+      {"sector floor=0 ceiling=64 wall=1 outline 0,0 0,9 9,9", nullptr},
+      {"point 0 0\npoint 0 0\nsector ceiling=1\nwall 0 1 front=0", "wall 0: both its points are at (0, 0)"},
+      {"sector ceiling=1 outline 0,0 0,9 9,9\nsector outline 9,9 20,9 20,0\nwall 2 0 front=0 back=1",
+       "wall 6: it has a back sector but not the two_sided flag"},
+      {"sector ceiling=1 outline 0,0 0,9 9,9\nwall 0 1 front=0 flags=two_sided", "it has the two_sided flag but no back"},
+      {"sector floor=5 ceiling=1 outline 0,0 0,9 9,9", "sector 0: its ceiling (1) is below its floor (5)"},
+      {"sector ceiling=1", "sector 0: no wall has it on either side"},
+      {"sector ceiling=1 floor_tex=1000 outline 0,0 0,9 9,9", "floor texture code 1000 is not 1..999"},
+      {"sector ceiling=1 wall=-3 outline 0,0 0,9 9,9", "wall 0: middle texture code -3"},
+      {"sector ceiling=1 fade=16 outline 0,0 0,9 9,9", "sector 0: fade 16 is beyond 15"},
+      {"sector ceiling=1 outline 0,0 0,40000 9,9", "point 1: (0, 40000) lies beyond"},
+      {"world sky=-2", "sky texture code -2"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> warnings = mkres::world_warnings(mkres::parse_world_text(c.text));
+    std::string all;
+    for (const std::string& w : warnings) all += w + "\n";
+    if (!c.warning) {
+      EXPECT_TRUE(warnings.empty()) << c.text << " -> " << all;
+      continue;
+    }
+    EXPECT_NE(all.find(c.warning), std::string::npos) << c.text << " -> " << all;
+  }
+}
+
 TEST(MkresWorld, BadDescriptionsNameTheirLineAndFault) {
   struct Case {
     const char* text;
@@ -198,6 +256,31 @@ TEST(MkresWorld, DamagedFilesAreReportedNotRead) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(MkresWorld, TheMapShowsWallsByKindAndFlagsAsDots) {
+  // 100 units map to 100 pixels (plus the margin of 8): north is up.
+  const mkres::World w = mkres::parse_world_text(
+      "sector a ceiling=1 outline 0,0 0,100 50,100 50,0\n"
+      "sector b ceiling=1 outline 50,0 50,100 100,100 100,0\n"
+      "point 0 0\npoint 100 100\nwall 6 7 front=a flags=solid\n"
+      "flag 25 30183 1\n");  // program y 30183 is world y 25
+  const mkres::WorldMapImage m = mkres::draw_world_map(w, 100);
+  ASSERT_EQ(m.width, 117);
+  ASSERT_EQ(m.height, 117);
+  auto at = [&](int x, int y) { return m.pixels[(8 + (100 - y)) * m.width + 8 + x]; };
+  struct Case {
+    int x, y;
+    uint8_t colour;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 60, mkres::kMapOneSided, "west wall"},   {75, 100, mkres::kMapOneSided, "north wall"},
+      {50, 70, mkres::kMapTwoSided, "opening"},    {30, 30, mkres::kMapSolid, "solid diagonal"},
+      {25, 25, mkres::kMapFlag, "flag"},           {26, 24, mkres::kMapFlag, "flag dot"},
+      {100, 0, mkres::kMapPoint, "corner point"},  {75, 40, mkres::kMapBackground, "inside b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.colour) << c.what;
 }
 
 }  // namespace

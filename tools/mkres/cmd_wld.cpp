@@ -51,6 +51,10 @@ Palette map_palette() {
   return pal;
 }
 
+void warn(const std::string& path, const World& world) {
+  for (const std::string& w : world_warnings(world)) std::fprintf(stderr, "mkres: %s: warning: %s\n", path.c_str(), w.c_str());
+}
+
 }  // namespace
 
 int cmd_wld(const std::vector<std::string>& args) {
@@ -58,12 +62,14 @@ int cmd_wld(const std::vector<std::string>& args) {
   std::vector<uint8_t> text;
   std::string error;
   if (!read_file(args[0], text, error)) return fail(error);
-  std::vector<uint8_t> bytes;
+  World world;
   try {
-    bytes = build_world_file(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    world = parse_world_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   } catch (const WorldTextError& e) {
     return fail(args[0] + ": " + e.what());
   }
+  warn(args[0], world);
+  const std::vector<uint8_t> bytes = world_file_bytes(world);
   if (!write_file(args[1], bytes, error)) return fail(error);
   return 0;
 }
@@ -82,12 +88,14 @@ int cmd_wld_info(const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(in, bytes, error)) return fail(error);
-  std::string text;
+  World world;
   try {
-    text = describe_world_file(bytes);
+    world = read_world_file(bytes);
   } catch (const WorldFileError& e) {
     return fail(in + ": " + e.what());
   }
+  warn(in, world);
+  const std::string text = world_text(world);
   if (out.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -24,15 +24,15 @@ struct Bounds {
 
 class Canvas {
  public:
-  Canvas(const Bounds& b, int size) : b_(b) {
-    const int64_t extent = std::max<int64_t>({b.max_x - b.min_x, b.max_y - b.min_y, 1});
-    scale_ = static_cast<double>(size) / static_cast<double>(extent);
-    image.width = static_cast<int>((b.max_x - b.min_x) * scale_) + 1 + 2 * kMargin;
-    image.height = static_cast<int>((b.max_y - b.min_y) * scale_) + 1 + 2 * kMargin;
+  Canvas(const Bounds& b, int size) : b_(b), size_(size) {
+    extent_ = std::max<int64_t>({b.max_x - b.min_x, b.max_y - b.min_y, 1});
+    image.width = column(b.max_x) + 1 + kMargin;
+    image.height = row(b.min_y) + 1 + kMargin;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, kMapBackground);
   }
-  int column(int64_t x) const { return kMargin + static_cast<int>((x - b_.min_x) * scale_); }
-  int row(int64_t y) const { return kMargin + static_cast<int>((b_.max_y - y) * scale_); }
+  // Pixel column and row of a map position (exact in integers).
+  int column(int64_t x) const { return kMargin + static_cast<int>((x - b_.min_x) * size_ / extent_); }
+  int row(int64_t y) const { return kMargin + static_cast<int>((b_.max_y - y) * size_ / extent_); }
   void plot(int x, int y, uint8_t colour) {
     if (x >= 0 && y >= 0 && x < image.width && y < image.height)
       image.pixels[static_cast<size_t>(y) * image.width + x] = colour;
@@ -58,7 +58,7 @@ class Canvas {
 
  private:
   Bounds b_;
-  double scale_ = 1;
+  int64_t size_, extent_ = 1;
 };
 
 }  // namespace

@@ -95,6 +95,10 @@ World read_world_file(std::span<const uint8_t> bytes);
 World parse_world_text(std::string_view text);
 std::string world_text(const World& world);
 
+// What in a world loads but is probably a mistake ("wall 3: it has a back
+// sector but not the two_sided flag ..."), one line each, by record index.
+std::vector<std::string> world_warnings(const World& world);
+
 // A top-down picture of the map, `size` pixels on its longer side (plus a
 // margin): row-major colour indices of the kMap* colours below.
 enum MapColour : uint8_t {

@@ -465,6 +465,13 @@ class Parser {
       int16_t v = resolve(link.ref, sector_names_, world_.sectors.size(), true, "sector");
       (link.b ? world_.sectors[link.sector].link_b : world_.sectors[link.sector].link_a) = v;
     }
+    std::vector<std::vector<int16_t>> corners;
+    for (const Outline& o : outlines_) {
+      corners.push_back(oriented_corners(o));
+      corner_points_.insert(corner_points_.end(), corners.back().begin(), corners.back().end());
+    }
+    std::sort(corner_points_.begin(), corner_points_.end());
+    corner_points_.erase(std::unique(corner_points_.begin(), corner_points_.end()), corner_points_.end());
     for (const WallSlot& slot : wall_order_) {
       if (slot.explicit_wall) {
         const PendingWall& p = walls_[slot.index];
@@ -475,7 +482,7 @@ class Parser {
         if (!p.back.text.empty()) w.back = resolve(p.back, sector_names_, world_.sectors.size(), true, "sector");
         add_wall(w, p.line);
       } else {
-        outline_walls(outlines_[slot.index]);
+        outline_walls(outlines_[slot.index], corners[slot.index]);
       }
     }
   }
@@ -485,10 +492,10 @@ class Parser {
     world_.walls.push_back(w);
   }
 
-  // The walls around an outline, running so that the sector is on their
-  // front side (clockwise with y growing northward). An edge that an
-  // earlier outline made, the other way round, becomes one two-sided wall.
-  void outline_walls(const Outline& o) {
+  // An outline's corners as point indices, in the order that puts the
+  // sector on the front side of its walls: clockwise with y growing
+  // northward (the sector lies to the right of each wall's direction).
+  std::vector<int16_t> oriented_corners(const Outline& o) const {
     std::vector<int16_t> corners;
     for (const auto& c : o.corners) {
       int16_t i = std::holds_alternative<int16_t>(c)
@@ -503,40 +510,85 @@ class Parser {
     for (size_t i = 0; i < n; i++) {
       const WorldPoint& a = world_.points[corners[i]];
       const WorldPoint& b = world_.points[corners[(i + 1) % n]];
-      if (corners[i] == corners[(i + 1) % n])
-        throw WorldTextError(o.line, "the outline goes from point " + std::to_string(corners[i]) + " to itself");
+      if (a.x == b.x && a.y == b.y)
+        throw WorldTextError(o.line, "the outline goes from point " + std::to_string(corners[i]) + " to point " +
+                                         std::to_string(corners[(i + 1) % n]) + " at the same spot");
       twice_area += int64_t{a.x} * b.y - int64_t{b.x} * a.y;
     }
     if (twice_area == 0) throw WorldTextError(o.line, "the outline encloses no area");
     if (twice_area > 0) std::reverse(corners.begin(), corners.end());
+    return corners;
+  }
 
-    for (size_t i = 0; i < n; i++) {
-      const int16_t from = corners[i], to = corners[(i + 1) % n];
-      auto shared = edges_.find({std::min(from, to), std::max(from, to)});
-      if (shared == edges_.end()) {
-        WorldWall w = o.wall;
-        w.point1 = from;
-        w.point2 = to;
-        w.front = static_cast<int16_t>(o.sector);
-        w.back = -1;
-        edges_[{std::min(from, to), std::max(from, to)}] = {world_.walls.size(), o.line};
-        add_wall(w, o.line);
-        continue;
-      }
-      WorldWall& w = world_.walls[shared->second.wall];
-      const std::string edge = "the edge from point " + std::to_string(from) + " to point " + std::to_string(to);
-      if (w.back >= 0)
-        throw WorldTextError(o.line, edge + " already joins sectors " + std::to_string(w.front) + " and " +
-                                         std::to_string(w.back));
-      if (w.point1 == from)
-        throw WorldTextError(o.line, edge + " runs the same way as in the outline of line " +
-                                         std::to_string(shared->second.line) + ": the two sectors overlap");
-      w.back = static_cast<int16_t>(o.sector);
-      w.flags |= kWallTwoSided | o.wall.flags;
-      w.middle_texture = 0;  // an opening: the sectors see each other
-      if (!w.upper_texture) w.upper_texture = o.wall.upper_texture;
-      if (!w.lower_texture) w.lower_texture = o.wall.lower_texture;
+  // The corners of any outline lying on the edge from `from` to `to`
+  // (strictly between its ends), in order from `from`: the edge is cut
+  // there, so that a doorway whose corners sit on a longer wall of the
+  // next room still gets its own two-sided wall.
+  std::vector<int16_t> corners_on_edge(int16_t from, int16_t to) const {
+    const WorldPoint &a = world_.points[from], &b = world_.points[to];
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y, length2 = dx * dx + dy * dy;
+    std::vector<std::pair<int64_t, int16_t>> on;  // distance along the edge, point
+    for (int16_t c : corner_points_) {
+      const WorldPoint& p = world_.points[c];
+      const int64_t px = int64_t{p.x} - a.x, py = int64_t{p.y} - a.y;
+      const int64_t along = px * dx + py * dy;
+      if (px * dy - py * dx != 0 || along <= 0 || along >= length2) continue;
+      on.push_back({along, c});
     }
+    std::sort(on.begin(), on.end());
+    std::vector<int16_t> cuts;
+    for (size_t i = 0; i < on.size(); i++)
+      if (i == 0 || on[i].first != on[i - 1].first) cuts.push_back(on[i].second);  // one point per spot
+    return cuts;
+  }
+
+  // The walls around an outline. An edge that an earlier outline made, the
+  // other way round, becomes one two-sided wall joining the two sectors.
+  void outline_walls(const Outline& o, const std::vector<int16_t>& corners) {
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; i++) {
+      int16_t from = corners[i];
+      for (int16_t cut : corners_on_edge(from, corners[(i + 1) % n])) {
+        outline_edge(o, from, cut);
+        from = cut;
+      }
+      outline_edge(o, from, corners[(i + 1) % n]);
+    }
+  }
+
+  void outline_edge(const Outline& o, int16_t from, int16_t to) {
+    const std::pair<int16_t, int16_t> key{std::min(from, to), std::max(from, to)};
+    auto shared = edges_.find(key);
+    if (shared == edges_.end()) {
+      // One-sided until another outline shares the edge: the middle
+      // texture only.
+      WorldWall w = o.wall;
+      w.point1 = from;
+      w.point2 = to;
+      w.front = static_cast<int16_t>(o.sector);
+      w.back = -1;
+      w.upper_texture = w.lower_texture = 0;
+      edges_[key] = {world_.walls.size(), &o};
+      add_wall(w, o.line);
+      return;
+    }
+    WorldWall& w = world_.walls[shared->second.wall];
+    const std::string edge = "the edge from point " + std::to_string(from) + " to point " + std::to_string(to);
+    if (w.back >= 0)
+      throw WorldTextError(o.line, edge + " already joins sectors " + std::to_string(w.front) + " and " +
+                                       std::to_string(w.back));
+    if (w.point1 == from)
+      throw WorldTextError(o.line, edge + " runs the same way as in the outline of line " +
+                                       std::to_string(shared->second.outline->line) + ": the two sectors overlap");
+    // An opening: the sectors see each other, and the upper and lower parts
+    // (where ceilings or floors differ) take the first outline's textures,
+    // or this one's where the first gave none.
+    const WorldWall& first = shared->second.outline->wall;
+    w.back = static_cast<int16_t>(o.sector);
+    w.flags |= kWallTwoSided | o.wall.flags;
+    w.middle_texture = 0;
+    w.upper_texture = first.upper_texture ? first.upper_texture : o.wall.upper_texture;
+    w.lower_texture = first.lower_texture ? first.lower_texture : o.wall.lower_texture;
   }
 
   struct WallSlot {
@@ -550,7 +602,7 @@ class Parser {
   };
   struct Edge {
     size_t wall;
-    int line;
+    const Outline* outline;  // whose walls made it
   };
 
   World world_;
@@ -563,6 +615,7 @@ class Parser {
   std::vector<Outline> outlines_;
   std::vector<WallSlot> wall_order_;
   std::map<std::pair<int16_t, int16_t>, Edge> edges_;  // generated walls by their two points
+  std::vector<int16_t> corner_points_;                  // every outline's corners, sorted
 };
 
 }  // namespace
