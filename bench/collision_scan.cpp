@@ -102,7 +102,7 @@ void BM_BoundingBoxLoopOverBlocks(benchmark::State& state) {
     for (int i = 1; i <= kProcesses; ++i) {
       const int32_t* b = s.p.vm.mem + kFirst + i * kBlockWords;
       if (b[slot::process_type] != kType || b[slot::status] != status::alive) continue;
-      const uint8_t* g = s.p.graphics.g[0].grf[b[slot::graph]];
+      const uint8_t* g = s.p.graphics.g[0].records[b[slot::graph]];
       const int32_t x0 = b[slot::x] - grec::width(g) / 2, y0 = b[slot::y] - grec::height(g) / 2;
       found += x0 <= me[2] && x0 + grec::width(g) - 1 >= me[0] && y0 <= me[3] && y0 + grec::height(g) - 1 >= me[1];
     }

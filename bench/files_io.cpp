@@ -66,7 +66,7 @@ struct Fixture {
     pack.insert(pack.end(), stream.begin(), stream.end());
     write("game.pak", pack);
     write("plain.bin", plain);
-    busca_packfile(p);
+    find_pack_file(p);
 
     std::strcpy(reinterpret_cast<char*>(p.vm.memb + 4 * 0x70000), "plain.bin");
     name_in_mem = 0x70000;
@@ -110,7 +110,7 @@ void BM_read_packfile(benchmark::State& state) {
   for (auto _ : state) {
     int n = read_packfile(f.p, "level.dat");
     if (n != static_cast<int>(kBytes)) state.SkipWithError("member not read");
-    benchmark::DoNotOptimize(f.p.files.packptr.data());
+    benchmark::DoNotOptimize(f.p.files.unpacked_bytes.data());
   }
   state.SetBytesProcessed(state.iterations() * kBytes);
 }

@@ -72,7 +72,7 @@ void BM_load_fpg(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
     int32_t file = load_fpg(f.p, f.path);
-    benchmark::DoNotOptimize(f.p.graphics.g[file].grf[32]);
+    benchmark::DoNotOptimize(f.p.graphics.g[file].records[32]);
     unload_fpg(f.p, file);
   }
   state.SetBytesProcessed(state.iterations() * 2099592);

@@ -58,8 +58,8 @@ Camera camera(int64_t k) {
 }
 
 void plain_floor(const Player& p, const Camera& cam, uint8_t* dst) {
-  const uint8_t* floor = grec::pixels(p.graphics.g[0].grf[1000]);
-  const uint8_t* outside = grec::pixels(p.graphics.g[0].grf[1001]);
+  const uint8_t* floor = grec::pixels(p.graphics.g[0].records[1000]);
+  const uint8_t* outside = grec::pixels(p.graphics.g[0].records[1001]);
   const int64_t h = int64_t{kHeight} * 16384, f = int64_t{kW} * kFocus / 320 * 65536, l = -(int64_t{kW / 2} << 16);
   const int64_t sn = p.mode7.sine[cam.a], cs = p.mode7.cosine[cam.a];
   for (int32_t r = 0; r < kH; ++r) {

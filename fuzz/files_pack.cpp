@@ -47,17 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 
-  busca_packfile(p);
-  size_t n = p.files.packdir.size() < 64 ? p.files.packdir.size() : 64;
+  find_pack_file(p);
+  size_t n = p.files.pack_entries.size() < 64 ? p.files.pack_entries.size() : 64;
   for (size_t k = 0; k < n; ++k) {
     char name[17] = {};
-    std::memcpy(name, p.files.packdir[k].name, 16);
+    std::memcpy(name, p.files.pack_entries[k].name, 16);
     read_packfile(p, name);
   }
   if (n > 0) {
     char name[17] = {};
-    std::memcpy(name, p.files.packdir[0].name, 16);
-    packfile_del(p, name);
+    std::memcpy(name, p.files.pack_entries[0].name, 16);
+    drop_pack_entry(p, name);
   }
   read_packfile(p, "ships.fpg");
   return 0;

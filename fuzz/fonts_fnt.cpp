@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code >= 1000) unload_runtime_graphic(p, code);
   // A palette change: the font cannot be reloaded and keeps its colours.
   p.palette.checksum = 54321;
-  checkpal_font(p, n);
+  adapt_font_to_palette(p, n);
   unload_fnt(p, n);
   return 0;
 }

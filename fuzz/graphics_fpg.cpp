@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volatile unsigned sink = 0;
   if (p.graphics.g[file].loaded())
     for (int32_t code = 1; code < 1000; code++)
-      if (uint8_t* r = p.graphics.g[file].grf[code]) sink = sink + touch_graphic(r);
+      if (uint8_t* r = p.graphics.g[file].records[code]) sink = sink + touch_graphic(r);
   unload_fpg(p, file);
   return 0;
 }

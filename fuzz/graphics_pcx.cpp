@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Player& p = fuzz_player((selector & 0x0F) == 0x0F);
   int32_t code = load_map_image(p, std::vector<uint8_t>(data, data + size));
   volatile unsigned sink = 0;
-  if (code) sink = sink + touch_graphic(p.graphics.g[0].grf[code]);
+  if (code) sink = sink + touch_graphic(p.graphics.g[0].records[code]);
   unload_runtime_graphic(p, code);
   return 0;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint64_t frame = 0; frame < 64 && p->input.script_next < p->input.script.size(); frame++) {
     p->timing.frames = frame;
     ornqx::poll_input(*p);
-    ornqx::readmouse(*p);
+    ornqx::read_mouse(*p);
   }
   p->timing.frames = INT32_MAX;
   ornqx::poll_input(*p);

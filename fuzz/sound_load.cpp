@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (n < 0) return 0;
   ChannelRecord ch;
   ch.freq = freq;
-  ch.data = s.audio->sample_values(s.sonido[n].chunk, ch.length);
+  ch.data = s.audio->sample_values(s.sounds[n].chunk, ch.length);
   ch.loop = loop;
   static std::vector<int16_t> buffer(audio::kBufferFrames * audio::kOutputChannels);
   for (int i = 0; i < 8 && !render_speed(ch, buffer.data(), audio::kBufferFrames); i++) {

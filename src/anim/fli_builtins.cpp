@@ -17,7 +17,7 @@ void start_fli(Player& p) {
   const std::string name(text_arg(p, arg(p, 3, 0), scratch));
   // The handle the lookup opened is the one played: it also serves names
   // found in the appended archive, which have no path to open again.
-  std::FILE* file = orn_open_file(p, name.c_str());
+  std::FILE* file = open_resource(p, name.c_str());
   if (!file) {
     raise_error(p, error::bad_animation_file);
   } else if (start_fli_file(p, file) == 0) {

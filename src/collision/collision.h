@@ -36,13 +36,13 @@ struct ScrollWindowView {
 // Working state of one `collision` call. The mask's storage is kept between
 // calls so that a game testing every frame does not allocate.
 struct Collision {
-  std::vector<uint8_t> buffer;    // the mask, buffer_an x buffer_al
+  std::vector<uint8_t> buffer;    // the mask, buffer_width x buffer_height
   std::vector<uint8_t> scratch;   // a rotated candidate traced over the mask
-  int32_t buffer_an = 0, buffer_al = 0;
+  int32_t buffer_width = 0, buffer_height = 0;
   // The caller's box in screen coordinates, all four inclusive.
   int64_t clipx0 = 0, clipy0 = 0, clipx1 = 0, clipy1 = 0;
   int64_t caller_radius = -1;     // for the coarse test of rotated candidates; -1 = not yet
-  bool colisiona = false;
+  bool collides = false;
 };
 
 // Largest mask a call may make (bytes), that of the largest screen; a
@@ -71,7 +71,7 @@ inline bool view_accepts(int32_t view_mask, int n) { return view_mask == 0 || (v
 // Draws the caller's shape into the mask (box origin clipx0, clipy0).
 void put_collision(Player& p, const Shape& s);
 // Traces candidate shape `s` (screen coordinates) over the mask; sets and
-// returns colisiona.
+// returns collides.
 bool test_collision(Player& p, const Shape& s);
 
 }  // namespace ornqx

@@ -42,7 +42,7 @@ bool make_mask(Player& p) {
     raise_error(p, error::no_memory);
     return false;
   }
-  c.buffer_an = static_cast<int32_t>(an), c.buffer_al = static_cast<int32_t>(al);
+  c.buffer_width = static_cast<int32_t>(an), c.buffer_height = static_cast<int32_t>(al);
   c.caller_radius = -1;
   return true;
 }
@@ -80,10 +80,10 @@ bool candidate_shape(Player& p, int32_t t, int window, Shape& s) {
 // Coarse tests, then the pixel test, for candidate shape s.
 bool candidate_collides(Player& p, Shape& s) {
   Collision& c = p.collision;
-  c.colisiona = false;
+  c.collides = false;
   if (s.angle != 0) {
     if (c.caller_radius < 0) {
-      const int64_t an = c.buffer_an, al = c.buffer_al;
+      const int64_t an = c.buffer_width, al = c.buffer_height;
       c.caller_radius = isqrt_trunc(static_cast<double>((an * an + al * al) / 4));
     }
     const int64_t w = s.width, h = s.height;
@@ -98,7 +98,7 @@ bool candidate_collides(Player& p, Shape& s) {
 }
 
 // The candidate scan from block `from`; the caller's mask and box are made.
-int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) {
+int32_t find_collision(Player& p, int64_t from, int32_t type, int window) {
   Vm& vm = p.vm;
   Collision& c = p.collision;
   const int32_t me = vm.id;
@@ -106,7 +106,7 @@ int32_t comprobar_colisiones(Player& p, int64_t from, int32_t type, int window) 
     const int64_t mx = vm.mem[global::mouse + global::mouse_field::x];
     const int64_t my = vm.mem[global::mouse + global::mouse_field::y];
     if (mx < c.clipx0 || mx > c.clipx1 || my < c.clipy0 || my > c.clipy1) return 0;
-    return c.buffer[(my - c.clipy0) * c.buffer_an + (mx - c.clipx0)] ? me : 0;
+    return c.buffer[(my - c.clipy0) * c.buffer_width + (mx - c.clipx0)] ? me : 0;
   }
   // A cursor the program changed may not fall on a block: realign it.
   int64_t t = std::max<int64_t>(from, vm.first_block);
@@ -164,10 +164,10 @@ int32_t collision_of(Player& p, int32_t type) {
     if (window >= 0) {
       const int64_t dx = int64_t{v.x} - v.plane_x, dy = int64_t{v.y} - v.plane_y;
       c.clipx0 += dx, c.clipx1 += dx, c.clipy0 += dy, c.clipy1 += dy;
-      result = comprobar_colisiones(p, from, type, window);
+      result = find_collision(p, from, type, window);
     }
   } else {
-    result = comprobar_colisiones(p, from, type, -1);
+    result = find_collision(p, from, type, -1);
   }
   release_large_mask(c);
   return result;

@@ -19,7 +19,7 @@ int32_t narrow(int64_t v) {
 Raster mask_raster(Player& p, uint8_t* pixels) {
   Raster r;
   r.surface = pixels;
-  r.surface_width = p.collision.buffer_an, r.surface_height = p.collision.buffer_al;
+  r.surface_width = p.collision.buffer_width, r.surface_height = p.collision.buffer_height;
   r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.surface_width, r.clipy1 = r.surface_height;
   r.ghost = p.palette.ghost;
   return r;
@@ -28,7 +28,7 @@ Raster mask_raster(Player& p, uint8_t* pixels) {
 // Unscaled: the graphic's top-left at (left, top) of the mask, read
 // mirrored as the flags say, clipped to the mask.
 bool test_unscaled(const Collision& c, const Shape& s, int64_t left, int64_t top) {
-  const int64_t an = c.buffer_an, al = c.buffer_al;
+  const int64_t an = c.buffer_width, al = c.buffer_height;
   const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(s.width, an - left);
   const int64_t r0 = std::max<int64_t>(0, -top), r1 = std::min<int64_t>(s.height, al - top);
   const bool mx = s.flags & raster_flag::mirror_x, my = s.flags & raster_flag::mirror_y;
@@ -56,7 +56,7 @@ bool test_scaled(const Collision& c, const Shape& s, int64_t x, int64_t y) {
   const int64_t sw = int64_t{s.width} * s.size / 100, sh = int64_t{s.height} * s.size / 100;
   if (sw <= 0 || sh <= 0) return false;
   const int64_t x1 = x0 + sw - 1, y1 = y0 + sh - 1;
-  const int64_t an = c.buffer_an, al = c.buffer_al;
+  const int64_t an = c.buffer_width, al = c.buffer_height;
   if (x1 < 0 || y1 < 0 || x0 >= an || y0 >= al) return false;
   const int64_t left = std::max<int64_t>(0, -x0), right = x1 >= an ? x1 - an + 1 : 0;
   const int64_t top = std::max<int64_t>(0, -y0), bottom = y1 >= al ? y1 - al + 1 : 0;
@@ -83,8 +83,8 @@ bool test_scaled(const Collision& c, const Shape& s, int64_t x, int64_t y) {
 // so drawing into the smaller surface shifts nothing.)
 bool test_rotated(Player& p, const Shape& s, int64_t x, int64_t y) {
   Collision& c = p.collision;
-  const int64_t bx0 = std::max<int64_t>(0, s.x0 - c.clipx0), bx1 = std::min<int64_t>(c.buffer_an - 1, s.x1 - c.clipx0);
-  const int64_t by0 = std::max<int64_t>(0, s.y0 - c.clipy0), by1 = std::min<int64_t>(c.buffer_al - 1, s.y1 - c.clipy0);
+  const int64_t bx0 = std::max<int64_t>(0, s.x0 - c.clipx0), bx1 = std::min<int64_t>(c.buffer_width - 1, s.x1 - c.clipx0);
+  const int64_t by0 = std::max<int64_t>(0, s.y0 - c.clipy0), by1 = std::min<int64_t>(c.buffer_height - 1, s.y1 - c.clipy0);
   if (bx0 > bx1 || by0 > by1) return false;
   const int64_t w = bx1 - bx0 + 1, h = by1 - by0 + 1;
   c.scratch.assign(static_cast<size_t>(w * h), 0);
@@ -96,7 +96,7 @@ bool test_rotated(Player& p, const Shape& s, int64_t x, int64_t y) {
             s.flags & (raster_flag::mirror_x | raster_flag::mirror_y));
   for (int64_t row = 0; row < h; ++row) {
     const uint8_t* a = c.scratch.data() + row * w;
-    const uint8_t* m = c.buffer.data() + (by0 + row) * c.buffer_an + bx0;
+    const uint8_t* m = c.buffer.data() + (by0 + row) * c.buffer_width + bx0;
     for (int64_t k = 0; k < w; ++k)
       if (a[k] && m[k]) return true;
   }
@@ -125,10 +125,10 @@ void put_collision(Player& p, const Shape& s) {
 
 bool test_collision(Player& p, const Shape& s) {
   Collision& c = p.collision;
-  if (s.angle != 0) c.colisiona = test_rotated(p, s, s.x - c.clipx0, s.y - c.clipy0);
-  else if (s.size != 100) c.colisiona = test_scaled(c, s, s.x - c.clipx0, s.y - c.clipy0);
-  else c.colisiona = test_unscaled(c, s, s.x0 - c.clipx0, s.y0 - c.clipy0);
-  return c.colisiona;
+  if (s.angle != 0) c.collides = test_rotated(p, s, s.x - c.clipx0, s.y - c.clipy0);
+  else if (s.size != 100) c.collides = test_scaled(c, s, s.x - c.clipx0, s.y - c.clipy0);
+  else c.collides = test_unscaled(c, s, s.x0 - c.clipx0, s.y0 - c.clipy0);
+  return c.collides;
 }
 
 }  // namespace ornqx

@@ -151,7 +151,7 @@ FILE* memory_read_stream(std::vector<uint8_t> bytes) {
   return f;
 }
 
-int ornz_open_file(Player& p, const std::string& member) {
+int open_archive_member(Player& p, const std::string& member) {
   Files& files = p.files;
   std::printf("ornz open file: [%s]\n", member.c_str());
   ArchiveSource src;
@@ -177,7 +177,7 @@ int ornz_open_file(Player& p, const std::string& member) {
     long read = 0;
     uint64_t size = 0;
     if (extract(zip, member, bytes, read, size, true)) {
-      files.zipptr = std::move(bytes);
+      files.archive_bytes = std::move(bytes);
       std::printf("Read %ld of %" PRIu64 " byte\n", read, size);
       result = static_cast<int>(read);
     }
@@ -189,12 +189,12 @@ int ornz_open_file(Player& p, const std::string& member) {
 
 FILE* memz_open_file(Player& p, const std::string& name) {
   for (const std::string& member : archive_member_names(slashes(name))) {
-    int n = ornz_open_file(p, member);
+    int n = open_archive_member(p, member);
     if (n <= 0) continue;  // an empty member counts as absent
     std::printf("zipptr %x, len: %d\n",
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(p.files.zipptr.data())), n);
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(p.files.archive_bytes.data())), n);
     // The stream takes the bytes over and frees them when it is closed.
-    return memory_read_stream(std::move(p.files.zipptr));
+    return memory_read_stream(std::move(p.files.archive_bytes));
   }
   return nullptr;
 }

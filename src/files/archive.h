@@ -11,8 +11,8 @@ namespace ornqx {
 struct Player;
 
 // Bytes of the member called `member` (compared ignoring case) into
-// p.files.zipptr; the count, 0 when it is not there.
-int ornz_open_file(Player& p, const std::string& member);
+// p.files.archive_bytes; the count, 0 when it is not there.
+int open_archive_member(Player& p, const std::string& member);
 // The archive step of the resource lookup: the member as a read-only
 // in-memory stream, or null.
 FILE* memz_open_file(Player& p, const std::string& name);

@@ -45,8 +45,8 @@ void load(Player& p) {
     return;
   }
   if (packed >= 0) {
-    std::vector<uint8_t> bytes = std::move(p.files.packptr);
-    p.files.packptr.clear();
+    std::vector<uint8_t> bytes = std::move(p.files.unpacked_bytes);
+    p.files.unpacked_bytes.clear();
     int64_t words = static_cast<int64_t>(bytes.size()) / 4;
     if (!transfer_allowed(p, a, a + words)) {
       raise_error(p, error::area_not_readable);
@@ -60,7 +60,7 @@ void load(Player& p) {
     return;
   }
 
-  FILE* f = orn_open_file(p, name.c_str());
+  FILE* f = open_resource(p, name.c_str());
   if (!f) {
     ret(p, 2, 0);
     return;

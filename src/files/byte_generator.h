@@ -14,9 +14,9 @@ struct ByteGenerator {
 // Fills the 128 state bytes with the little-endian bytes of `seed` repeated.
 void fill_with_seed(ByteGenerator& g, uint32_t seed);
 
-// The next byte (`rndb`): a = state[127]; i = (a + state[a]) mod 128, with
+// The next byte (`next_random_byte`): a = state[127]; i = (a + state[a]) mod 128, with
 // 127 replaced by 0; state[127] = i; state[i] = a + state[i] + 1 (mod 256).
-uint8_t rndb(ByteGenerator& g);
+uint8_t next_random_byte(ByteGenerator& g);
 
 // Seeds the generator of the texts block and the encode built-ins: the seed
 // repeated, the key's bytes (up to its first zero, at most 127) XORed into

@@ -31,17 +31,17 @@ using namespace calc;
 constexpr int kMaxNesting = 256;
 
 struct Calculation {
-  Entry expres[kCodeRoom];
-  int iexpres = 0;
+  Entry compiled[kCodeRoom];
+  int compiled_length = 0;
   int token = t_end;
-  double tnumero = 0;     // value of the last number token
-  const char* expresion;  // read position
-  const char* fin;        // end of the text
+  double number_value = 0;     // value of the last number token
+  const char* cursor;  // read position
+  const char* text_end;        // end of the text
   int nesting = 0;
 
-  Calculation(std::string_view text) : expresion(text.data()), fin(text.data() + text.size()) {}
+  Calculation(std::string_view text) : cursor(text.data()), text_end(text.data() + text.size()) {}
 
-  bool at_end() const { return expresion == fin || *expresion == '\0'; }
+  bool at_end() const { return cursor == text_end || *cursor == '\0'; }
 
   void next_token();
   bool read_number();
@@ -49,11 +49,11 @@ struct Calculation {
 
   void emit(int op, double value = 0) {
     if (token == t_error) return;
-    if (iexpres == kCodeRoom) {  // the code table is full: the text is too long an expression
+    if (compiled_length == kCodeRoom) {  // the code table is full: the text is too long an expression
       token = t_error;
       return;
     }
-    expres[iexpres++] = {op, value};
+    compiled[compiled_length++] = {op, value};
   }
 
   bool enter() {
@@ -81,12 +81,12 @@ int hex_value(char c) {
 
 void Calculation::next_token() {
   if (token == t_error) return;  // once an error is found, nothing more is read
-  while (!at_end() && *expresion == ' ') ++expresion;
+  while (!at_end() && *cursor == ' ') ++cursor;
   if (at_end()) {
     token = t_end;
     return;
   }
-  const char c = *expresion;
+  const char c = *cursor;
   if (is_digit(c) || c == '.') {
     token = read_number() ? t_number : t_error;
     return;
@@ -95,8 +95,8 @@ void Calculation::next_token() {
     read_word();
     return;
   }
-  ++expresion;
-  const bool doubled = !at_end() && *expresion == c;
+  ++cursor;
+  const bool doubled = !at_end() && *cursor == c;
   switch (c) {
     case '(': token = t_open; return;
     case ')': token = t_close; return;
@@ -109,29 +109,29 @@ void Calculation::next_token() {
     case '<':
     case '>':
       token = doubled ? (c == '<' ? t_shl : t_shr) : t_error;
-      if (doubled) ++expresion;
+      if (doubled) ++cursor;
       return;
     case '^':
     case '|':
     case '&':
       token = c == '^' ? t_xor : c == '|' ? t_or : t_and;
-      if (doubled) ++expresion;
+      if (doubled) ++cursor;
       return;
     default: token = t_error; return;
   }
 }
 
 bool Calculation::read_number() {
-  const char* start = expresion;
-  if (*start == '0' && fin - start >= 2 && (start[1] == 'x' || start[1] == 'X')) {
-    expresion = start + 2;
+  const char* start = cursor;
+  if (*start == '0' && text_end - start >= 2 && (start[1] == 'x' || start[1] == 'X')) {
+    cursor = start + 2;
     // Hexadecimal constants keep their low 32 bits, as the program's own
     // constants do: 0xFFFFFFFF is -1.
     uint32_t v = 0;
     int digits = 0;
-    for (int h; !at_end() && (h = hex_value(*expresion)) >= 0; ++expresion, ++digits)
+    for (int h; !at_end() && (h = hex_value(*cursor)) >= 0; ++cursor, ++digits)
       v = v << 4 | static_cast<uint32_t>(h);
-    tnumero = static_cast<int32_t>(v);
+    number_value = static_cast<int32_t>(v);
     return digits > 0;
   }
   // Digits kept as an integer mantissa: up to 15 significant digits the
@@ -140,24 +140,24 @@ bool Calculation::read_number() {
   uint64_t mantissa = 0;
   int digits = 0, fraction = 0;
   auto take_digits = [&](int& counter) {
-    for (; !at_end() && is_digit(*expresion); ++expresion, ++counter) {
-      if (mantissa || *expresion != '0') ++digits;
-      mantissa = mantissa * 10 + static_cast<unsigned>(*expresion - '0');
+    for (; !at_end() && is_digit(*cursor); ++cursor, ++counter) {
+      if (mantissa || *cursor != '0') ++digits;
+      mantissa = mantissa * 10 + static_cast<unsigned>(*cursor - '0');
     }
   };
   int whole = 0;
   take_digits(whole);
   const bool at_least_one = digits > 0;  // a non-zero whole part: overflow, not underflow
-  if (!at_end() && *expresion == '.') {
-    ++expresion;
-    if (at_end() || !is_digit(*expresion)) return false;
+  if (!at_end() && *cursor == '.') {
+    ++cursor;
+    if (at_end() || !is_digit(*cursor)) return false;
     take_digits(fraction);
   }
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
                                        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20,
                                        1e21, 1e22};
   if (digits <= 15 && fraction <= 22) {
-    tnumero = static_cast<double>(mantissa) / kPowers[fraction];
+    number_value = static_cast<double>(mantissa) / kPowers[fraction];
     return true;
   }
   // Longer texts: the library's correctly rounded conversion; a value too
@@ -165,17 +165,17 @@ bool Calculation::read_number() {
 #ifdef _LIBCPP_VERSION
   // This libc++ (the browser build's) has no from_chars for doubles; strtod
   // rounds as correctly. The text is digits with at most one point.
-  const std::string text(start, expresion);
+  const std::string text(start, cursor);
   char* end = nullptr;
   errno = 0;
-  tnumero = std::strtod(text.c_str(), &end);
-  if (errno == ERANGE) tnumero = at_least_one ? HUGE_VAL : 0.0;
+  number_value = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE) number_value = at_least_one ? HUGE_VAL : 0.0;
   else if (end != text.c_str() + text.size()) return false;
   return true;
 #else
-  auto [ptr, ec] = std::from_chars(start, expresion, tnumero, std::chars_format::fixed);
-  if (ec == std::errc::result_out_of_range) tnumero = at_least_one ? HUGE_VAL : 0.0;
-  else if (ec != std::errc() || ptr != expresion) return false;
+  auto [ptr, ec] = std::from_chars(start, cursor, number_value, std::chars_format::fixed);
+  if (ec == std::errc::result_out_of_range) number_value = at_least_one ? HUGE_VAL : 0.0;
+  else if (ec != std::errc() || ptr != cursor) return false;
   return true;
 #endif
 }
@@ -183,12 +183,12 @@ bool Calculation::read_number() {
 void Calculation::read_word() {
   char w[32];
   int n = 0;
-  while (!at_end() && is_letter(*expresion)) {
+  while (!at_end() && is_letter(*cursor)) {
     if (n == 31) {  // no word is that long
       token = t_error;
       return;
     }
-    w[n++] = static_cast<char>(*expresion++ | 0x20);
+    w[n++] = static_cast<char>(*cursor++ | 0x20);
   }
   const std::string_view word(w, static_cast<size_t>(n));
   token = t_error;
@@ -197,7 +197,7 @@ void Calculation::read_word() {
       if (word == "or") token = t_or;
       else if (word == "pi") {
         token = t_number;
-        tnumero = 3.14159265359;
+        number_value = 3.14159265359;
       }
       break;
     case 3:
@@ -284,7 +284,7 @@ void Calculation::primary() {
       emit(t_sqrt);
       return;
     case t_number:
-      emit(t_number, tnumero);
+      emit(t_number, number_value);
       next_token();
       return;
     default:
@@ -296,8 +296,8 @@ void Calculation::primary() {
 bool Calculation::evaluate(double& result) const {
   double stack[kCodeRoom];
   int n = 0;
-  for (int k = 0; k < iexpres; ++k) {
-    const Entry& en = expres[k];
+  for (int k = 0; k < compiled_length; ++k) {
+    const Entry& en = compiled[k];
     if (en.op == t_number) {
       stack[n++] = en.value;
       continue;

@@ -28,7 +28,7 @@ bool starts_with(const std::vector<uint8_t>& b, const uint8_t (&sig)[8]) {
 
 void scramble(ByteGenerator& g, uint8_t* bytes, size_t n, uint32_t seed, std::string_view key) {
   init_rnd_coder(g, seed, key);
-  for (size_t k = 0; k < n; ++k) bytes[k] ^= rndb(g);
+  for (size_t k = 0; k < n; ++k) bytes[k] ^= next_random_byte(g);
 }
 
 // One file: the run-time error it meets, or 0.

@@ -22,7 +22,7 @@ namespace {
 // The stream of a valid handle (odd, 1..63, slot open), else null.
 FILE* handle_stream(Player& p, int32_t h) {
   if (h < 1 || h > 63 || (h & 1) == 0) return nullptr;
-  return p.files.tabfiles[(h - 1) / 2];
+  return p.files.open_files[(h - 1) / 2];
 }
 
 int64_t units_rounded_up(int64_t bytes, int32_t unit) { return (bytes + unit - 1) / unit; }
@@ -76,7 +76,7 @@ void fopen(Player& p) {
     ret(p, 2, 0);
     return;
   }
-  if (writes) packfile_del(p, name);
+  if (writes) drop_pack_entry(p, name);
   FILE* f = nullptr;
   if (!name.empty()) {
     for (const std::string& path : fopen_paths(name)) {
@@ -96,8 +96,8 @@ void fopen(Player& p) {
     return;
   }
   for (int s = 0; s < Files::kOpenFiles; ++s) {
-    if (!p.files.tabfiles[s]) {
-      p.files.tabfiles[s] = f;
+    if (!p.files.open_files[s]) {
+      p.files.open_files[s] = f;
       ret(p, 2, 2 * s + 1);
       return;
     }
@@ -110,7 +110,7 @@ void fopen(Player& p) {
 void fclose(Player& p) {
   int32_t h = arg(p, 1, 0);
   if (h == 0) {
-    closefiles(p);
+    close_all_files(p);
     ret(p, 1, 0);
     return;
   }
@@ -118,7 +118,7 @@ void fclose(Player& p) {
     ret(p, 1, 0);
     return;
   }
-  FILE*& slot = p.files.tabfiles[(h - 1) / 2];
+  FILE*& slot = p.files.open_files[(h - 1) / 2];
   if (!slot) {
     raise_error(p, error::bad_file_handle);
     ret(p, 1, 0);

@@ -32,21 +32,21 @@ struct MemBlock {
 struct Files {
   // Pack file (found once at start-up).
   std::string packfile;
-  std::vector<PackEntry> packdir;
-  int npackfiles = 0;
-  std::vector<uint8_t> packptr;  // bytes of the member most recently unpacked
+  std::vector<PackEntry> pack_entries;
+  int pack_entry_count = 0;
+  std::vector<uint8_t> unpacked_bytes;  // bytes of the member most recently unpacked
 
   // Archive lookup.
-  std::vector<uint8_t> zipptr;   // bytes of the member most recently extracted
-  std::string full;              // path last opened (or tried) by orn_open_file
+  std::vector<uint8_t> archive_bytes;   // bytes of the member most recently extracted
+  std::string full;              // path last opened (or tried) by open_resource
 
   // Files the program opened: handle 2*s + 1 is slot s.
   static constexpr int kOpenFiles = 32;
-  FILE* tabfiles[kOpenFiles] = {};
+  FILE* open_files[kOpenFiles] = {};
 
   // Memory blocks.
   static constexpr int kBlocks = 256;
-  MemBlock ornmalloc[kBlocks];
+  MemBlock blocks[kBlocks];
 
   // Keyed byte generator of the encoding built-ins.
   ByteGenerator seed_coder;

@@ -16,7 +16,7 @@
 namespace ornqx {
 
 Files::~Files() {
-  for (FILE*& f : tabfiles)
+  for (FILE*& f : open_files)
     if (f) {
       std::fclose(f);
       f = nullptr;
@@ -45,7 +45,7 @@ bool is_directory(const std::string& path) {
 
 }  // namespace
 
-FILE* orn_open_file(Player& p, const char* name_in) {
+FILE* open_resource(Player& p, const char* name_in) {
   Files& f = p.files;
   f.full.clear();
   if (!name_in || !*name_in) return nullptr;
@@ -72,7 +72,7 @@ FILE* open_save_file(Player& p, const char* name_in) {
   Files& f = p.files;
   f.full.clear();
   if (!name_in || !*name_in) return nullptr;
-  packfile_del(p, name_in);
+  drop_pack_entry(p, name_in);
   NameParts n = split_name(slashes(name_in));
   std::string ext = n.ext_word();
   std::string paths[2] = {ext.empty() ? n.base() : ext + "/" + n.base(), n.base()};
@@ -89,7 +89,7 @@ FILE* open_save_file(Player& p, const char* name_in) {
 bool save_resource(Player& p, const char* name, const void* bytes, size_t n) {
   p.files.full.clear();
   if (!name || !*name) return false;
-  packfile_del(p, name);
+  drop_pack_entry(p, name);
   std::string path = save_path(p, name);
   if (path.empty() || !replace_file(path, bytes, n)) return false;
   p.files.full = path;
@@ -101,12 +101,12 @@ int read_resource_checked(Player& p, const char* name, std::vector<unsigned char
   if (!name || !*name) return -1;
   int n = read_packfile(p, name);
   if (n >= 0) {
-    out = std::move(p.files.packptr);
-    p.files.packptr.clear();
+    out = std::move(p.files.unpacked_bytes);
+    p.files.unpacked_bytes.clear();
     return n;
   }
   if (n == -2) return -2;
-  FILE* file = orn_open_file(p, name);
+  FILE* file = open_resource(p, name);
   if (!file) return -1;
   // One read of the whole size where the stream can tell it (files and
   // archive members alike); chunk by chunk otherwise.
@@ -127,8 +127,8 @@ bool read_resource(Player& p, const char* name, std::vector<unsigned char>& out)
   return read_resource_checked(p, name, out) >= 0;
 }
 
-void closefiles(Player& p) {
-  for (FILE*& f : p.files.tabfiles)
+void close_all_files(Player& p) {
+  for (FILE*& f : p.files.open_files)
     if (f) {
       std::fclose(f);
       f = nullptr;
@@ -136,7 +136,7 @@ void closefiles(Player& p) {
 }
 
 void init_open_files(Player& p) {
-  for (FILE*& f : p.files.tabfiles) f = nullptr;
+  for (FILE*& f : p.files.open_files) f = nullptr;
 }
 
 }  // namespace ornqx

@@ -20,7 +20,7 @@ int64_t area_end(const Player& p) {
 
 const MemBlock* block_holding(const Player& p, int64_t a) {
   if (a < area_begin(p) || a >= area_end(p)) return nullptr;
-  for (const MemBlock& b : p.files.ornmalloc)
+  for (const MemBlock& b : p.files.blocks)
     if (b.live && a >= b.first && a <= b.end) return &b;
   return nullptr;
 }
@@ -29,7 +29,7 @@ const MemBlock* block_holding(const Player& p, int64_t a) {
 // its end belongs to it too, as the address rule accepts it), first odd.
 int64_t find_room(const Player& p, int64_t n) {
   std::vector<std::pair<int64_t, int64_t>> used;
-  for (const MemBlock& b : p.files.ornmalloc)
+  for (const MemBlock& b : p.files.blocks)
     if (b.live) used.emplace_back(b.first, b.end);
   std::sort(used.begin(), used.end());
   int64_t candidate = area_begin(p) | 1;
@@ -57,7 +57,7 @@ namespace builtin {
 void malloc(Player& p) {
   int32_t n = arg(p, 1, 0);
   MemBlock* record = nullptr;
-  for (MemBlock& b : p.files.ornmalloc)
+  for (MemBlock& b : p.files.blocks)
     if (!b.live) {
       record = &b;
       break;
@@ -86,7 +86,7 @@ void malloc(Player& p) {
 
 void free(Player& p) {
   int32_t a = arg(p, 1, 0);
-  for (MemBlock& b : p.files.ornmalloc) {
+  for (MemBlock& b : p.files.blocks) {
     if (b.live && a != 0 && b.first == a) {
       b = MemBlock{};
       ret(p, 1, 1);

@@ -16,10 +16,10 @@ void init_rnd(Player& p, uint32_t seed) {
   // The seed's top byte lands on the position byte; keep the position inside
   // the pool so that a seed such as -1 cannot send the first step past it.
   g.state[127] &= 0x7f;
-  for (int k = 0; k < 2048; ++k) rndb(g);
+  for (int k = 0; k < 2048; ++k) next_random_byte(g);
 }
 
-uint8_t rnd(Player& p) { return rndb(p.numbers.seed); }
+uint8_t rnd(Player& p) { return next_random_byte(p.numbers.seed); }
 
 namespace numeric {
 
@@ -30,10 +30,10 @@ int32_t truncate_to_int(double v) {
 
 int32_t rand_in(ByteGenerator& g, int32_t low, int32_t high) {
   if (high < low) std::swap(low, high);
-  uint32_t v = (rndb(g) & 0x7fu) << 24;
-  v |= static_cast<uint32_t>(rndb(g)) << 16;
-  v |= static_cast<uint32_t>(rndb(g)) << 8;
-  v |= rndb(g);
+  uint32_t v = (next_random_byte(g) & 0x7fu) << 24;
+  v |= static_cast<uint32_t>(next_random_byte(g)) << 16;
+  v |= static_cast<uint32_t>(next_random_byte(g)) << 8;
+  v |= next_random_byte(g);
   if (low < -2147483640 && high > 2147483640) return static_cast<int32_t>(v);
   // The width is taken in 32-bit arithmetic: a range wider than the int
   // range wraps, as the program's own arithmetic would. It is never 0 or -1

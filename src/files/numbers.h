@@ -14,8 +14,8 @@ struct Player;
 
 struct Numbers {
   ByteGenerator seed;          // the generator of `rand` and of the shuffle
-  uint8_t xlat_rnd[256] = {};  // bytes drawn for a shuffle
-  int32_t offset_clave = 0;    // key offset of the sort in progress
+  uint8_t shuffle_bytes[256] = {};  // bytes drawn for a shuffle
+  int32_t sort_key_offset = 0;    // key offset of the sort in progress
 
   // Scratch of `sort`, kept between calls so that sorting every frame does
   // not allocate once the largest table has been seen.
@@ -37,7 +37,7 @@ uint8_t rnd(Player& p);
 // expression evaluator and the tests can use them.
 namespace numeric {
 // Degrees-in-thousandths per radian.
-inline constexpr double K = 57295.77951;
+inline constexpr double kThousandthsPerRadian = 57295.77951;
 
 // The x86 conversion of a double to int: toward zero, and the most negative
 // number for NaN or a value outside the int range (never undefined).

@@ -11,11 +11,11 @@ namespace ornqx {
 namespace numeric {
 namespace {
 
-float radians_single(int32_t angle) { return static_cast<float>(angle / K); }
+float radians_single(int32_t angle) { return static_cast<float>(angle / kThousandthsPerRadian); }
 
 // s x 1000 is exact in double (a float has 24 significant bits), then truncated.
 int32_t thousandths(float s) { return truncate_to_int(static_cast<double>(s) * 1000.0); }
-int32_t angle_of(float t) { return truncate_to_int(static_cast<double>(t) * K); }
+int32_t angle_of(float t) { return truncate_to_int(static_cast<double>(t) * kThousandthsPerRadian); }
 
 }  // namespace
 

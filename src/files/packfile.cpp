@@ -62,11 +62,11 @@ uint32_t program_key(const Player& p) {
   return keys::program_key(words);
 }
 
-void busca_packfile(Player& p) {
+void find_pack_file(Player& p) {
   Files& f = p.files;
   f.packfile.clear();
-  f.packdir.clear();
-  f.npackfiles = 0;
+  f.pack_entries.clear();
+  f.pack_entry_count = 0;
   uint32_t key = program_key(p);
   for (const FoundEntry& entry : file_search("*.*", 0)) {
     FILE* file = std::fopen(entry.name.c_str(), "rb");
@@ -87,8 +87,8 @@ void busca_packfile(Player& p) {
     std::fclose(file);
     if (ok) {
       f.packfile = entry.name;
-      f.packdir = std::move(dir);
-      f.npackfiles = count;
+      f.pack_entries = std::move(dir);
+      f.pack_entry_count = count;
     }
     return;
   }
@@ -96,12 +96,12 @@ void busca_packfile(Player& p) {
 
 int read_packfile(Player& p, const std::string& name_in) {
   Files& f = p.files;
-  if (f.npackfiles == 0) return -1;
-  int k = find_pack_entry(f.packdir, pack_key(slashes(name_in)));
+  if (f.pack_entry_count == 0) return -1;
+  int k = find_pack_entry(f.pack_entries, pack_key(slashes(name_in)));
   if (k < 0) return -1;
-  const PackEntry& entry = f.packdir[static_cast<size_t>(k)];
+  const PackEntry& entry = f.pack_entries[static_cast<size_t>(k)];
   if (entry.unpacked_len == 0) {
-    f.packptr.clear();
+    f.unpacked_bytes.clear();
     return 0;
   }
   if (entry.packed_len <= 0 || entry.offset < 0) return -2;
@@ -122,7 +122,7 @@ int read_packfile(Player& p, const std::string& name_in) {
   }
   std::fclose(file);
   if (!ok) return -2;
-  return unpack_member(entry, stream.data(), stream.size(), f.packptr);
+  return unpack_member(entry, stream.data(), stream.size(), f.unpacked_bytes);
 }
 
 void member_not_unpacked(Player& p, const std::string& name) {
@@ -130,20 +130,20 @@ void member_not_unpacked(Player& p, const std::string& name) {
   raise_error_saying(p, error::no_memory, meaning.c_str());
 }
 
-void packfile_del(Player& p, const std::string& name) {
+void drop_pack_entry(Player& p, const std::string& name) {
   Files& f = p.files;
-  if (f.npackfiles == 0) return;
+  if (f.pack_entry_count == 0) return;
   // Backslashes count as slashes here too: "saves\\game.dat" written by the
   // program must hide the packed GAME.DAT like "saves/game.dat" does.
-  int k = find_pack_entry(f.packdir, pack_key(slashes(name)));
+  int k = find_pack_entry(f.pack_entries, pack_key(slashes(name)));
   if (k < 0) return;
   // Blanked in memory even when the pack cannot be rewritten: the program's
   // own file must win over the packed copy for the rest of the run.
-  f.packdir[static_cast<size_t>(k)].name[0] = 0;
+  f.pack_entries[static_cast<size_t>(k)].name[0] = 0;
   FILE* file = std::fopen(f.packfile.c_str(), "r+b");
   if (!file) return;
   if (std::fseek(file, static_cast<long>(kPackHeaderBytes), SEEK_SET) == 0)
-    std::fwrite(f.packdir.data(), sizeof(PackEntry), f.packdir.size(), file);
+    std::fwrite(f.pack_entries.data(), sizeof(PackEntry), f.pack_entries.size(), file);
   std::fclose(file);
 }
 

@@ -30,13 +30,13 @@ int unpack_member(const PackEntry& entry, const unsigned char* stream, size_t st
                   std::vector<uint8_t>& out);
 
 uint32_t program_key(const Player& p);
-void busca_packfile(Player& p);
-// Bytes unpacked into p.files.packptr (> 0); 0 for an empty member; -1 when
+void find_pack_file(Player& p);
+// Bytes unpacked into p.files.unpacked_bytes (> 0); 0 for an empty member; -1 when
 // the name is not packed; -2 when the member cannot be unpacked.
 int read_packfile(Player& p, const std::string& name);
 // Raises error 100 for a packed member that does not unpack, naming it.
 void member_not_unpacked(Player& p, const std::string& name);
 // Blanks the entry of a name (as given) in the pack file on disk.
-void packfile_del(Player& p, const std::string& name);
+void drop_pack_entry(Player& p, const std::string& name);
 
 }  // namespace ornqx

@@ -55,14 +55,14 @@ void sort(Player& p) {
   // A shuffle draws its table whatever the records are: the program's later
   // random numbers depend on these 256 draws having been made.
   if (shuffle)
-    for (uint8_t& b : nb.xlat_rnd) b = rnd(p);
+    for (uint8_t& b : nb.shuffle_bytes) b = rnd(p);
   if (count < 2 || size < 1) return;
   if (!shuffle && (type < key_integer || type > key_string_address)) return;
   // Every record, and the key inside each, must lie in memory the program may use.
   const int64_t words = static_cast<int64_t>(size) * count;
   if (key < 0 || key >= size || !range_allowed(p, address, words)) return raise_error(p, error::area_not_writable);
 
-  nb.offset_clave = key;
+  nb.sort_key_offset = key;
 
   auto& entries = nb.sort_entries;
   entries.resize(static_cast<size_t>(count));
@@ -72,7 +72,7 @@ void sort(Player& p) {
     en.record = static_cast<uint32_t>(r);
     en.key = p.vm.mem[key_word];
     en.text = {};
-    if (shuffle) en.key = shuffle_hash(nb.xlat_rnd, en.key);
+    if (shuffle) en.key = shuffle_hash(nb.shuffle_bytes, en.key);
     else if (type == key_inline_string) en.text = string_at(p, key_word);
     else if (type == key_string_address) en.text = string_value(p, en.key);
   }

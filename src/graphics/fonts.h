@@ -64,14 +64,14 @@ void system_font(Player& p);
 // an ignored error (113 no slot, 114 not found, 115 not a font, 118 memory).
 int32_t load_fnt(Player& p, std::string_view name);
 // The same over a file image already in hand (tests, fuzzing); `name` is
-// where checkpal_font reloads it from.
+// where adapt_font_to_palette reloads it from.
 int32_t load_fnt_image(Player& p, std::vector<uint8_t>&& bytes, std::string_view name);
 // Releases font n (1..31); anything else is ignored.
 void unload_fnt(Player& p, int32_t n);
 
 // Makes font n's pixels match the current screen palette (reloading its
 // file first when they were matched to another palette). Fonts 1..31 only.
-void checkpal_font(Player& p, int n);
+void adapt_font_to_palette(Player& p, int n);
 
 // Slot of a font image pointer, or -1 when no slot holds it any more.
 int font_slot_of(const Fonts& f, const uint8_t* image);

@@ -1,5 +1,5 @@
 // Loading and releasing fonts (`load_fnt`, `unload_fnt`) and keeping a
-// font's pixels matched to the screen palette (`checkpal_font`).
+// font's pixels matched to the screen palette (`adapt_font_to_palette`).
 #include <cstring>
 #include <new>
 #include <string>
@@ -102,7 +102,7 @@ void unload_fnt(Player& p, int32_t n) {
   f.f_i[n] = FontInfo{};
 }
 
-void checkpal_font(Player& p, int n) {
+void adapt_font_to_palette(Player& p, int n) {
   Fonts& f = p.fonts;
   if (n < 1 || n >= kFontSlots || !f.fonts[n]) return;
   FontInfo& info = f.f_i[n];

@@ -20,13 +20,13 @@ constexpr size_t kFpgRecords = 1352;
 int choose_slot(Player& p) {
   GraphicStore& s = p.graphics;
   if (!s.g[0].loaded()) {
-    std::fill(s.g[0].grf.begin(), s.g[0].grf.begin() + kFileCodes, nullptr);
+    std::fill(s.g[0].records.begin(), s.g[0].records.begin() + kFileCodes, nullptr);
     return 0;
   }
   for (int f = 1; f < kGraphicFiles; f++) {
     if (s.g[f].loaded()) continue;
     try {
-      s.g[f].grf.assign(kFileCodes, nullptr);
+      s.g[f].records.assign(kFileCodes, nullptr);
     } catch (const std::bad_alloc&) {
       raise_error(p, error::no_memory);
       return -1;
@@ -43,9 +43,9 @@ void release_slot(Player& p, int slot) {
   GraphicFile& f = p.graphics.g[slot];
   std::vector<uint8_t>().swap(f.fpg);
   if (slot == 0)
-    std::fill(f.grf.begin(), f.grf.begin() + kFileCodes, nullptr);
+    std::fill(f.records.begin(), f.records.begin() + kFileCodes, nullptr);
   else
-    std::vector<uint8_t*>().swap(f.grf);
+    std::vector<uint8_t*>().swap(f.records);
 }
 
 // Walks the records from offset 1352, storing each in the code table. The
@@ -64,7 +64,7 @@ void walk_records(GraphicFile& f, const uint8_t (*table)[256]) {
             n = grec::num_points(r);
     if (w < 1 || w > kMaxGraphicSide || h < 1 || h > kMaxGraphicSide || n < 0) break;
     if (length < kRecordHeader + 4 * n + w * h || static_cast<uint64_t>(length) > size - off) break;
-    f.grf[code] = r;
+    f.records[code] = r;
     if (table) remap_pixels(grec::pixels(r), static_cast<size_t>(w * h), *table);
     off += static_cast<size_t>(length);
   }
@@ -121,9 +121,9 @@ void unload_fpg(Player& p, int32_t file) {
   }
   if (!f.has_table()) return;
   if (file == 0)
-    std::fill(f.grf.begin(), f.grf.begin() + kFileCodes, nullptr);
+    std::fill(f.records.begin(), f.records.begin() + kFileCodes, nullptr);
   else
-    std::vector<uint8_t*>().swap(f.grf);
+    std::vector<uint8_t*>().swap(f.records);
 }
 
 }  // namespace ornqx

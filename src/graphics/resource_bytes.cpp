@@ -43,11 +43,11 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
     if (n == -2) return kPackedCopyDamaged;
     if (n == 0) return error::bad_file_contents;   // the pack lists the name with an empty member
     if (n > 0) {
-      out = std::move(p.files.packptr);
-      p.files.packptr.clear();
+      out = std::move(p.files.unpacked_bytes);
+      p.files.unpacked_bytes.clear();
       return 0;
     }
-    OpenFile file{orn_open_file(p, name.c_str())};
+    OpenFile file{open_resource(p, name.c_str())};
     if (!file.f) return not_found_error;
     if (read_open_file(file.f, out) != 0) return not_found_error;
     return 0;

@@ -19,7 +19,7 @@ int write_map(const uint8_t* pixels, int32_t width, int32_t height, const uint8_
 
 // The body of save_map (format 0) and save_pcx (format 1): 1 once written,
 // 0 after an ignored error.
-int32_t save_mapcx(Player& p, int format, int32_t file, int32_t code, std::string_view name);
+int32_t save_graphic_file(Player& p, int format, int32_t file, int32_t code, std::string_view name);
 
 // Renders a text with font `font` into a new run-time graphic whose centre
 // follows the alignment code; the graphic's code, or the font number after

@@ -33,7 +33,7 @@ int write_map(const uint8_t* pixels, int32_t width, int32_t height, const uint8_
   return 0;
 }
 
-int32_t save_mapcx(Player& p, int format, int32_t file, int32_t code, std::string_view name) {
+int32_t save_graphic_file(Player& p, int format, int32_t file, int32_t code, std::string_view name) {
   const std::string path(name);
   const uint8_t* record = graphic_lookup(p, file, code);
   if (!record) return 0;
@@ -58,13 +58,13 @@ namespace builtin {
 void save_map(Player& p) {
   char scratch[2];
   std::string_view name = text_arg(p, arg(p, 3, 2), scratch);
-  ret(p, 3, save_mapcx(p, 0, arg(p, 3, 0), arg(p, 3, 1), name));
+  ret(p, 3, save_graphic_file(p, 0, arg(p, 3, 0), arg(p, 3, 1), name));
 }
 
 void save_pcx(Player& p) {
   char scratch[2];
   std::string_view name = text_arg(p, arg(p, 3, 2), scratch);
-  ret(p, 3, save_mapcx(p, 1, arg(p, 3, 0), arg(p, 3, 1), name));
+  ret(p, 3, save_graphic_file(p, 1, arg(p, 3, 0), arg(p, 3, 1), name));
 }
 
 }  // namespace builtin

@@ -36,7 +36,7 @@ int32_t write_in_map(Player& p, int32_t font, std::string_view text, int32_t ali
     raise_error(p, error::bad_text_alignment);
     return font;
   }
-  checkpal_font(p, font);
+  adapt_font_to_palette(p, font);
   f.fnt = f.glyphs[font];
   const Glyph* g = f.glyphs[font];
   const int32_t space = f.f_i[font].space_width;

@@ -13,11 +13,11 @@ void init_graphic_store(Player& p) {
   GraphicStore& s = p.graphics;
   for (GraphicFile& f : s.g) {
     f.fpg = {};
-    f.grf = {};
+    f.records = {};
   }
   for (auto& b : s.map_blocks) b = {};
   try {
-    s.g[0].grf.assign(kFile0Codes, nullptr);
+    s.g[0].records.assign(kFile0Codes, nullptr);
   } catch (const std::bad_alloc&) {
     raise_fatal(p, error::start_no_memory);
   }
@@ -29,7 +29,7 @@ void free_graphic_store(Player& p) {
   GraphicStore& s = p.graphics;
   for (int f = 1; f < kGraphicFiles; f++) s.g[f] = {};
   s.g[0].fpg = {};
-  std::fill(s.g[0].grf.begin(), s.g[0].grf.end(), nullptr);
+  std::fill(s.g[0].records.begin(), s.g[0].records.end(), nullptr);
   for (auto& b : s.map_blocks) b = {};
 }
 
@@ -39,8 +39,8 @@ uint8_t* graphic_lookup(Player& p, int32_t file, int32_t code) {
     raise_error(p, error::bad_graphic_file);
     return nullptr;
   }
-  s.max_grf = file == 0 ? kFile0Codes : kFileCodes;
-  if (code <= 0 || code >= s.max_grf) {
+  s.max_code = file == 0 ? kFile0Codes : kFileCodes;
+  if (code <= 0 || code >= s.max_code) {
     raise_error(p, error::bad_graphic_code);
     return nullptr;
   }
@@ -49,7 +49,7 @@ uint8_t* graphic_lookup(Player& p, int32_t file, int32_t code) {
     raise_error(p, error::graphic_file_not_loaded);
     return nullptr;
   }
-  uint8_t* r = f.grf[code];
+  uint8_t* r = f.records[code];
   if (!r) raise_error(p, error::graphic_not_found);
   return r;
 }
@@ -62,7 +62,7 @@ int32_t free_runtime_code(GraphicStore& s) {
   int32_t code = s.next_map_code;
   for (int tries = 0; tries < kRuntimeCodes; tries++) {
     if (code < kFirstRuntimeCode || code >= kFile0Codes) code = kFirstRuntimeCode;
-    if (!s.g[0].grf[code]) return code;
+    if (!s.g[0].records[code]) return code;
     code++;
   }
   return 0;
@@ -81,7 +81,7 @@ int32_t store_runtime_block(Player& p, std::vector<uint8_t>&& block) {
   }
   std::vector<uint8_t>& slot = s.map_blocks[code - kFirstRuntimeCode];
   slot = std::move(block);
-  s.g[0].grf[code] = slot.data() + kRuntimeRecordOffset;
+  s.g[0].records[code] = slot.data() + kRuntimeRecordOffset;
   s.next_map_code = code;
   return code;
 }
@@ -105,14 +105,14 @@ int32_t new_runtime_graphic(Player& p, int32_t w, int32_t h, int32_t n, uint8_t*
   grec::set32(r, 56, h);
   grec::set32(r, 60, n);
   int32_t code = store_runtime_block(p, std::move(block));
-  if (code && record) *record = p.graphics.g[0].grf[code];
+  if (code && record) *record = p.graphics.g[0].records[code];
   return code;
 }
 
 void unload_runtime_graphic(Player& p, int32_t code) {
   GraphicStore& s = p.graphics;
-  if (code < kFirstRuntimeCode || code >= kFile0Codes || !s.g[0].grf[code]) return;
-  s.g[0].grf[code] = nullptr;
+  if (code < kFirstRuntimeCode || code >= kFile0Codes || !s.g[0].records[code]) return;
+  s.g[0].records[code] = nullptr;
   std::vector<uint8_t>().swap(s.map_blocks[code - kFirstRuntimeCode]);
 }
 

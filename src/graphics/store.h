@@ -30,15 +30,15 @@ inline constexpr int32_t kMaxGraphicSide = 32768;
 
 struct GraphicFile {
   std::vector<uint8_t> fpg;   // the loaded FPG file image; empty = slot free
-  std::vector<uint8_t*> grf;  // code table (record pointers); empty = no table
+  std::vector<uint8_t*> records;  // code table (record pointers); empty = no table
   bool loaded() const { return !fpg.empty(); }
-  bool has_table() const { return !grf.empty(); }
+  bool has_table() const { return !records.empty(); }
 };
 
 struct GraphicStore {
   GraphicFile g[kGraphicFiles];
   int32_t next_map_code = kFirstRuntimeCode;
-  int32_t max_grf = kFile0Codes;  // exclusive code bound of the file in hand
+  int32_t max_code = kFile0Codes;  // exclusive code bound of the file in hand
   // Blocks owning the run-time graphics, index = code - 1000.
   std::vector<uint8_t> map_blocks[kRuntimeCodes];
   // Palette of the PCX picture decoded last (0..63), when it had one.
@@ -81,7 +81,7 @@ inline void centre(const uint8_t* r, int32_t& cx, int32_t& cy) {
 }  // namespace grec
 
 // The usual check order: file outside 0..63 -> 109, bad code -> 110, no
-// file loaded -> 111, no such graphic -> 121. Sets max_grf for the file.
+// file loaded -> 111, no such graphic -> 121. Sets max_code for the file.
 // Null when the error was ignored.
 uint8_t* graphic_lookup(Player& p, int32_t file, int32_t code);
 

@@ -35,7 +35,7 @@ struct KeyRepeat {
 
 struct Input {
   uint8_t held_keys[128] = {};             // 1 while the key of that scan code is held
-  int32_t _mouse_x = 0, _mouse_y = 0;     // pointer position at the last readmouse
+  int32_t last_mouse_x = 0, last_mouse_y = 0;     // pointer position at the last read_mouse
   uint32_t mods = 0;                      // modifier state of the last key event
   bool drop_text = false;                 // the next typed text came from a dropped repeat
   KeyRepeat repeat;
@@ -56,10 +56,10 @@ void poll_input(Player& p);
 // One translated event, as the pump applies it.
 void handle_event(Player& p, const InputEvent& ev);
 // Pumps, then clamps the pointer to the screen and publishes it.
-void readmouse(Player& p);
+void read_mouse(Player& p);
 // Puts the pointer at (x, y): the `mouse` fields and the system pointer.
 void set_mouse(Player& p, int32_t x, int32_t y);
-// Frame end: if the program moved the pointer since readmouse, move the
+// Frame end: if the program moved the pointer since read_mouse, move the
 // system pointer there.
 void set_mouse(Player& p);
 // Start-up: copy the mouse x and y into the last-known position.

@@ -1,4 +1,4 @@
-// The pointer (readmouse, set_mouse) and the joystick, with the input
+// The pointer (read_mouse, set_mouse) and the joystick, with the input
 // built-ins `key`, `get_joy_button` and `get_joy_position`.
 #include <algorithm>
 
@@ -25,14 +25,14 @@ void set_mouse(Player& p, int32_t x, int32_t y) {
 
 void set_mouse(Player& p) {
   int32_t x = mouse_word(p, global::mouse_field::x), y = mouse_word(p, global::mouse_field::y);
-  if (x != p.input._mouse_x || y != p.input._mouse_y) set_mouse(p, x, y);
+  if (x != p.input.last_mouse_x || y != p.input.last_mouse_y) set_mouse(p, x, y);
 }
 
-void readmouse(Player& p) {
+void read_mouse(Player& p) {
   poll_input(p);
   int32_t x = mouse_word(p, global::mouse_field::x), y = mouse_word(p, global::mouse_field::y);
-  p.input._mouse_x = x;
-  p.input._mouse_y = y;
+  p.input.last_mouse_x = x;
+  p.input.last_mouse_y = y;
   int32_t cx = clamp_to(x, p.screen.width), cy = clamp_to(y, p.screen.height);
   if (cx != x || cy != y) set_mouse(p, cx, cy);
   mouse_word(p, global::mouse_field::x) = cx;
@@ -40,8 +40,8 @@ void readmouse(Player& p) {
 }
 
 void init_mouse_position(Player& p) {
-  p.input._mouse_x = mouse_word(p, global::mouse_field::x);
-  p.input._mouse_y = mouse_word(p, global::mouse_field::y);
+  p.input.last_mouse_x = mouse_word(p, global::mouse_field::x);
+  p.input.last_mouse_y = mouse_word(p, global::mouse_field::y);
 }
 
 void init_joystick(Player& p) {

@@ -27,17 +27,17 @@ bool take_map(Player& p, int32_t file, int32_t code, int32_t tile) {
   }
   Pathfind& f = p.pathfind;
   f.map = grec::pixels(g);
-  f.map_an = w;
-  f.map_al = h;
+  f.map_width = w;
+  f.map_height = h;
   f.tile = tile;
   return true;
 }
 
 bool on_map(const Pathfind& f, int32_t x, int32_t y) {
-  return x >= 0 && y >= 0 && x < f.map_an * f.tile && y < f.map_al * f.tile;
+  return x >= 0 && y >= 0 && x < f.map_width * f.tile && y < f.map_height * f.tile;
 }
 
-uint8_t cell_at(const Pathfind& f, int32_t cx, int32_t cy) { return f.map[cy * f.map_an + cx]; }
+uint8_t cell_at(const Pathfind& f, int32_t cx, int32_t cy) { return f.map[cy * f.map_width + cx]; }
 
 void caller_position(Player& p, int32_t& x, int32_t& y) {
   x = local(p, p.vm.id, slot::x);
@@ -64,7 +64,7 @@ bool move_blocked_goal(const Pathfind& f, int32_t& cx, int32_t& cy, int32_t& gx,
       case kRight: nx = cx + 1, px = (cx + 1) * t, py = cy * t + t / 2; break;
       case kDown: ny = cy + 1, px = cx * t + t / 2, py = (cy + 1) * t; break;
     }
-    if (nx < 0 || ny < 0 || nx >= f.map_an || ny >= f.map_al || cell_at(f, nx, ny) != 0) continue;
+    if (nx < 0 || ny < 0 || nx >= f.map_width || ny >= f.map_height || cell_at(f, nx, ny) != 0) continue;
     cx = nx, cy = ny, gx = px, gy = py;
     return true;
   }
@@ -79,7 +79,7 @@ int32_t find_route(Player& p) {
   }
   if (!take_map(p, arg(p, 8, 1), arg(p, 8, 2), arg(p, 8, 3))) return 0;
   Pathfind& f = p.pathfind;
-  f.modo = arg(p, 8, 0);
+  f.shortest_route = arg(p, 8, 0);
   int32_t sx, sy, gx = arg(p, 8, 4), gy = arg(p, 8, 5);
   caller_position(p, sx, sy);
   if (!on_map(f, sx, sy) || !on_map(f, gx, gy)) return 0;
@@ -106,15 +106,15 @@ int32_t find_route(Player& p) {
   }
   // The caller may stand on an obstacle: its cell counts as free while the
   // route is searched, and is given back whatever the outcome.
-  uint8_t& start_byte = f.map[f.start_y * f.map_an + f.start_x];
-  const uint8_t cas_inicial = start_byte;
+  uint8_t& start_byte = f.map[f.start_y * f.map_width + f.start_x];
+  const uint8_t saved_start_byte = start_byte;
   start_byte = 0;
   int32_t count = 0;
   if (pathfind::search(f)) {
-    count = pathfind::calcula_vertices(f, &p.vm.mem[table], pairs, sx, sy, gx, gy);
+    count = pathfind::route_points(f, &p.vm.mem[table], pairs, sx, sy, gx, gy);
     sched_bulk_write(p, table, 2 * int64_t{pairs});
   }
-  start_byte = cas_inicial;
+  start_byte = saved_start_byte;
   return count;
 }
 
@@ -132,8 +132,8 @@ void path_line(Player& p) {
     int32_t sx, sy;
     caller_position(p, sx, sy);
     if (on_map(f, x, y) && on_map(f, sx, sy)) {
-      pathfind::puede_ir(f, sx, sy, x, y);
-      result = f.choque_linea ? 0 : 1;
+      pathfind::trace_line(f, sx, sy, x, y);
+      result = f.line_blocked ? 0 : 1;
     }
   }
   ret(p, 5, result);

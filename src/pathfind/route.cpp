@@ -10,8 +10,8 @@
 
 namespace ornqx::pathfind {
 
-void puede_ir(Pathfind& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  f.choque_linea = 0;
+void trace_line(Pathfind& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  f.line_blocked = 0;
   if (x0 == x1 && y0 == y1) return;
   const bool x_major = std::abs(x1 - x0) >= std::abs(y1 - y0);
   // The walk always runs toward larger values of the longer axis; when the
@@ -43,8 +43,8 @@ void puede_ir(Pathfind& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const int64_t ma = minor_at(i) / t, mb = minor_at(j) / t;
     for (int64_t cell = std::min(ma, mb); cell <= std::max(ma, mb); ++cell) {
       const int64_t cx = x_major ? column : cell, cy = x_major ? cell : column;
-      if (f.map[cy * f.map_an + cx] != 0) {
-        f.choque_linea = 1;
+      if (f.map[cy * f.map_width + cx] != 0) {
+        f.line_blocked = 1;
         return;
       }
     }
@@ -60,8 +60,8 @@ struct Cell {
 };
 
 uint32_t cost_at(const Pathfind& f, int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= f.map_an || y >= f.map_al) return 0;
-  return f.distancias[x + y * kStride];
+  if (x < 0 || y < 0 || x >= f.map_width || y >= f.map_height) return 0;
+  return f.costs[x + y * kStride];
 }
 
 // One step down the costs: the neighbour with the smallest nonzero cost not
@@ -94,7 +94,7 @@ constexpr int kLongStep = 8;
 
 }  // namespace
 
-int32_t calcula_vertices(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
+int32_t route_points(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
   if (n < 1) return 0;
   int32_t count = 0;
   // Waypoints go in from the end of the table backwards.
@@ -117,21 +117,21 @@ int32_t calcula_vertices(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int
     Cell next = cell;
     if (cost_at(f, cell.x, cell.y) <= kNearCost) {
       next = descend(f, cell);
-      puede_ir(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
+      trace_line(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
     } else {
       Cell ahead[kLongStep + 1];
       ahead[0] = cell;
       for (int k = 1; k <= kLongStep; ++k) ahead[k] = descend(f, ahead[k - 1]);
       for (int k = kLongStep; k >= 1; k /= 2) {
         next = ahead[k];
-        puede_ir(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
-        if (!f.choque_linea) break;
+        trace_line(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
+        if (!f.line_blocked) break;
       }
     }
     // The costs always fall toward the start; a cell with no lower
     // neighbour other than the start means the costs are not this search's.
     if (next == cell && !(next == start)) return 0;
-    const bool clear = f.choque_linea == 0;
+    const bool clear = f.line_blocked == 0;
     if (!clear) {
       // The last visible cell centre becomes a waypoint and the new anchor.
       if (!put(cand_x, cand_y)) return 0;
@@ -142,8 +142,8 @@ int32_t calcula_vertices(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int
     if (cell == start) break;
   }
   if (!(sx == cand_x && sy == cand_y)) {
-    puede_ir(f, anchor_x, anchor_y, sx, sy);
-    if (f.choque_linea && !put(cand_x, cand_y)) return 0;
+    trace_line(f, anchor_x, anchor_y, sx, sy);
+    if (f.line_blocked && !put(cand_x, cand_y)) return 0;
   }
   std::memmove(table, table + 2 * (n - count), sizeof(int32_t) * 2 * static_cast<size_t>(count));
   return count;

@@ -11,7 +11,7 @@ namespace ornqx::pathfind {
 namespace {
 
 uint32_t key_of(const Pathfind& f, int32_t x, int32_t y, uint32_t cost) {
-  if (f.modo != 0) return cost;
+  if (f.shortest_route != 0) return cost;
   // Estimated distance to the goal in cells: the longer leg plus a quarter
   // of the shorter one.
   const int32_t dx = std::abs(x - f.goal_x), dy = std::abs(y - f.goal_y);
@@ -19,9 +19,9 @@ uint32_t key_of(const Pathfind& f, int32_t x, int32_t y, uint32_t cost) {
 }
 
 void push_open(Pathfind& f, uint16_t node, uint32_t key) {
-  f.distancias2[node] = key;
+  f.open_keys[node] = key;
   uint16_t& head = f.bucket[key & (kBuckets - 1)];
-  f.siguientes[node] = head;
+  f.bucket_next[node] = head;
   head = node;
   if (f.open_count == 0 || key < f.lowest_key) f.lowest_key = key;
   ++f.open_count;
@@ -36,7 +36,7 @@ uint16_t pop_open(Pathfind& f) {
   while (f.bucket[f.lowest_key & (kBuckets - 1)] == kEnd) ++f.lowest_key;
   uint16_t& head = f.bucket[f.lowest_key & (kBuckets - 1)];
   const uint16_t node = head;
-  head = f.siguientes[node];
+  head = f.bucket_next[node];
   --f.open_count;
   return node;
 }
@@ -45,18 +45,18 @@ uint16_t pop_open(Pathfind& f) {
 void add(Pathfind& f, int32_t x, int32_t y, uint32_t current_cost, int step) {
   const uint16_t node = static_cast<uint16_t>(x + y * kStride);
   const uint32_t cost = current_cost + static_cast<uint32_t>(step);
-  f.distancias[node] = cost;
+  f.costs[node] = cost;
   push_open(f, node, key_of(f, x, y, cost));
-  if (node == f.goal_node) f.fin = 1;
+  if (node == f.goal_node) f.goal_reached = 1;
 }
 
 // `expand` / `expand2`: left, right, up, down, then the four diagonals.
 void expand(Pathfind& f, uint16_t node) {
   const int32_t cx = node % kStride, cy = node / kStride;
-  const uint32_t cost = f.distancias[node];
-  const int32_t w = f.map_an;
+  const uint32_t cost = f.costs[node];
+  const int32_t w = f.map_width;
   auto free_cell = [&](int32_t x, int32_t y) { return f.map[y * w + x] == 0; };
-  auto unvisited = [&](int32_t x, int32_t y) { return f.distancias[x + y * kStride] == 0; };
+  auto unvisited = [&](int32_t x, int32_t y) { return f.costs[x + y * kStride] == 0; };
 
   const bool left = cx > 0 && free_cell(cx - 1, cy);
   if (left && unvisited(cx - 1, cy)) add(f, cx - 1, cy, cost, kCostStep);
@@ -64,7 +64,7 @@ void expand(Pathfind& f, uint16_t node) {
   if (right && unvisited(cx + 1, cy)) add(f, cx + 1, cy, cost, kCostStep);
   const bool up = cy > 0 && free_cell(cx, cy - 1);
   if (up && unvisited(cx, cy - 1)) add(f, cx, cy - 1, cost, kCostStep);
-  const bool down = cy < f.map_al - 1 && free_cell(cx, cy + 1);
+  const bool down = cy < f.map_height - 1 && free_cell(cx, cy + 1);
   if (down && unvisited(cx, cy + 1)) add(f, cx, cy + 1, cost, kCostStep);
 
   struct Diagonal {
@@ -83,13 +83,13 @@ void expand(Pathfind& f, uint16_t node) {
 bool init_find(Pathfind& f) {
   if (f.find_status) return true;
   try {
-    f.distancias.assign(kNodes, 0);
-    f.distancias2.assign(kNodes, 0);
-    f.siguientes.assign(kNodes, kEnd);
+    f.costs.assign(kNodes, 0);
+    f.open_keys.assign(kNodes, 0);
+    f.bucket_next.assign(kNodes, kEnd);
   } catch (const std::bad_alloc&) {
-    f.distancias.clear();
-    f.distancias2.clear();
-    f.siguientes.clear();
+    f.costs.clear();
+    f.open_keys.clear();
+    f.bucket_next.clear();
     return false;
   }
   f.find_status = true;
@@ -97,18 +97,18 @@ bool init_find(Pathfind& f) {
 }
 
 bool search(Pathfind& f) {
-  std::fill(f.distancias.begin(), f.distancias.end(), 0u);
+  std::fill(f.costs.begin(), f.costs.end(), 0u);
   std::fill(std::begin(f.bucket), std::end(f.bucket), kEnd);
   f.open_count = 0;
   f.lowest_key = 0;
-  f.fin = 0;
+  f.goal_reached = 0;
   f.goal_node = static_cast<uint16_t>(f.goal_x + f.goal_y * kStride);
   uint16_t current = static_cast<uint16_t>(f.start_x + f.start_y * kStride);
-  f.distancias[current] = 1;
-  f.siguientes[current] = kEnd;
+  f.costs[current] = 1;
+  f.bucket_next[current] = kEnd;
   for (;;) {
     expand(f, current);
-    if (f.fin) return true;
+    if (f.goal_reached) return true;
     current = pop_open(f);
     if (current == kEnd) return false;
   }

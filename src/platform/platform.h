@@ -81,6 +81,10 @@ class Platform {
   virtual void warp_mouse(int x, int y) = 0;
   virtual void show_cursor(bool show) = 0;
   virtual bool headless() const = 0;
+  // Whether the user asked to stop (closed the window, Alt+X, Ctrl+Esc),
+  // seen among the waiting events without taking any: asked while the
+  // game's processes are stuck in a loop and read no input.
+  virtual bool stop_requested() { return false; }
 
   // Milliseconds since start, and waiting.
   virtual uint32_t ticks() = 0;

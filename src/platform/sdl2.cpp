@@ -201,6 +201,17 @@ class Sdl2Platform final : public Platform {
   }
   void show_cursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
   bool headless() const override { return false; }
+  bool stop_requested() override {
+    SDL_PumpEvents();
+    SDL_Event waiting[64];
+    if (SDL_PeepEvents(waiting, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    const int n = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; ++i) {
+      const SDL_Keysym& k = waiting[i].key.keysym;
+      if ((k.sym == SDLK_x && (k.mod & KMOD_ALT)) || (k.sym == SDLK_ESCAPE && (k.mod & KMOD_CTRL))) return true;
+    }
+    return false;
+  }
   uint32_t ticks() override {
     show_pending_palette();
     return clock_.ticks();

@@ -7,6 +7,7 @@
 namespace ornqx {
 
 namespace {
+constexpr int64_t kHeadlessWatchdogMs = 5000;
 const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
@@ -33,6 +34,10 @@ Settings Settings::from_environment() {
   s.fullscreen = std::strcmp(env("ORNQX_FULLSCREEN"), "1") == 0;
   s.aspect = std::strcmp(env("ORNQX_ASPECT"), "1") == 0;
   s.splash = std::strcmp(env("ORNQX_SPLASH"), "0") != 0;
+  const char* watchdog = env("ORNQX_WATCHDOG");
+  if (*watchdog) s.watchdog_ms = static_cast<int64_t>(std::atof(watchdog) * 1000);
+  else if (s.headless) s.watchdog_ms = kHeadlessWatchdogMs;
+  if (s.watchdog_ms < 0) s.watchdog_ms = 0;
   return s;
 }
 

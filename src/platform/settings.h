@@ -20,6 +20,10 @@ struct Settings {
   bool fullscreen = false;       // ORNQX_FULLSCREEN=1
   bool aspect = false;           // ORNQX_ASPECT=1
   bool splash = true;            // ORNQX_SPLASH=0 skips it
+  // ORNQX_WATCHDOG=S: a frame whose processes run S seconds ends the run;
+  // 0 = never. Off by default with a window (its close request is heeded
+  // instead), a few seconds by default without one.
+  int64_t watchdog_ms = 0;
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;

@@ -45,8 +45,8 @@ void put_into_graphic(Player& p, int32_t file, int32_t dest, int32_t graph, int3
 void block_copy(Player& p, int32_t file, int32_t dest, int32_t x, int32_t y, int32_t source,
                 int32_t sx, int32_t sy, int32_t w, int32_t h) {
   if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
-  p.graphics.max_grf = code_bound(file);
-  if (dest <= 0 || dest >= p.graphics.max_grf || source <= 0 || source >= p.graphics.max_grf)
+  p.graphics.max_code = code_bound(file);
+  if (dest <= 0 || dest >= p.graphics.max_code || source <= 0 || source >= p.graphics.max_code)
     return raise_error(p, error::bad_graphic_code);
   if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
   uint8_t* d = const_cast<uint8_t*>(find_graphic(p, file, dest));

@@ -72,7 +72,7 @@ int32_t depth_of(uint64_t key) {
 enum class Layer { none, process, mode7, scroll, texts, mouse, drawings };
 
 void paint_mouse(Player& p) {
-  readmouse(p);
+  read_mouse(p);
   Paint& pt = p.paint;
   pt.r.drawn_x1 = -1;
   const int32_t* m = p.vm.mem + global::mouse;

@@ -100,8 +100,8 @@ const uint8_t* find_graphic(const Player& p, int32_t file, int32_t code) {
   if (static_cast<uint32_t>(file) >= static_cast<uint32_t>(kGraphicFiles)) return nullptr;
   if (code <= 0 || code >= code_bound(file)) return nullptr;
   const GraphicFile& f = p.graphics.g[file];
-  if (static_cast<size_t>(code) >= f.grf.size()) return nullptr;
-  return f.grf[code];
+  if (static_cast<size_t>(code) >= f.records.size()) return nullptr;
+  return f.records[code];
 }
 
 void paint_process(Player& p) {
@@ -115,8 +115,8 @@ void paint_process(Player& p) {
   if (table > 0 && !pick_from_angle_table(p, b, table)) return;
 
   const int32_t graph = b[slot::graph];
-  p.graphics.max_grf = code_bound(file);
-  if (graph <= 0 || graph >= p.graphics.max_grf || !p.graphics.g[file].has_table()) return;
+  p.graphics.max_code = code_bound(file);
+  if (graph <= 0 || graph >= p.graphics.max_code || !p.graphics.g[file].has_table()) return;
 
   Raster& r = p.paint.r;
   r.surface = p.screen.composition.data(), r.surface_width = p.screen.width, r.surface_height = p.screen.height;
@@ -162,8 +162,8 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh) {
   if (static_cast<uint32_t>(file) > 63u) return raise_error(p, error::bad_graphic_file);
-  p.graphics.max_grf = code_bound(file);
-  if (graph <= 0 || graph >= p.graphics.max_grf) return raise_error(p, error::bad_graphic_code);
+  p.graphics.max_code = code_bound(file);
+  if (graph <= 0 || graph >= p.graphics.max_code) return raise_error(p, error::bad_graphic_code);
   if (!p.graphics.g[file].has_table()) return raise_error(p, error::graphic_file_not_loaded);
 
   Raster& r = p.paint.r;

@@ -75,7 +75,7 @@ void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
   t.box_w = 0;
   const int n = font_slot_of(p.fonts, t.font);
   if (n < 0) return;
-  checkpal_font(p, n);
+  adapt_font_to_palette(p, n);
   Fonts& f = p.fonts;
   f.fnt = f.glyphs[n];
   const Glyph* g = f.glyphs[n];

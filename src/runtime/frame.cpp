@@ -80,7 +80,7 @@ void frame_start(Player& p) {
   }
 
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) vm.mem[b + slot::executed] = 0;
-  readmouse(p);
+  read_mouse(p);
 }
 
 void frame_end(Player& p) {

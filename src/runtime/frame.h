@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/watchdog.h"
+
 namespace ornqx {
 
 struct Player;
@@ -22,6 +24,7 @@ struct Timing {
   int32_t palette_apply_frames = 0;  // frames on which the palette must still be applied
   int32_t builtin_start_clock = 0;       // clock when the running built-in started
   uint64_t frames = 0;         // frames run (mainloop calls that ran a frame)
+  Watchdog watchdog;           // looks at frames whose processes do not end
 };
 
 int32_t read_clock(Player& p);

@@ -17,6 +17,7 @@
 #include "runtime/errors.h"
 #include "runtime/player.h"
 #include "runtime/scheduler.h"
+#include "runtime/watchdog.h"
 
 namespace ornqx {
 
@@ -159,6 +160,10 @@ void run(Player& p) {
   const uint32_t block_len = static_cast<uint32_t>(vm.block_words);
   // Kept 64 bits wide so that indexing needs no sign extension.
   int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
+  // Taken jumps left before the watchdog's next look. Every turn starts a
+  // new count: a stuck process is looked at all the same, since it never
+  // leaves its turn.
+  uint32_t jumps_to_watch = kWatchdogJumps;
   int32_t a, b, c, v;
   int64_t bi;
   const char* fault_kind = "word";
@@ -184,6 +189,11 @@ void run(Player& p) {
   do {                                                        \
     ip = (t);                                                 \
     if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
+    if (--jumps_to_watch == 0) [[unlikely]] {                 \
+      jumps_to_watch = kWatchdogJumps;                        \
+      SYNC();                                                 \
+      watchdog_look(p);                                       \
+    }                                                         \
   } while (0)
 #define NEXT()                                                      \
   do {                                                              \

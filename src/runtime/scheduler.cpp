@@ -241,40 +241,40 @@ int32_t clone_process(Player& p, int32_t resume_ip) {
 
 void remove_process(Player& p, int32_t b) {
   Vm& vm = p.vm;
-  auto L = [&](int64_t block, int s) -> int32_t& { return word(p, block + s); };
+  auto block_word = [&](int64_t block, int s) -> int32_t& { return word(p, block + s); };
   set_status(p, b, status::free);
   vm.live_processes--;
-  int32_t a = L(b, slot::parent);
+  int32_t a = block_word(b, slot::parent);
   if (a) {
-    if (L(a, slot::child) == b) L(a, slot::child) = L(b, slot::older_sibling);
-    if (L(b, slot::func_level) > 0 && L(a, slot::status) == status::sleeping) {
-      L(a, slot::executed) = 0;
+    if (block_word(a, slot::child) == b) block_word(a, slot::child) = block_word(b, slot::older_sibling);
+    if (block_word(b, slot::func_level) > 0 && block_word(a, slot::status) == status::sleeping) {
+      block_word(a, slot::executed) = 0;
       set_status(p, a, status::alive);
     }
   }
-  int32_t older = L(b, slot::older_sibling), younger = L(b, slot::younger_sibling);
-  if (older) L(older, slot::younger_sibling) = younger;
-  if (younger) L(younger, slot::older_sibling) = older;
+  int32_t older = block_word(b, slot::older_sibling), younger = block_word(b, slot::younger_sibling);
+  if (older) block_word(older, slot::younger_sibling) = younger;
+  if (younger) block_word(younger, slot::older_sibling) = older;
 
   // Orphans become children of the init process, in front of its own.
-  int32_t first = L(b, slot::child);
+  int32_t first = block_word(b, slot::child);
   if (first) {
     int32_t last = first;
     int64_t budget = block_count(p);
-    for (int32_t x = first; x && budget-- > 0; x = L(x, slot::older_sibling)) {
-      L(x, slot::parent) = vm.main_block;
-      L(x, slot::caller_id) = 0;
+    for (int32_t x = first; x && budget-- > 0; x = block_word(x, slot::older_sibling)) {
+      block_word(x, slot::parent) = vm.main_block;
+      block_word(x, slot::caller_id) = 0;
       last = x;
     }
-    int32_t init_child = L(vm.main_block, slot::child);
-    L(last, slot::older_sibling) = init_child;
-    if (init_child) L(init_child, slot::younger_sibling) = last;
-    L(vm.main_block, slot::child) = first;
+    int32_t init_child = block_word(vm.main_block, slot::child);
+    block_word(last, slot::older_sibling) = init_child;
+    if (init_child) block_word(init_child, slot::younger_sibling) = last;
+    block_word(vm.main_block, slot::child) = first;
   }
   // A process removed while it waits for a function never gets its stack
   // back: free the segment, or the table would fill up with lost ones.
   release_segment(p, b);
-  mode8_destroy_object(p, L(b, slot::m8_object));
+  mode8_destroy_object(p, block_word(b, slot::m8_object));
   while (vm.mem[vm.last_block + slot::status] == status::free && vm.last_block > vm.first_block) vm.last_block -= vm.block_words;
 }
 

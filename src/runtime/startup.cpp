@@ -82,7 +82,7 @@ void initialise_services(Player& p) {
   init_clock(p);                           // 21. clock, pacing, ignore list
   init_sin_cos(p);                         // 22.
   // 23. the default palette (palette).
-  busca_packfile(p);                       // 24.
+  find_pack_file(p);                       // 24.
   clear_dirty_spans(p.screen);                  // 25. the dirty-span table
   p.timing.palette_apply_frames = 0;             // 26.
   init_open_files(p);                      // 27.
@@ -93,7 +93,7 @@ void initialise_services(Player& p) {
 void shut_down(Player& p) {
   fade_out_at_exit(p);
   restore_desktop_mode(p);
-  closefiles(p);
+  close_all_files(p);
   close_sound(p);
 }
 

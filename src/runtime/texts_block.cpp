@@ -12,7 +12,7 @@ namespace ornqx {
 void coder(uint8_t* buffer, size_t length, std::string_view key) {
   ByteGenerator g;
   init_rnd_coder(g, static_cast<uint32_t>(length), key);
-  for (size_t k = 0; k < length; ++k) buffer[k] ^= rndb(g);
+  for (size_t k = 0; k < length; ++k) buffer[k] ^= next_random_byte(g);
 }
 
 namespace {

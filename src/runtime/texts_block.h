@@ -36,7 +36,7 @@ void adopt_texts_block(ProgramTexts& t, std::vector<char> block);
 const char* program_text(const ProgramTexts& t, int n);
 
 // XORs `length` bytes with the keyed stream seeded by (length, key); applying
-// it twice gives the bytes back. The generator (`init_rnd_coder`, `rndb`) is
+// it twice gives the bytes back. The generator (`init_rnd_coder`, `next_random_byte`) is
 // in files/byte_generator.h.
 void coder(uint8_t* buffer, size_t length, std::string_view key);
 

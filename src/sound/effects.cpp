@@ -41,7 +41,7 @@ audio::Sample* decode(AudioDevice& device, const uint8_t* bytes, size_t size) {
 
 int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
   int32_t n = 0;
-  while (n < kSounds && s.sonido[n].used) n++;
+  while (n < kSounds && s.sounds[n].used) n++;
   if (n == kSounds) return -1;
   audio::Sample* sample = decode(*s.audio, bytes, size);
   if (!sample) return -1;
@@ -51,7 +51,7 @@ int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
     s.audio->free_sample(sample);
     return -1;
   }
-  s.sonido[n] = SoundSlot{1, sample, static_cast<uint8_t>(loop ? 1 : 0)};
+  s.sounds[n] = SoundSlot{1, sample, static_cast<uint8_t>(loop ? 1 : 0)};
   return n;
 }
 
@@ -65,7 +65,7 @@ int32_t load_pcm_wav(Player& p, std::string_view name, int32_t loop) {
 }
 
 void unload_sound(Sound& s, int32_t n) {
-  if (!sound_number(n) || !s.sonido[n].used) return;
+  if (!sound_number(n) || !s.sounds[n].used) return;
   // Stop its channels properly first (the mixer's own release of a sample
   // only marks them idle), then forget the sample in their records.
   for (int c = 0; c < kSoundChannels; c++) {
@@ -76,17 +76,17 @@ void unload_sound(Sound& s, int32_t n) {
     }
     if (here && s.audio->playing(c)) s.audio->halt_channel(c);
   }
-  s.audio->free_sample(s.sonido[n].chunk);
+  s.audio->free_sample(s.sounds[n].chunk);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     for (ChannelRecord& ch : s.channels)
       if (ch.sound == n) ch.data = nullptr, ch.length = 0, ch.ended = true;
   }
-  s.sonido[n] = SoundSlot{};
+  s.sounds[n] = SoundSlot{};
 }
 
 int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
-  if (!sound_number(n) || !s.sonido[n].used) return 0;
+  if (!sound_number(n) || !s.sounds[n].used) return 0;
   int c = s.audio->first_idle_channel();
   if (c < 0) {
     // A sound that reached its end is stopped by the mixer only at its next
@@ -99,14 +99,14 @@ int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
     s.audio->halt_channel(c);
   }
   uint32_t length;
-  const int16_t* data = s.audio->sample_values(s.sonido[n].chunk, length);
+  const int16_t* data = s.audio->sample_values(s.sounds[n].chunk, length);
   {
     // The whole record is in place before the effect can first run.
     std::lock_guard<std::mutex> hold(s.lock);
-    s.channels[c] = ChannelRecord{frequency, volume, c, n, 0, 0, data, length, s.sonido[n].loop != 0, false};
+    s.channels[c] = ChannelRecord{frequency, volume, c, n, 0, 0, data, length, s.sounds[n].loop != 0, false};
   }
   s.audio->set_channel_volume(c, volume / 2);
-  if (!s.audio->start_channel(c, s.sonido[n].chunk, speed_effect, &s)) {
+  if (!s.audio->start_channel(c, s.sounds[n].chunk, speed_effect, &s)) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.channels[c].ended = true;
     return 0;

@@ -10,16 +10,16 @@
 namespace ornqx {
 
 namespace {
-bool song_in_use(const Sound& s, int32_t n) { return n >= 0 && n < kSongs && s.cancion[n].music; }
+bool song_in_use(const Sound& s, int32_t n) { return n >= 0 && n < kSongs && s.songs[n].music; }
 }  // namespace
 
 int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop) {
   int32_t n = 0;
-  while (n < kSongs && s.cancion[n].music) n++;
+  while (n < kSongs && s.songs[n].music) n++;
   if (n == kSongs || bytes.empty()) return -1;
   // The bytes read for this load become the slot's own copy (moving a vector
   // leaves its buffer in place), and the music is decoded from that copy.
-  SongSlot& slot = s.cancion[n];
+  SongSlot& slot = s.songs[n];
   slot.data = std::move(bytes);
   slot.music = s.audio->load_music(slot.data.data(), slot.data.size());
   if (!slot.music) {
@@ -41,14 +41,14 @@ int32_t load_song(Player& p, std::string_view name, int32_t loop) {
 
 void unload_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
-  s.audio->free_music(s.cancion[n].music);  // stops it first: then its bytes can go
-  s.cancion[n] = SongSlot{};
+  s.audio->free_music(s.songs[n].music);  // stops it first: then its bytes can go
+  s.songs[n] = SongSlot{};
 }
 
 void play_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
   s.audio->halt_music();
-  s.audio->play_music(s.cancion[n].music, s.cancion[n].loop != 0);
+  s.audio->play_music(s.songs[n].music, s.songs[n].loop != 0);
 }
 
 void stop_song(Sound& s) { s.audio->halt_music(); }

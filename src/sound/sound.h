@@ -47,9 +47,9 @@ struct SongSlot {
 };
 
 struct Sound {
-  SoundSlot sonido[kSounds];
+  SoundSlot sounds[kSounds];
   ChannelRecord channels[kSoundChannels];
-  SongSlot cancion[kSongs];
+  SongSlot songs[kSongs];
   std::mutex lock;                 // guards `channels`
   bool device = false;             // this player opened the audio device
   std::unique_ptr<AudioDevice> audio = make_silent_audio();  // silent until opened

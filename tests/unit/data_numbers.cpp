@@ -76,7 +76,7 @@ TEST(DataNumbers, ByteGeneratorSequences) {
   ByteGenerator g;
   init_rnd_coder(g, 1000, "ORNQ");
   const uint8_t coder[] = {142, 149, 201, 134, 54, 168, 133, 180};
-  for (uint8_t b : coder) EXPECT_EQ(rndb(g), b);
+  for (uint8_t b : coder) EXPECT_EQ(next_random_byte(g), b);
 
   ByteGenerator r;
   fill_with_seed(r, 0x01020304);
@@ -115,7 +115,7 @@ TEST(DataNumbers, RandDrawsRepeatablyInItsRange) {
   // A seed whose top byte has its high bit set still steps inside the pool.
   g = seeded(0xFFFFFFFFu);
   const int32_t from_minus_one[] = {139, 55, 251, 218};
-  for (int32_t v : from_minus_one) EXPECT_EQ(rndb(g), v);
+  for (int32_t v : from_minus_one) EXPECT_EQ(next_random_byte(g), v);
 }
 
 enum : int { k_rand = 21, k_abs = 57, k_rand_seed = 60, k_pow = 62, k_sin = 141, k_asin = 144, k_acos = 145, k_atan2 = 147, k_calculate = 153 };

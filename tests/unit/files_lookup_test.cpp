@@ -50,7 +50,7 @@ TEST_F(FilesLookup, TriesTheFormsOfANameInOrder) {
     fs::remove_all(dir / "FPG");
     fs::remove_all(dir / "fpg");
     write_file(dir / c.present, c.present);
-    FILE* f = orn_open_file(p, c.asked);
+    FILE* f = open_resource(p, c.asked);
     ASSERT_NE(f, nullptr) << c.asked;
     EXPECT_EQ(read_stream(f), c.present) << c.asked;
     EXPECT_EQ(p.files.full, c.opened) << c.asked;
@@ -61,8 +61,8 @@ TEST_F(FilesLookup, TriesTheFormsOfANameInOrder) {
 TEST_F(FilesLookup, NothingFoundEmptiesThePath) {
   fs::create_directory(dir / "ships.fpg");  // a directory is no resource
   testing::internal::CaptureStdout();
-  EXPECT_EQ(orn_open_file(p, "ships.fpg"), nullptr);
-  EXPECT_EQ(orn_open_file(p, ""), nullptr);
+  EXPECT_EQ(open_resource(p, "ships.fpg"), nullptr);
+  EXPECT_EQ(open_resource(p, ""), nullptr);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(p.files.full, "");
 }
@@ -103,7 +103,7 @@ class FilesArchive : public FilesTest, public ::testing::WithParamInterface<bool
   }
   std::string open_text(const char* name) {
     testing::internal::CaptureStdout();
-    FILE* f = orn_open_file(p, name);
+    FILE* f = open_resource(p, name);
     trace = testing::internal::GetCapturedStdout();
     return f ? read_stream(f) : "<none>";
   }
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(AppendedAndBeside, FilesArchive, ::testing::Bool());
 
 TEST_F(FilesLookup, NoArchiveAtAll) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(orn_open_file(p, "ships.fpg"), nullptr);
+  EXPECT_EQ(open_resource(p, "ships.fpg"), nullptr);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("loaded zip: 0  0\n"), std::string::npos) << out;
 }

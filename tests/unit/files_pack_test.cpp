@@ -54,7 +54,7 @@ class FilesPack : public FilesTest {
   std::string packed(const char* name) {
     int n = read_packfile(p, name);
     if (n < 0) return n == -1 ? "<-1>" : "<-2>";
-    return std::string(p.files.packptr.begin(), p.files.packptr.end());
+    return std::string(p.files.unpacked_bytes.begin(), p.files.unpacked_bytes.end());
   }
 };
 
@@ -62,9 +62,9 @@ TEST_F(FilesPack, TakesTheFirstPackWithTheProgramsKey) {
   write_file(dir / "a_other.dat", make_pack({key + 1, key + 2, key + 3}, {{"SHIPS.FPG", "wrong program"}}));
   write_file(dir / "b_mine.dat", make_pack({key + 1, key, key + 3}, {{"SHIPS.FPG", "mine"}}));
   write_file(dir / "noextension", make_pack({key, key, key}, {{"SHIPS.FPG", "not searched"}}));
-  busca_packfile(p);
+  find_pack_file(p);
   EXPECT_EQ(p.files.packfile, "b_mine.dat");
-  EXPECT_EQ(p.files.npackfiles, 1);
+  EXPECT_EQ(p.files.pack_entry_count, 1);
   EXPECT_EQ(packed("gfx\\ships.fpg"), "mine");  // directories and case do not matter
 }
 
@@ -77,8 +77,8 @@ TEST_F(FilesPack, NoPackWithoutAMatchingKeyOrEntries) {
   };
   for (const std::string& v : variants) {
     write_file(dir / "game.dat", v);
-    busca_packfile(p);
-    EXPECT_EQ(p.files.npackfiles, 0);
+    find_pack_file(p);
+    EXPECT_EQ(p.files.pack_entry_count, 0);
     EXPECT_EQ(packed("a.b"), "<-1>");
   }
 }
@@ -90,8 +90,8 @@ TEST_F(FilesPack, WhatALookupFinds) {
                                                  {"SIXTEEN_CHARS.AB", "never found"},
                                                  {"lower.dat", "stored in lower case"}});
   write_file(dir / "game.dat", pack);
-  busca_packfile(p);
-  ASSERT_EQ(p.files.npackfiles, 5);
+  find_pack_file(p);
+  ASSERT_EQ(p.files.pack_entry_count, 5);
   EXPECT_EQ(packed("Ships.fpg"), "ships");
   EXPECT_EQ(packed("empty.dat"), "");
   EXPECT_EQ(read_packfile(p, "empty.dat"), 0);
@@ -108,7 +108,7 @@ TEST_F(FilesPack, ResourcesComeFromThePackBeforeTheFileSystem) {
   std::string pack = read_file(dir / "game.pak");
   reinterpret_cast<PackEntry*>(pack.data() + 24 + 28)->unpacked_len = 5;  // does not unpack
   write_file(dir / "game.pak", pack);
-  busca_packfile(p);
+  find_pack_file(p);
   std::vector<unsigned char> bytes;
   EXPECT_EQ(read_resource_checked(p, "ships.fpg", bytes), 6);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "packed");
@@ -129,8 +129,8 @@ TEST_F(FilesPack, DamagedMembersAreRefused) {
   entry(2)->offset = 1 << 29;                                // past the end of the file
   entry(3)->unpacked_len = 3;                                // shorter than the stream expands to
   write_file(dir / "game.dat", pack);
-  busca_packfile(p);
-  ASSERT_EQ(p.files.npackfiles, 4);
+  find_pack_file(p);
+  ASSERT_EQ(p.files.pack_entry_count, 4);
   for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat"}) EXPECT_EQ(read_packfile(p, name), -2) << name;
 }
 
@@ -152,7 +152,7 @@ TEST_F(FilesPack, LoadersNameTheMemberThatDoesNotUnpack) {
   for (size_t k = 0; k < members.size(); ++k)
     reinterpret_cast<PackEntry*>(pack.data() + 24 + 28 * k)->unpacked_len = 20;  // does not unpack
   write_file(dir / "game.pak", pack);
-  busca_packfile(p);
+  find_pack_file(p);
   init_graphic_store(p);
   init_fonts(p);
   for (const Case& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(FilesPack, LoadersNameTheMemberThatDoesNotUnpack) {
 
 TEST_F(FilesPack, WritingAFileBlanksItsPackedCopy) {
   write_file(dir / "game.pak", make_pack({key, key, key}, {{"SAVE.DAT", "packed"}, {"KEEP.DAT", "keep"}}));
-  busca_packfile(p);
+  find_pack_file(p);
   FILE* f = open_save_file(p, "saves\\SAVE.DAT");
   ASSERT_NE(f, nullptr);
   std::fputs("written", f);
@@ -182,7 +182,7 @@ TEST_F(FilesPack, WritingAFileBlanksItsPackedCopy) {
   ASSERT_TRUE(read_resource(p, "save.dat", bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "written");
   // The pack on disk has the entry blanked too: a new run does not find it.
-  busca_packfile(p);
+  find_pack_file(p);
   EXPECT_EQ(packed("save.dat"), "<-1>");
   EXPECT_EQ(packed("keep.dat"), "keep");
 }

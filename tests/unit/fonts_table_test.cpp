@@ -114,7 +114,7 @@ TEST_F(FontsTable, APaletteChangeReloadsTheFileOnceAndRemapsFromItsColours) {
   // character's colour 201 instead of 200.
   img[img.size() - 4] = 201;
   write_bytes("pal.fnt", img);
-  checkpal_font(p, n);
+  adapt_font_to_palette(p, n);
   EXPECT_EQ(pix[1], want);
   EXPECT_EQ(pix[0], find_color(p, img[8 + 603], img[8 + 604], img[8 + 605])) << "read from the file";
   EXPECT_EQ(p.fonts.f_i[n].adapted_crc, p.palette.checksum);
@@ -122,14 +122,14 @@ TEST_F(FontsTable, APaletteChangeReloadsTheFileOnceAndRemapsFromItsColours) {
   fs::remove("pal.fnt");
   pix = p.fonts.fonts[n] + img.size() - 4;
   const uint8_t kept = pix[1];
-  checkpal_font(p, n);
+  adapt_font_to_palette(p, n);
   EXPECT_EQ(pix[1], kept);
   // A file of another length is not taken: the colours stay.
   for (int i = 0; i < 256; i++) std::memset(p.palette.rgb + 3 * i, (i * 7) & 63, 3);
   p.palette.checksum = crc(p.palette.rgb);
   img.push_back(0);
   write_bytes("pal.fnt", img);
-  checkpal_font(p, n);
+  adapt_font_to_palette(p, n);
   EXPECT_EQ(pix[1], kept);
 }
 

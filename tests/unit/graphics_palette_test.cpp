@@ -204,7 +204,7 @@ TEST(GraphicsMap, ErrorsOfLoadMap) {
     EXPECT_EQ(raised_error([&] { load_map(t.p, c.name); }), c.error);
     t.p.errors.ignore_errors = true;
     EXPECT_EQ(load_map(t.p, c.name), 0);
-    EXPECT_EQ(t.p.graphics.g[0].grf[1000], nullptr);
+    EXPECT_EQ(t.p.graphics.g[0].records[1000], nullptr);
     EXPECT_FALSE(t.p.palette.adopted_from_file) << "a refused file adopts no palette";
   }
 }

@@ -20,7 +20,7 @@ TEST(GraphicsStore, FileSlotsAreNumberedFromZeroAndFileZeroIsReused) {
   int32_t code = new_map(p, 3, 3, 1, 1, 9);
   ASSERT_EQ(code, 1000);
   unload_fpg(p, 0);
-  EXPECT_EQ(graphic_lookup(p, 0, 1000), p.graphics.g[0].grf[1000]) << "run-time graphics survive";
+  EXPECT_EQ(graphic_lookup(p, 0, 1000), p.graphics.g[0].records[1000]) << "run-time graphics survive";
   EXPECT_EQ(load_fpg_image(p, fpg_of({graphic(4, 2, 2, 8)})), 0);
   EXPECT_EQ(grec::pixels(graphic_lookup(p, 0, 4))[0], 8);
   EXPECT_EQ(grec::pixels(graphic_lookup(p, 0, 1000))[0], 9);
@@ -81,10 +81,10 @@ TEST(GraphicsStore, TheWalkEndsAtTheFirstRecordThatDoesNotFit) {
     c.damage(image, second);
     GraphicsPlayer t;
     ASSERT_EQ(load_fpg_image(t.p, std::move(image)), 0);
-    const auto& grf = t.p.graphics.g[0].grf;
-    EXPECT_NE(grf[1], nullptr);
-    EXPECT_EQ(grf[2], nullptr);
-    EXPECT_EQ(grf[3], nullptr);
+    const auto& records = t.p.graphics.g[0].records;
+    EXPECT_NE(records[1], nullptr);
+    EXPECT_EQ(records[2], nullptr);
+    EXPECT_EQ(records[3], nullptr);
   }
 }
 
@@ -129,9 +129,9 @@ TEST(GraphicsStore, LookupChecksInOrder) {
     EXPECT_EQ(raised_error([&] { graphic_lookup(p, c.file, c.code); }), c.error);
   }
   graphic_lookup(p, 1, 1);
-  EXPECT_EQ(p.graphics.max_grf, 1000);
+  EXPECT_EQ(p.graphics.max_code, 1000);
   graphic_lookup(p, 0, 1);
-  EXPECT_EQ(p.graphics.max_grf, 2000);
+  EXPECT_EQ(p.graphics.max_code, 2000);
 }
 
 TEST(GraphicsStore, UnloadFpgErrorsAndTables) {
@@ -146,7 +146,7 @@ TEST(GraphicsStore, UnloadFpgErrorsAndTables) {
   EXPECT_FALSE(p.graphics.g[1].has_table());
   EXPECT_EQ(raised_error([&] { graphic_lookup(p, 1, 1); }), 111);
   unload_fpg(p, 0);
-  EXPECT_EQ(p.graphics.g[0].grf.size(), 2000u) << "file 0 keeps its table";
+  EXPECT_EQ(p.graphics.g[0].records.size(), 2000u) << "file 0 keeps its table";
   EXPECT_EQ(raised_error([&] { graphic_lookup(p, 0, 1); }), 121);
 }
 
@@ -206,10 +206,10 @@ TEST(GraphicsStore, UnloadMapIgnoresWhatIsNotARuntimeGraphic) {
   ASSERT_EQ(load_fpg_image(p, fpg_of({graphic(5, 1, 1, 1)})), 0);
   for (int32_t code : {5, 999, 1000, 1999, 2000, -1})
     EXPECT_EQ(raised_error([&] { unload_runtime_graphic(p, code); }), 0);
-  EXPECT_NE(p.graphics.g[0].grf[5], nullptr) << "FPG graphics are not freed by it";
+  EXPECT_NE(p.graphics.g[0].records[5], nullptr) << "FPG graphics are not freed by it";
   ASSERT_EQ(new_map(p, 1, 1, 0, 0, 1), 1000);
   unload_runtime_graphic(p, 1000);
-  EXPECT_EQ(p.graphics.g[0].grf[1000], nullptr);
+  EXPECT_EQ(p.graphics.g[0].records[1000], nullptr);
   EXPECT_TRUE(p.graphics.map_blocks[0].empty());
 }
 

@@ -88,7 +88,7 @@ std::vector<FrameView> run_frames(const std::string& script, int frames, Player*
     p->vm.mem[global::ascii] = 0;
     p->vm.mem[global::scan_code] = 0;
     poll_input(*p);
-    readmouse(*p);  // pumps again in the same frame: nothing is applied twice
+    read_mouse(*p);  // pumps again in the same frame: nothing is applied twice
     seen.push_back({p->vm.mem[global::scan_code], p->vm.mem[global::ascii], p->vm.mem[global::shift_state],
                     p->input.held_keys[30]});
     p->timing.frames++;

@@ -244,7 +244,7 @@ TEST(InputMouse, PointerIsClampedToTheScreenAndMovedThere) {
     fake->warps.clear();
     mouse[global::mouse_field::x] = c.x;
     mouse[global::mouse_field::y] = c.y;
-    readmouse(*p);
+    read_mouse(*p);
     EXPECT_EQ(mouse[global::mouse_field::x], c.cx);
     EXPECT_EQ(mouse[global::mouse_field::y], c.cy);
     ASSERT_EQ(fake->warps.size(), c.warped ? 1u : 0u) << c.x << "," << c.y;
@@ -260,7 +260,7 @@ TEST(InputMouse, ProgramWritesMoveTheSystemPointerAtFrameEnd) {
   int32_t* mouse = p->vm.mem + global::mouse;
   mouse[global::mouse_field::x] = 40;
   mouse[global::mouse_field::y] = 50;
-  readmouse(*p);
+  read_mouse(*p);
   set_mouse(*p);
   EXPECT_TRUE(fake->warps.empty());
   mouse[global::mouse_field::x] = 41;

@@ -64,7 +64,7 @@ struct PaintFixture : ::testing::Test {
     for (int32_t i = 0; i < w * h; ++i) px[i] = colour;
     return code;
   }
-  uint8_t* pixels_of(int32_t file, int32_t code) { return grec::pixels(p.graphics.g[file].grf[code]); }
+  uint8_t* pixels_of(int32_t file, int32_t code) { return grec::pixels(p.graphics.g[file].records[code]); }
 
   uint8_t screen(int32_t x, int32_t y) const { return p.screen.composition[size_t(y) * p.screen.width + x]; }
   uint8_t background(int32_t x, int32_t y) const { return p.screen.background[size_t(y) * p.screen.width + x]; }

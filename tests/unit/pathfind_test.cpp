@@ -192,10 +192,10 @@ TEST_F(Pathfinding, ALongSerpentineOnTheLargestMapIsFollowedToItsEnd) {
     ASSERT_GT(n, side / 2) << "mode " << mode;
     EXPECT_EQ(mem(kTable + 2 * n - 2), goal);
     EXPECT_EQ(mem(kTable + 2 * n - 1), goal);
-    EXPECT_GT(p.pathfind.distancias[(side - 1) + (side - 1) * pathfind::kStride], 65535u);
+    EXPECT_GT(p.pathfind.costs[(side - 1) + (side - 1) * pathfind::kStride], 65535u);
     for (int32_t k = 1; k < n; ++k) {
-      pathfind::puede_ir(p.pathfind, mem(kTable + 2 * k - 2), mem(kTable + 2 * k - 1), mem(kTable + 2 * k), mem(kTable + 2 * k + 1));
-      ASSERT_EQ(p.pathfind.choque_linea, 0) << "mode " << mode << " leg " << k;
+      pathfind::trace_line(p.pathfind, mem(kTable + 2 * k - 2), mem(kTable + 2 * k - 1), mem(kTable + 2 * k), mem(kTable + 2 * k + 1));
+      ASSERT_EQ(p.pathfind.line_blocked, 0) << "mode " << mode << " leg " << k;
     }
   }
 }
@@ -212,7 +212,7 @@ bool line_blocked_unit_by_unit(const Pathfind& f, int32_t x0, int32_t y0, int32_
   int32_t err = major / 2, m = x_major ? ay : ax;
   for (int32_t i = 0; i <= major; ++i) {
     const int32_t x = x_major ? ax + i : m, y = x_major ? m : ay + i;
-    if (!(x == x0 && y == y0) && f.map[(y / f.tile) * f.map_an + x / f.tile] != 0) return true;
+    if (!(x == x0 && y == y0) && f.map[(y / f.tile) * f.map_width + x / f.tile] != 0) return true;
     err -= minor;
     if (err < 0) m += step, err += major;
   }
@@ -230,7 +230,7 @@ TEST_F(Pathfinding, TheLineTestMatchesAUnitByUnitWalk) {
     if (round % 100 == 0) {
       f.tile = 1 + static_cast<int32_t>(rng() % (round < 10000 ? 5 : 40));
       for (int32_t i = 0; i < w * h; ++i) px[i] = rng() % 100 < 12 ? 1 : 0;
-      f.map = px, f.map_an = w, f.map_al = h;
+      f.map = px, f.map_width = w, f.map_height = h;
     }
     auto coord = [&](int32_t n) { return static_cast<int32_t>(rng() % (n * f.tile)); };
     const int32_t x0 = coord(w), y0 = coord(h);
@@ -239,8 +239,8 @@ TEST_F(Pathfinding, TheLineTestMatchesAUnitByUnitWalk) {
     const int32_t x1 = near ? std::clamp(x0 + static_cast<int32_t>(rng() % 7) - 3, 0, w * f.tile - 1) : coord(w);
     const int32_t y1 = near ? std::clamp(y0 + static_cast<int32_t>(rng() % 7) - 3, 0, h * f.tile - 1) : coord(h);
     const bool want = line_blocked_unit_by_unit(f, x0, y0, x1, y1);
-    pathfind::puede_ir(f, x0, y0, x1, y1);
-    ASSERT_EQ(f.choque_linea != 0, want) << "tile " << f.tile << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
+    pathfind::trace_line(f, x0, y0, x1, y1);
+    ASSERT_EQ(f.line_blocked != 0, want) << "tile " << f.tile << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
     blocked += want;
   }
   EXPECT_GT(blocked, 2000);
@@ -302,8 +302,8 @@ TEST_F(Pathfinding, RandomMapsGiveRoutesWhoseLegsAreInSight) {
       ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < w * tile && wy < h * tile) << "round " << round;
       EXPECT_EQ(px[(wy / tile) * w + wx / tile], 0) << "round " << round;
       if (k > 0) {
-        pathfind::puede_ir(f, out[2 * k - 2], out[2 * k - 1], wx, wy);
-        EXPECT_EQ(f.choque_linea, 0) << "round " << round << " leg " << k;
+        pathfind::trace_line(f, out[2 * k - 2], out[2 * k - 1], wx, wy);
+        EXPECT_EQ(f.line_blocked, 0) << "round " << round << " leg " << k;
       }
     }
   }

@@ -125,9 +125,9 @@ TEST_F(ScrollPlanes, TwoPlanesShowTheBackgroundOnlyWhereTheForegroundIsZero) {
 
 TEST_F(ScrollPlanes, StartPlacesAtControlPointAndStopClearsPositions) {
   const int32_t g = patterned(640, 400);
-  grec::set32(p.graphics.g[0].grf[g], 60, 1);
-  grec::set16(p.graphics.g[0].grf[g], 64, 600);  // clamped to 320
-  grec::set16(p.graphics.g[0].grf[g], 66, 30);
+  grec::set32(p.graphics.g[0].records[g], 60, 1);
+  grec::set16(p.graphics.g[0].records[g], 64, 600);  // clamped to 320
+  grec::set16(p.graphics.g[0].records[g], 66, 30);
   call(builtin::start_scroll, {2, 0, g, 0, 0, 0});
   EXPECT_EQ(rec(2, scroll_field::x1), 320);
   EXPECT_EQ(rec(2, scroll_field::y1), 30);

@@ -64,7 +64,7 @@ TEST_F(SoundTest, RawBytesPlayAsEightBitMonoAt11025) {
   int32_t n = load(std::string(100, '\x80') + std::string(100, '\xC0'));
   ASSERT_EQ(n, 0);
   uint32_t count;
-  const int16_t* v = p.sound.audio->sample_values(p.sound.sonido[n].chunk, count);
+  const int16_t* v = p.sound.audio->sample_values(p.sound.sounds[n].chunk, count);
   EXPECT_NEAR(count, 200u * 4 * 2, 16u);
   EXPECT_EQ(v[100], 0);
   EXPECT_GT(v[count - 100], 10000);
@@ -73,7 +73,7 @@ TEST_F(SoundTest, RawBytesPlayAsEightBitMonoAt11025) {
 
 TEST_F(SoundTest, LoadFailuresGiveMinusOne) {
   EXPECT_EQ(load(std::string("RIFF\x10\0\0\0WAVEjunkjunk", 20)), -1) << "a broken WAV is not taken for raw sound";
-  EXPECT_EQ(p.sound.sonido[0].used, 0);
+  EXPECT_EQ(p.sound.sounds[0].used, 0);
   write_file("tone.wav", wav_file(1000));
   EXPECT_EQ(ignoring(128, builtin::load_pcm, {str("missing.wav"), 0}), -1);
   EXPECT_EQ(error_of(builtin::load_pcm, {str("missing.wav"), 0}), 128);
@@ -88,7 +88,7 @@ TEST_F(SoundTest, WavSizesBeyondTheFileAreCutToIt) {
   int32_t n = load(wav);
   ASSERT_EQ(n, 0);
   uint32_t count;
-  p.sound.audio->sample_values(p.sound.sonido[n].chunk, count);
+  p.sound.audio->sample_values(p.sound.sounds[n].chunk, count);
   EXPECT_EQ(count, 1000u * 2 * 2) << "22050 Hz mono: two stereo frames per frame";
 }
 
@@ -152,7 +152,7 @@ TEST_F(SoundTest, SingleSoundsEndAndUnloadingStopsLoops) {
   EXPECT_TRUE(eventually([&] { return p.sound.audio->playing(a) == 0; })) << "the mixer stops the ended channel";
   unload_sound(p.sound, loop);
   EXPECT_EQ(is_playing_sound(p.sound, b), 0);
-  EXPECT_EQ(p.sound.sonido[loop].used, 0);
+  EXPECT_EQ(p.sound.sounds[loop].used, 0);
 }
 
 TEST_F(SoundTest, SongsLoadPlayAndStop) {
@@ -170,7 +170,7 @@ TEST_F(SoundTest, SongsLoadPlayAndStop) {
   EXPECT_TRUE(song_playing(p.sound)) << "a looping song goes on";
   unload_song(p.sound, 1);
   EXPECT_FALSE(song_playing(p.sound));
-  EXPECT_EQ(p.sound.cancion[1].music, nullptr);
+  EXPECT_EQ(p.sound.songs[1].music, nullptr);
 
   play_song(p.sound, 0);
   EXPECT_TRUE(song_playing(p.sound));

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""A game stuck in a loop in a real window under Xvfb: the run goes on (the
+watchdog is off with a window) until the user asks to stop with Alt+X or
+Ctrl+Esc, sent with xdotool; then it ends with status 26 and one line
+naming the process and ip. Skips (status 77) where Xvfb or xdotool is
+absent."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from input_window import start_xvfb  # noqa: E402
+
+SKIP = 77
+
+# One frame shown, then a loop that never reaches the next.
+PROGRAM = """
+.global n
+    frame
+    system(1)
+    loop
+        let n += 1
+    end
+"""
+
+STUCK_LINE = "ornqx: error: the game is stuck in a loop (in process "
+
+
+def run_once(a, image, keys):
+    """Problems seen when the stuck game is asked to stop with `keys`."""
+    xvfb, display = start_xvfb()
+    env = dict(os.environ)
+    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_INPUT", "ORNQX_WATCHDOG"):
+        env.pop(k, None)
+    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
+                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins"})
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    problems = []
+    lines = []
+    proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    try:
+        reader = threading.Thread(target=lambda: [lines.append(x.rstrip("\n")) for x in proc.stderr], daemon=True)
+        reader.start()
+        deadline = time.time() + 60
+        while not any(x.startswith("builtin system(1)") for x in lines) and time.time() < deadline:
+            if proc.poll() is not None:
+                return [f"the player ended before its loop, status {proc.returncode}: {lines[-5:]}"]
+            time.sleep(0.1)
+        found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
+                               text=True, timeout=20)
+        wid = found.stdout.split()[0] if found.stdout.split() else None
+        if not wid:
+            return ["the player's window did not appear: " + " | ".join(lines[-5:])]
+        time.sleep(2.5)  # stuck for longer than the watchdog waits before asking the window
+        if proc.poll() is not None:
+            return [f"the stuck game ended by itself with status {proc.returncode}"]
+        for _ in range(3):
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, capture_output=True, timeout=20)
+            subprocess.run(["xdotool", "keydown", keys[0], "keydown", keys[1]], env=env, capture_output=True,
+                           timeout=20)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "keyup", keys[1], "keyup", keys[0]], env=env, capture_output=True, timeout=20)
+            try:
+                proc.wait(timeout=5)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        if proc.poll() is None:
+            return ["the stuck game did not end when asked"]
+        reader.join(timeout=5)
+        if proc.returncode != 26:
+            problems.append(f"exit status {proc.returncode}, expected 26")
+        stuck = [x for x in lines if x.startswith(STUCK_LINE)]
+        if len(stuck) != 1 or " at ip " not in stuck[0]:
+            problems.append(f"expected one line starting {STUCK_LINE!r}, got {lines[-5:]}")
+        return problems
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--player", required=True)
+    ap.add_argument("--tools-dir", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is not installed; the stuck game in a real window is not tested")
+            return SKIP
+    if os.path.isdir(a.work):
+        shutil.rmtree(a.work)
+    os.makedirs(a.work)
+    src = os.path.join(a.work, "stuck.s")
+    with open(src, "w") as f:
+        f.write(PROGRAM)
+    image = os.path.join(a.work, "stuck.img")
+    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+    failed = 0
+    for keys in (("alt", "x"), ("ctrl", "Escape")):
+        problems = run_once(a, image, keys)
+        for pr in problems:
+            print(f"FAIL ({'+'.join(keys)}): {pr}")
+        failed += bool(problems)
+    print(f"{2 - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
