@@ -1,5 +1,6 @@
 // Draws the demo's pictures as indexed PNG files, the way an artist would
-// hand them over: the background and the sprites, all with one palette.
+// hand them over: the background, the sprites and the textures of the
+// walkable level, all with one palette.
 // The build then turns them into game files with mkres (see CMakeLists.txt).
 //
 // usage: draw_pictures OUTPUT_DIRECTORY
@@ -140,6 +141,113 @@ mkres::Graphic pointer() {
   return c.g;
 }
 
+
+// ---- The walkable level's textures (walls and flats are 64 x 64) ----
+
+// Bricks in courses of 16 texels, mortar between them, a little variation.
+mkres::Graphic bricks() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int course = y / 16, shifted = (x + (course % 2) * 16) % 32;
+      const bool mortar = y % 16 == 0 || shifted == 0;
+      const unsigned hash = (static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u) * 2246822519u;
+      const int grain = static_cast<int>(hash >> 30) + (course * 3 + (x + (course % 2) * 16) / 32 * 5) % 7;
+      c.put(x, y, mortar ? kGrey + 12 : kWarm + 6 + grain);
+    }
+  return c.g;
+}
+
+// Square stone slabs with darker joints.
+mkres::Graphic slabs() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool joint = x % 32 == 0 || y % 32 == 0;
+      const int tone = ((x / 32 + y / 32) % 2) * 4 + ((x * 5 + y * 3) % 3);
+      c.put(x, y, joint ? kGrey + 3 : kGrey + 14 + tone);
+    }
+  return c.g;
+}
+
+// Wooden planks for the hall's ceiling.
+mkres::Graphic planks() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool gap = x % 16 == 0;
+      c.put(x, y, gap ? kWarm : kWarm + 14 + (y * 3 + x / 16 * 11) % 6);
+    }
+  return c.g;
+}
+
+// The faces of the steps: light stone with a dark edge at the top.
+mkres::Graphic riser() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) c.put(x, y, y % 16 < 2 ? kGrey + 4 : kGrey + 22 + (x * 3 + y) % 3);
+  return c.g;
+}
+
+// Iron bars with a rail top and bottom; colour 0 between them is open.
+mkres::Graphic fence() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool rail = y < 4 || (y >= 56 && y < 60);
+      const bool bar = x % 16 >= 6 && x % 16 < 10;
+      if (rail || bar) c.put(x, y, kGrey + 6 + (bar ? (x % 16 - 6) * 2 : 2));
+    }
+  return c.g;
+}
+
+// Grass with tufts.
+mkres::Graphic grass() {
+  Canvas c(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) c.put(x, y, kGround + 14 + ((x * 17 + y * 31 + (x * y) % 7) % 11));
+  return c.g;
+}
+
+// The sky, wrapped round the horizon three times a turn: dawn colours from
+// the top down with soft bands of cloud.
+mkres::Graphic sky() {
+  Canvas c(512, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const double cloud = std::sin(x / 29.0 + y / 11.0) + std::sin(x / 13.0 - y / 23.0) * 0.6;
+      int colour = kSky + clampi(y * 50 / 128 + 6, 0, 62);
+      if (cloud > 1.1 && y > 20 && y < 100) colour = kGrey + clampi(18 + static_cast<int>(cloud * 6), 0, 31);
+      c.put(x, y, colour);
+    }
+  return c.g;
+}
+
+// A small tree standing on its trunk (the bottom centre is its base).
+mkres::Graphic tree() {
+  Canvas c(32, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const double dx = x - 15.5, dy = y - 22.0;
+      if (dx * dx + dy * dy * 0.7 < 15 * 15) c.put(x, y, kGround + 20 + clampi(static_cast<int>(12 - dx - dy / 2), 0, 30));
+      else if (y >= 36 && std::abs(x - 15.5) < 2.5) c.put(x, y, kWarm + 4);
+    }
+  return c.g;
+}
+
+// A lamp on a post.
+mkres::Graphic lamp() {
+  Canvas c(16, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const double dx = x - 7.5, dy = y - 7.5;
+      if (dx * dx + dy * dy < 7 * 7) c.put(x, y, kWarm + 63 - clampi(static_cast<int>(std::sqrt(dx * dx + dy * dy) * 3), 0, 20));
+      else if (y >= 14 && std::abs(x - 7.5) < 1.5) c.put(x, y, kGrey + 8);
+      else if (y >= 60 && std::abs(x - 7.5) < 5) c.put(x, y, kGrey + 10);
+    }
+  return c.g;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +259,10 @@ int main(int argc, char** argv) {
   const mkres::Palette pal = demo_palette();
   const std::pair<const char*, mkres::Graphic> pictures[] = {
       {"back.png", background()}, {"ship.png", ship()}, {"ball.png", ball()},
-      {"star.png", star()},       {"glow.png", glow()}, {"pointer.png", pointer()}};
+      {"star.png", star()},       {"glow.png", glow()}, {"pointer.png", pointer()},
+      {"bricks.png", bricks()},   {"slabs.png", slabs()}, {"planks.png", planks()},
+      {"riser.png", riser()},     {"fence.png", fence()}, {"grass.png", grass()},
+      {"sky.png", sky()},         {"tree.png", tree()},   {"lamp.png", lamp()}};
   for (const auto& [name, g] : pictures) {
     std::string error;
     if (!mkres::write_png(dir + "/" + name, g, pal, error)) {

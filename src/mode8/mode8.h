@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mode8/fixed.h"
+#include "mode8/view_state.h"
 #include "mode8/world.h"
 
 namespace ornqx {
@@ -51,6 +52,9 @@ struct Mode8 {
   // it is on; its start and range live in the view.
   int32_t fog_r = -1, fog_g = 0, fog_b = 0;
   bool fog_on = false;
+
+  // The drawing's working state, reused by every view and frame.
+  world::ViewDrawing drawing;
 };
 
 // Frame steps: objects of mode 8 processes follow their processes, then the

@@ -30,7 +30,7 @@ uint64_t texture_key(Texture::Kind kind, int32_t file, int32_t code) {
 // of file `file`'s table; null when there is none.
 uint8_t* find_graphic(Player& p, int32_t file, int32_t code, int32_t& slot) {
   if (file < 0 || file >= kGraphicFiles) return nullptr;
-  std::vector<uint8_t*>& table = p.graphics.g[file].grf;
+  std::vector<uint8_t*>& table = p.graphics.g[file].records;
   const int32_t n = std::min<int32_t>(kSearchedEntries, static_cast<int32_t>(table.size()));
   for (int32_t i = 0; i < n; ++i) {
     if (table[static_cast<size_t>(i)] && grec::code(table[static_cast<size_t>(i)]) == code) {
@@ -174,7 +174,7 @@ const uint8_t* surface_pixels(Player& p, Texture& t) {
   // texture last found it: use the record only while its slot still holds
   // it, else look the code up again.
   const std::vector<uint8_t*>* table =
-      t.file >= 0 && t.file < kGraphicFiles ? &p.graphics.g[t.file].grf : nullptr;
+      t.file >= 0 && t.file < kGraphicFiles ? &p.graphics.g[t.file].records : nullptr;
   const bool same = table && t.record_slot >= 0 && static_cast<size_t>(t.record_slot) < table->size() &&
                     (*table)[static_cast<size_t>(t.record_slot)] == t.record && grec::code(t.record) == t.code;
   if (!same) {

@@ -1,0 +1,311 @@
+// Walls, column by column within each column's open rows: a one-sided wall
+// fills them (ceiling above, the wall, floor below) and closes the column;
+// a portal draws its upper and lower parts and leaves the opening between
+// them open for the sector behind, which it then has scanned.
+#include <algorithm>
+#include <cstdlib>
+
+#include "mode8/draw_spans.h"
+#include "mode8/view_draw.h"
+#include "runtime/player.h"
+
+namespace ornqx::world {
+namespace {
+
+constexpr Fixed kHeightReach = 1024 * kOne;  // beyond it, near walls fold heights back
+constexpr Fixed kHeightFold = 512 * kOne;
+constexpr int32_t kSeeThrough = wall_flag::two_sided | wall_flag::translucent;
+
+// What steps along a wall record from column to column: the scale Pv / depth
+// (linear in screen x), the two offsets that place the column's ray on the
+// wall, and the light level growing with the fog.
+struct WallColumns {
+  Fixed scale = 0, scale_step = 0;
+  Fixed a = 0, b = 0, a_step = 0, b_step = 0;
+  Fixed light = 0, light_step = 0;
+  bool near = false;  // an end nearer than Pv: heights are folded into reach
+
+  WallColumns(const Pass& s, const DrawRecord& r, int32_t fade) {
+    const Fixed pv = s.view.projection_v;
+    const Fixed left = fix_quotient(pv, r.left_depth), right = fix_quotient(pv, r.right_depth);
+    const int32_t columns = r.end - r.first;
+    scale = left;
+    scale_step = sub_wrap(right, left) / columns;
+    a = r.left_offset, b = r.right_offset;
+    a_step = r.left_width, b_step = r.right_width;
+    near = left > kOne || right > kOne;
+    const Fixed fog = fog_level(s, r.left_depth);
+    light = add_wrap(to_fixed(fade), fog > 0 ? fog : 0);
+    if (s.m8.fog_on)
+      light_step = fix_quotient(sub_wrap(r.right_depth, r.left_depth) / columns, s.view.fog_range);
+  }
+  void advance() {
+    scale = add_wrap(scale, scale_step);
+    a = add_wrap(a, a_step);
+    b = add_wrap(b, b_step);
+    light = add_wrap(light, light_step);
+  }
+  // The fraction of the way along the wall where this column's ray meets it.
+  Fixed along() const { return fix_quotient(a, sub_wrap(a, b)); }
+  int32_t light_row() const { return clamp_light(light >> kFixedShift); }
+};
+
+// A height the wall's rows are computed from: far from the eye, while the
+// wall is near, folded back into 512 .. 1024 units so that the products
+// stay in range.
+Fixed height_in_reach(const Pass& s, const WallColumns& c, Fixed h) {
+  if (!c.near) return h;
+  const int64_t d = int64_t{s.view.eye_z} - h;
+  if (d <= kHeightReach && d >= -kHeightReach) return h;
+  const int64_t fold = kHeightFold + std::llabs(d) % kHeightFold;
+  return static_cast<Fixed>(static_cast<uint32_t>(d > 0 ? int64_t{s.view.eye_z} - fold : int64_t{s.view.eye_z} + fold));
+}
+
+// The row of height h in 2.14 fixed point, and as a whole row (toward
+// minus infinity).
+int32_t exact_row(const Pass& s, Fixed scale, Fixed h) {
+  return add_wrap(s.view.horizon << kRowFraction, fix_mul(scale, sub_wrap(s.view.eye_z, h) >> 2));
+}
+int32_t whole_row(int32_t exact) { return exact >> kRowFraction; }
+
+// World units of texture per screen row between two heights' exact rows.
+Fixed texel_step(Fixed upper, Fixed lower, int32_t exact_upper, int32_t exact_lower) {
+  const int64_t rows = int64_t{exact_lower} - exact_upper;
+  const int64_t h = int64_t{upper} - lower;
+  if (rows == 0) return static_cast<Fixed>(h);
+  return static_cast<Fixed>(static_cast<uint64_t>((h * (int64_t{1} << kRowFraction)) / rows));
+}
+
+// The texel row at the first drawn row `row`, whose height lies at `exact`.
+Fixed first_texel(int32_t row, int32_t exact, Fixed step, Fixed offset) {
+  const int64_t fraction = ((int64_t{row} + 1) << kRowFraction) - exact;  // 2.14
+  const uint64_t product = static_cast<uint64_t>(fraction * 4) * static_cast<uint64_t>(int64_t{step});
+  return add_wrap(static_cast<Fixed>(static_cast<uint32_t>(product >> kFixedShift)), offset);
+}
+
+// A wall texture prepared for drawing: its pixels, side and column.
+struct WallTexture {
+  const uint8_t* pixels = nullptr;
+  int32_t side = 0, shift = 0;
+
+  WallTexture(Player& p, Texture* t) {
+    if (!t) return;
+    pixels = surface_pixels(p, *t);
+    side = t->width;
+    shift = t->shift;
+    if (side <= 0 || (side & (side - 1)) != 0 || (1 << shift) != side) pixels = nullptr;
+  }
+  const uint8_t* column(int32_t u) const { return pixels + (static_cast<size_t>(u & (side - 1)) << shift); }
+};
+
+int32_t wall_u(const Wall& w, const WallColumns& c) {
+  return add_wrap(fix_mul(c.along(), w.length), w.texture_x) >> kFixedShift;
+}
+
+uint8_t* pixel_at(const Pass& s, int32_t x, int32_t row) {
+  return s.view.target + static_cast<ptrdiff_t>(row) * s.view.row_pitch + x;
+}
+
+void draw_part(Pass& s, int32_t x, int32_t top, int32_t bottom, const WallTexture& t, int32_t u, Fixed v,
+               Fixed step, const uint8_t* light) {
+  if (top >= bottom) return;
+  if (!t.pixels) {
+    draw_sky_column(s, x, top, bottom);
+    return;
+  }
+  draw_wall_span(pixel_at(s, x, top), s.view.row_pitch, bottom - top, t.column(u), v, step, t.side - 1, light);
+}
+
+void close_column(ViewDrawing& d, int32_t x, int32_t top, int32_t bottom) {
+  d.top[static_cast<size_t>(x)] = top;
+  d.bottom[static_cast<size_t>(x)] = bottom;
+  if (top >= bottom) ++d.closed;
+}
+
+}  // namespace
+
+void draw_simple_wall(Pass& s, DrawRecord& r) {
+  Wall& w = *r.wall;
+  Sector* sector = w.front;
+  if (!sector) return;
+  ViewDrawing& d = s.d;
+  const int32_t horizon = s.view.horizon;
+  Surface ceiling, floor;
+  begin_surface(s, ceiling, sector, sector->ceiling_texture);
+  begin_surface(s, floor, sector, sector->floor_texture);
+  const WallTexture middle(s.p, w.middle);
+  WallColumns c(s, r, w.fade);
+  const Fixed ceiling_h = height_in_reach(s, c, sector->ceiling);
+  const Fixed floor_h = height_in_reach(s, c, sector->floor);
+
+  for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
+    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
+    if (top >= bottom) {
+      update_surface(s, ceiling, x, 0, 0);
+      update_surface(s, floor, x, 0, 0);
+      continue;
+    }
+    const int32_t exact_c = exact_row(s, c.scale, ceiling_h), exact_f = exact_row(s, c.scale, floor_h);
+    int32_t yc = whole_row(exact_c), yf = whole_row(exact_f);
+    if (yc <= top) {
+      update_surface(s, ceiling, x, 0, 0);
+      yc = top;
+    } else if (yc <= bottom) {
+      update_surface(s, ceiling, x, top, yc);
+    } else if (top < horizon) {
+      update_surface(s, ceiling, x, top, bottom);
+      yc = bottom;
+    } else {
+      ++d.closed;  // the ceiling covers the column: left as it is, counted as closed
+      continue;
+    }
+    if (yf >= bottom) {
+      update_surface(s, floor, x, 0, 0);
+      yf = bottom;
+    } else if (yf >= top) {
+      update_surface(s, floor, x, yf, bottom);
+    } else if (bottom > horizon) {
+      update_surface(s, floor, x, top, bottom);
+      yf = top;
+    } else {
+      ++d.closed;
+      continue;
+    }
+    if (yc < yf && middle.pixels) {
+      const Fixed step = texel_step(ceiling_h, floor_h, exact_c, exact_f);
+      draw_part(s, x, yc, yf, middle, wall_u(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
+                s.m8.palette.light[c.light_row()]);
+    } else if (yc < yf) {
+      draw_sky_column(s, x, yc, yf);
+    }
+    close_column(d, x, yf, yc);
+  }
+  update_surface(s, ceiling, r.end, 0, 0);
+  update_surface(s, floor, r.end, 0, 0);
+  w.flags |= wall_flag::drawn;
+}
+
+void draw_complex_wall(Pass& s, DrawRecord& r) {
+  Wall& w = *r.wall;
+  const bool flipped = (r.flags & record_flag::flipped) != 0;
+  Sector* near = flipped ? w.back : w.front;
+  Sector* far = flipped ? w.front : w.back;
+  if (!near || !far) return;
+  ViewDrawing& d = s.d;
+  const int32_t horizon = s.view.horizon;
+  const bool see_through = (w.flags & kSeeThrough) != 0;
+  const bool translucent = (w.flags & wall_flag::translucent) != 0;
+  Surface ceiling, floor;
+  begin_surface(s, ceiling, near, near->ceiling_texture);
+  begin_surface(s, floor, near, near->floor_texture);
+  const WallTexture upper(s.p, w.upper), middle(s.p, w.middle), lower(s.p, w.lower);
+  WallColumns c(s, r, w.fade);
+  const Fixed near_c = height_in_reach(s, c, near->ceiling), near_f = height_in_reach(s, c, near->floor);
+  const Fixed far_c = height_in_reach(s, c, far->ceiling), far_f = height_in_reach(s, c, far->floor);
+  // Which heights bound the opening, from the stored heights: the far
+  // sector's where they lie between the near sector's, else the near one's.
+  enum class Bound { near_ceiling, near_floor, far_height };
+  const Bound upper_bound = (far->ceiling < near->ceiling && far->ceiling > near->floor) ? Bound::far_height
+                            : far->ceiling >= near->ceiling                             ? Bound::near_ceiling
+                                                                                        : Bound::near_floor;
+  const Bound lower_bound = (far->floor > near->floor && far->floor < near->ceiling) ? Bound::far_height
+                            : far->floor <= near->floor                             ? Bound::near_floor
+                                                                                    : Bound::near_ceiling;
+  const Fixed upper_rise = sub_wrap(far_c, near_c);
+  bool far_seen = false;
+
+  for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
+    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
+    if (top >= bottom) {
+      update_surface(s, ceiling, x, 0, 0);
+      update_surface(s, floor, x, 0, 0);
+      continue;
+    }
+    const int32_t exact_a = exact_row(s, c.scale, near_c), exact_b = exact_row(s, c.scale, near_f);
+    const int32_t exact_c = upper_bound == Bound::far_height    ? exact_row(s, c.scale, far_c)
+                            : upper_bound == Bound::near_ceiling ? exact_a
+                                                                 : exact_b;
+    const int32_t exact_d = lower_bound == Bound::far_height  ? exact_row(s, c.scale, far_f)
+                            : lower_bound == Bound::near_floor ? exact_b
+                                                               : exact_a;
+    int32_t ya = whole_row(exact_a), yb = whole_row(exact_b), yc = whole_row(exact_c), yd = whole_row(exact_d);
+    bool finished = false;
+
+    if (ya <= top) {
+      update_surface(s, ceiling, x, 0, 0);
+      ya = top;
+      if (yc <= top) yc = top;
+      if (yd <= top) yd = top;
+    } else if (ya <= bottom) {
+      if (ya < horizon) update_surface(s, ceiling, x, top, ya);
+    } else if (top >= horizon) {
+      finished = true;
+    } else {
+      ya = yb = yc = yd = bottom;
+      if (bottom < horizon) update_surface(s, ceiling, x, top, bottom);
+    }
+    if (!finished) {
+      if (yb >= bottom) {
+        update_surface(s, floor, x, 0, 0);
+        yb = bottom;
+        if (yd >= bottom) yd = bottom;
+        if (yc >= bottom) yc = bottom;
+      } else if (yb >= top) {
+        if (yb > horizon) update_surface(s, floor, x, yb, bottom);
+      } else if (bottom <= horizon) {
+        finished = true;
+      } else {
+        ya = yb = yc = yd = top;
+        if (top > horizon) update_surface(s, floor, x, top, bottom);
+      }
+    }
+    if (finished) {
+      yc = top;
+      yd = bottom;
+    } else {
+      // Sectors whose floor lies above their ceiling could put the rows
+      // outside the open ones: every drawn range stays inside them.
+      ya = std::clamp(ya, top, bottom), yb = std::clamp(yb, top, bottom);
+      yc = std::clamp(yc, ya, bottom), yd = std::clamp(yd, top, yb);
+      const Fixed step = texel_step(near_c, near_f, exact_a, exact_b);
+      const uint8_t* light = s.m8.palette.light[c.light_row()];
+      const int32_t u = wall_u(w, c);
+      draw_part(s, x, ya, yc, upper, u, add_wrap(first_texel(ya, exact_a, step, upper_rise), w.texture_y), step,
+                light);
+      draw_part(s, x, yd, yb, lower, u, first_texel(yd, exact_d, step, w.texture_y), step, light);
+      if (yc < yd) {
+        if (!middle.pixels) {
+          far_seen = true;
+        } else if (see_through) {
+          far_seen = true;
+          if (MaskedSpan* m = new_masked_span(d)) {
+            m->column = middle.column(u);
+            m->table = translucent ? s.p.palette.ghost : s.m8.palette.light[c.light_row()];
+            m->destination = pixel_at(s, x, yc);
+            m->v = first_texel(yc, exact_c, step, w.texture_y);
+            m->step = step;
+            m->length = yd - yc;
+            m->mask = middle.side - 1;
+            m->translucent = translucent;
+            m->wall = true;
+            if (!m->table) m->length = 0;
+          }
+        } else {
+          draw_part(s, x, yc, yd, middle, u, first_texel(yc, exact_c, step, w.texture_y), step, light);
+        }
+      }
+    }
+    // The interval left open: the opening for see-through walls, else none;
+    // never more than was open before.
+    if (see_through)
+      close_column(d, x, std::max(yc, top), std::min(yd, bottom));
+    else
+      close_column(d, x, std::max(yb, top), std::min(ya, bottom));
+  }
+  update_surface(s, ceiling, r.end, 0, 0);
+  update_surface(s, floor, r.end, 0, 0);
+  w.flags |= wall_flag::drawn;
+  if (far_seen) scan_sector(s, far);
+}
+
+}  // namespace ornqx::world

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Runs the bundled demo in a real SDL2 window under Xvfb and checks that
+the window shows its walkable level (brick walls above a stone floor, the
+plank ceiling above them) and that holding the Up arrow walks into it (the
+picture changes). Skips (exit 0 with a message) where Xvfb, ImageMagick or
+xdotool is absent."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from screen_window import start_xvfb, poll  # noqa: E402
+
+# The window at the default scale of 3 sits at (160, 212) of the 1280 x 1024 screen.
+WINDOW_X, WINDOW_Y, SCALE = 160, 212, 3
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--player", required=True)
+    ap.add_argument("--tools-dir", required=True)
+    ap.add_argument("--work", required=True)
+    a = ap.parse_args()
+    for tool in ("Xvfb", "import", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is not installed; the demo's window is not tested")
+            return 0
+    convert = "/usr/bin/convert"
+    if not os.path.exists(convert):
+        print("SKIPPED: ImageMagick convert is not installed")
+        return 0
+    demo = os.path.join(os.path.dirname(os.path.abspath(a.player)), "examples")
+    if not os.path.exists(os.path.join(demo, "demo.img")):
+        print(f"FAIL: the demo is not built in {demo}")
+        return 1
+    if os.path.isdir(a.work):
+        shutil.rmtree(a.work)
+    os.makedirs(a.work)
+    xvfb, display = start_xvfb(a.work)
+    if not xvfb:
+        print("FAIL: Xvfb did not start")
+        return 1
+    env = dict(os.environ)
+    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_FULLSCREEN"):
+        env.pop(k, None)
+    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
+                "ORNQX_SPLASH": "0"})
+    failures = []
+    proc = subprocess.Popen([os.path.abspath(a.player), "demo.img"], env=env, cwd=demo, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    shots = [0]
+
+    def shot():
+        shots[0] += 1
+        out = os.path.join(a.work, f"shot{shots[0]}.png")
+        subprocess.run(["import", "-display", display, "-window", "root", out], check=True)
+        return out
+
+    def pixel(path, gx, gy):
+        """The colour shown for game pixel (gx, gy)."""
+        x, y = WINDOW_X + gx * SCALE + 1, WINDOW_Y + gy * SCALE + 1
+        out = subprocess.run([convert, path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True).stdout
+        return tuple(out[:3])
+
+    def grey(c):
+        return max(c) - min(c) <= 24 and max(c) > 40
+
+    def warm(c):
+        return c[0] > c[2] + 30
+
+    last = {}
+
+    def level_shown():
+        path = shot()
+        last["path"] = path
+        floor = [pixel(path, x, 170) for x in (40, 120, 200, 280)]
+        walls = [pixel(path, x, 95) for x in (30, 290)]
+        if all(grey(c) for c in floor) and all(warm(c) for c in walls):
+            return None
+        return f"the level does not show: floor {floor}, walls {walls} ({path})"
+    try:
+        complaint = poll(level_shown, 20)
+        if complaint:
+            failures.append(complaint)
+        else:
+            before = last["path"]
+            xdo = lambda *args: subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display},
+                                               capture_output=True, text=True)
+            xdo("mousemove", str(WINDOW_X + 480), str(WINDOW_Y + 300))
+            xdo("keydown", "Up")
+            time.sleep(1.5)
+            xdo("keyup", "Up")
+            after = shot()
+            diff = subprocess.run(["compare", "-metric", "AE", before, after, "null:"], capture_output=True,
+                                  text=True)
+            changed = int(float(diff.stderr.split()[0])) if diff.stderr.split() else 0
+            if changed < 10000:
+                failures.append(f"holding Up changed only {changed} screen pixels ({before}, {after})")
+    finally:
+        proc.kill()
+        proc.wait()
+        xvfb.kill()
+        xvfb.wait()
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
