@@ -190,8 +190,8 @@ grep -A4 "warning:" build/web-build.log || true
 say "the demo page (build/web/demo)"
 DEMO=build/release/examples
 rm -rf build/web/demo
-build/release/tools/ornpack web "$DEMO/demo.img" "$DEMO/demo.fpg" "$DEMO/back.map" --caption "ORNQX demo" \
-  --player build/web -o build/web/demo
+mapfile -t demo_files < <(sed "s|^|$DEMO/|" "$DEMO/demo_files.txt")
+build/release/tools/ornpack web "${demo_files[@]}" --caption "ORNQX demo" --player build/web -o build/web/demo
 
 # What a browser downloads, compressed as a web server sends it (gzip).
 bytes=0

@@ -48,8 +48,8 @@ def ornpack_web(tools, web, game, files, out, *extra):
 def make_site(args, site):
     """The pages under test, side by side on one server."""
     demo_dir = os.path.join(args.native, "examples")
-    demo = [os.path.join(demo_dir, n) for n in ("demo.fpg", "back.map")]
-    image = os.path.join(demo_dir, "demo.img")
+    with open(os.path.join(demo_dir, "demo_files.txt")) as f:
+        image, *demo = [os.path.join(demo_dir, n) for n in f.read().split()]
     shutil.copytree(os.path.join(args.web, "demo"), os.path.join(site, "demo"))
     # A game that keeps a count in a file (saves.s).
     saves_img = os.path.join(site, "saves.img")
