@@ -2,6 +2,7 @@
 // one row at a time with the integer sine and cosine tables.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "collision/geometry.h"
@@ -56,20 +57,77 @@ bool floor_graphics(const Player& p, const Mode7Window& w, FloorGraphics& g) {
   return true;
 }
 
+// The graphics' fields are held in locals: stores through dst could
+// otherwise alias them and force a reload every pixel.
 template <bool HasOutside>
-void floor_row(uint8_t* dst, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv,
-               const FloorGraphics& g, uint8_t colour) {
+void floor_pixels(uint8_t* __restrict dst, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                  const FloorGraphics& g, uint8_t colour) {
   const auto fw = static_cast<uint64_t>(g.fw), fh = static_cast<uint64_t>(g.fh);
+  const uint8_t* __restrict floor = g.floor;
+  const uint8_t* __restrict outside = g.outside;
+  const int64_t stride = g.fw, ow = g.ow, omx = g.ow - 1, omy = g.oh - 1;
   for (int32_t i = 0; i < count; ++i, u = addw(u, du), v = addw(v, dv)) {
     const int64_t mx = u >> 16, my = v >> 16;
     if (static_cast<uint64_t>(mx) < fw && static_cast<uint64_t>(my) < fh) {
-      dst[i] = g.floor[my * g.fw + mx];
+      dst[i] = floor[my * stride + mx];
     } else if constexpr (HasOutside) {
-      dst[i] = g.outside[(my & (g.oh - 1)) * g.ow + (mx & (g.ow - 1))];
+      dst[i] = outside[(my & omy) * ow + (mx & omx)];
     } else {
       dst[i] = colour;
     }
   }
+}
+
+// Pixels that all lie off the floor.
+template <bool HasOutside>
+void outside_pixels(uint8_t* __restrict dst, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                    const FloorGraphics& g, uint8_t colour) {
+  if constexpr (!HasOutside) {
+    std::memset(dst, colour, static_cast<size_t>(count));
+  } else {
+    const uint8_t* __restrict outside = g.outside;
+    const int64_t ow = g.ow, omx = g.ow - 1, omy = g.oh - 1;
+    for (int32_t i = 0; i < count; ++i, u += du, v += dv) dst[i] = outside[((v >> 16) & omy) * ow + ((u >> 16) & omx)];
+  }
+}
+
+int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
+int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }                      // b > 0
+
+// The steps i (0 <= i < count) at which lo <= x + i * dx < hi, as [first, last).
+void run_inside(int64_t x, int64_t dx, int64_t lo, int64_t hi, int64_t count, int64_t& first, int64_t& last) {
+  int64_t a = 0, b = count;
+  if (dx == 0) {
+    if (x < lo || x >= hi) b = 0;
+  } else if (dx > 0) {
+    a = ceil_div(lo - x, dx), b = ceil_div(hi - x, dx);
+  } else {
+    a = floor_div(x - hi, -dx) + 1, b = floor_div(x - lo, -dx) + 1;
+  }
+  first = std::max(first, a), last = std::min(last, b);
+}
+
+// One row of the floor. Where the coordinates cannot wrap, the pixels on
+// the floor form one run, found with a division per axis; the run and the
+// pixels either side of it are drawn without a test per pixel.
+template <bool HasOutside>
+void floor_row(uint8_t* dst, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv, const FloorGraphics& g,
+               uint8_t colour) {
+  constexpr int64_t kLinear = int64_t{1} << 56, kStep = int64_t{1} << 38;
+  const bool linear = count <= 65536 && u > -kLinear && u < kLinear && v > -kLinear && v < kLinear &&
+                      du > -kStep && du < kStep && dv > -kStep && dv < kStep;
+  if (!linear) return floor_pixels<HasOutside>(dst, count, u, v, du, dv, g, colour);
+  int64_t first = 0, last = count;
+  run_inside(u, du, 0, int64_t{g.fw} << 16, count, first, last);
+  run_inside(v, dv, 0, int64_t{g.fh} << 16, count, first, last);
+  if (first >= last) return outside_pixels<HasOutside>(dst, count, u, v, du, dv, g, colour);
+  outside_pixels<HasOutside>(dst, static_cast<int32_t>(first), u, v, du, dv, g, colour);
+  const uint8_t* __restrict floor = g.floor;
+  const int64_t stride = g.fw;
+  int64_t x = u + first * du, y = v + first * dv;
+  uint8_t* __restrict out = dst;
+  for (int64_t i = first; i < last; ++i, x += du, y += dv) out[i] = floor[(y >> 16) * stride + (x >> 16)];
+  outside_pixels<HasOutside>(dst + last, static_cast<int32_t>(count - last), x, y, du, dv, g, colour);
 }
 
 }  // namespace

@@ -22,26 +22,26 @@ void cache_row(const ScrollWindow& w, const ScrollPlane& pl, int32_t r, int32_t 
   if (first < len) f(row, len - first);
 }
 
-// Copies the non-zero pixels of src over dst. Foregrounds are mostly long
-// stretches of all-transparent or all-opaque pixels: eight at a time those
-// are skipped or copied whole.
-void overlay(uint8_t* dst, const uint8_t* src, int32_t n) {
-  constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, src + i, 8);
-    if (v == 0) continue;
-    // No zero byte in v: the whole stretch is opaque.
-    if (((v - kLow) & ~v & kHigh) == 0) {
-      std::memcpy(dst + i, &v, 8);
-      continue;
+// Window columns [c0, c1) of one row of both planes (frow, brow: the
+// rows of their caches), the foreground's non-zero pixels over the
+// background: taken in the stretches where neither circular cache wraps,
+// each pixel read from both and selected, a loop the compiler turns into
+// vector selects.
+// fc, bc: the cache columns of window column c0.
+void overlay_row(const ScrollWindow& w, const uint8_t* frow, const uint8_t* brow, int32_t fc, int32_t bc,
+                 int32_t c0, int32_t c1, uint8_t* __restrict dst) {
+  for (int32_t c = c0; c < c1;) {
+    const int32_t n = std::min({c1 - c, w.width - fc, w.width - bc});
+    const uint8_t* __restrict f = frow + fc;
+    const uint8_t* __restrict b = brow + bc;
+    for (int32_t k = 0; k < n; ++k) {
+      const uint8_t fv = f[k], bv = b[k];
+      dst[k] = fv ? fv : bv;
     }
-    for (int k = 0; k < 8; ++k)
-      if (src[i + k] != 0) dst[i + k] = src[i + k];
+    dst += n, c += n, fc += n, bc += n;
+    if (fc == w.width) fc = 0;
+    if (bc == w.width) bc = 0;
   }
-  for (; i < n; ++i)
-    if (src[i] != 0) dst[i] = src[i];
 }
 
 void compose(Player& p, const ScrollWindow& w) {
@@ -52,7 +52,14 @@ void compose(Player& p, const ScrollWindow& w) {
   const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.y} + w.height, s.height));
   if (x0 >= x1 || y0 >= y1) return;
   const int32_t c0 = x0 - w.x, c1 = x1 - w.x;
-  for (int32_t sy = y0; sy < y1; ++sy) {
+  // The cache rows of both planes for the first screen row, stepped with a
+  // wrap test.
+  const size_t width = static_cast<size_t>(w.width);
+  int32_t frow = (y0 - w.y + w.plane[0].oy) % w.height, brow = (y0 - w.y + w.plane[1].oy) % w.height;
+  const int32_t fcol = (c0 + w.plane[0].ox) % w.width, bcol = (c0 + w.plane[1].ox) % w.width;
+  for (int32_t sy = y0; sy < y1; ++sy, ++frow, ++brow) {
+    if (frow == w.height) frow = 0;
+    if (brow == w.height) brow = 0;
     uint8_t* dst = s.composition.data() + static_cast<size_t>(sy) * static_cast<size_t>(s.width) + x0;
     const int32_t r = sy - w.y;
     if (w.type == 1) {
@@ -64,15 +71,8 @@ void compose(Player& p, const ScrollWindow& w) {
       continue;
     }
     // Two planes: the opaque background shows where the foreground is 0.
-    uint8_t* d = dst;
-    cache_row(w, w.plane[1], r, c0, c1, [&](const uint8_t* src, int32_t n) {
-      std::memcpy(d, src, static_cast<size_t>(n));
-      d += n;
-    });
-    cache_row(w, w.plane[0], r, c0, c1, [&](const uint8_t* src, int32_t n) {
-      overlay(dst, src, n);
-      dst += n;
-    });
+    overlay_row(w, w.plane[0].cache.data() + frow * width, w.plane[1].cache.data() + brow * width, fcol, bcol,
+                c0, c1, dst);
   }
 }
 

@@ -2,6 +2,7 @@
 // plane repeats) and the circular caches that keep the visible pixels.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "render/paint.h"
@@ -45,19 +46,30 @@ void fetch(const Player& p, const ScrollWindow& w, ScrollPlane& pl, int32_t c0, 
   if (c0 >= c1 || r0 >= r1) return;
   const int32_t W = w.width, H = w.height;
   const uint8_t* px = plane_pixels(p, pl);
-  const int64_t gx0 = pl.x + c0, gy0 = pl.y + r0;
-  for (int32_t r = r0; r < r1; ++r) {
-    uint8_t* row = pl.cache.data() + static_cast<size_t>((r + pl.oy) % H) * static_cast<size_t>(W);
-    int64_t gy = gy0 + (r - r0);
-    if (pl.wrap_y) gy = wrap_mod(gy, pl.gh);
+  // Rows and columns advance with a wrap test: no division per row.
+  const int64_t gx_first = pl.wrap_x ? wrap_mod(pl.x + c0, pl.gw) : pl.x + c0;
+  int64_t gy = pl.wrap_y ? wrap_mod(pl.y + r0, pl.gh) : pl.y + r0;
+  int32_t cache_row = (r0 + pl.oy) % H;
+  for (int32_t r = r0; r < r1; ++r, ++gy, ++cache_row) {
+    if (cache_row == H) cache_row = 0;
+    if (gy == pl.gh && pl.wrap_y) gy = 0;
+    uint8_t* row = pl.cache.data() + static_cast<size_t>(cache_row) * static_cast<size_t>(W);
     const bool row_ok = px && gy >= 0 && gy < pl.gh;
     const uint8_t* src = row_ok ? px + static_cast<size_t>(gy) * static_cast<size_t>(pl.gw) : nullptr;
-    int64_t gx = pl.wrap_x ? wrap_mod(gx0, pl.gw) : gx0;
+    int64_t gx = gx_first;
     int32_t cc = (c0 + pl.ox) % W;
-    for (int32_t c = c0; c < c1; ++c) {
-      row[cc] = (src && gx >= 0 && gx < pl.gw) ? src[gx] : 0;
-      if (++cc == W) cc = 0;
-      if (++gx == pl.gw && pl.wrap_x) gx = 0;
+    // In stretches that end where the cache row or the graphic wraps, or
+    // where the graphic's edge is crossed: copied, or transparent.
+    for (int32_t c = c0; c < c1;) {
+      int64_t n = std::min<int64_t>(c1 - c, W - cc);
+      const bool inside = src && gx >= 0 && gx < pl.gw;
+      if (inside) n = std::min<int64_t>(n, pl.gw - gx);
+      else if (gx < 0) n = std::min<int64_t>(n, -gx);
+      if (inside) std::memcpy(row + cc, src + gx, static_cast<size_t>(n));
+      else std::memset(row + cc, 0, static_cast<size_t>(n));
+      c += static_cast<int32_t>(n), cc += static_cast<int32_t>(n), gx += n;
+      if (cc == W) cc = 0;
+      if (gx == pl.gw && pl.wrap_x) gx = 0;
     }
   }
 }

@@ -61,7 +61,7 @@ void load_program(Player& p) {
   const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
   const int extra_args = static_cast<int>(st.args.size()) - 1;
 
-  // Step 4: a packaged player ends with the "QX" trailer.
+  // A packaged player ends with the "QX" trailer.
   st.exec_size = st.zip_size = 0;
   if (File f{std::fopen(self.c_str(), "rb")}) {
     int64_t size = file_size(f.get());
@@ -76,7 +76,7 @@ void load_program(Player& p) {
   if (!packaged) st.zip_size = 0;
   if (!packaged && extra_args < 1) refuse(p, "no program image given (usage: ornqx IMAGE [ARGUMENT ...])");
 
-  // Step 7: choose the image file.
+  // Choose the image file.
   std::string path;
   if (extra_args < 1) {
     if (chdir("resources") != 0) { /* no resources folder: stay where we are */ }
@@ -88,10 +88,10 @@ void load_program(Player& p) {
   if (!f) refuse(p, "cannot open the program image " + path);
   st.image_path = path;
 
-  // Step 8: the texts block of the player itself.
+  // The texts block of the player itself.
   load_program_texts(p, self.c_str());
 
-  // Step 9: where the image starts; the archive follows it.
+  // Where the image starts; the archive follows it.
   int64_t size = file_size(f.get());
   int64_t offset = 0;
   if (size < 0) refuse(p, "cannot read the program image " + path);
@@ -117,7 +117,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   Startup& st = p.start;
   Vm& vm = p.vm;
   const int extra_args = static_cast<int>(st.args.size()) - 1;
-  // Steps 10-11: stub selector and header.
+  // The stub selector and the header.
   if (offset + 3 > file_size) refuse(p, "the program image " + path + " is truncated (no stub)");
   unsigned char selector = file[offset + 2];
   int64_t stub = selector == 0x6A ? 602 : selector == 0x90 ? 11984 : -1;
@@ -131,7 +131,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   int32_t h[10];
   for (int i = 0; i < 10; i++) h[i] = static_cast<int32_t>(le32(hb + 4 * i));
 
-  // Step 12: block length and capacity, in words.
+  // Block length and capacity, in words.
   int64_t block = int64_t{h[header::private_len]} + h[header::public_len];
   if (block & 1) block++;
   int64_t capacity;
@@ -147,13 +147,13 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
       h[header::local_template] < 9 || int64_t{h[header::local_template]} + h[header::public_len] > h[header::image_len])
     refuse(p, "the program image " + path + " has an inconsistent header");
 
-  // Step 13: mem with the temporaries behind the capacity.
+  // The memory image, with the temporaries behind the capacity.
   if (!vm.allocate(static_cast<uint32_t>(capacity))) {
     std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
     raise_fatal(p, error::start_no_memory);
   }
 
-  // Step 14: header words, then the inflated image from word 9 on.
+  // Header words, then the inflated image from word 9 on.
   std::memcpy(vm.header, h, sizeof h);
   std::memcpy(vm.mem, h, sizeof h);
   const unsigned char* packed = file + offset + stub + 40;
@@ -173,7 +173,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
     refuse(p, "the program image " + path + " does not decompress (" +
                   (zr == Z_BUF_ERROR ? "its data is longer than its header says or cut short" : "corrupt data") + ")");
 
-  // Step 15: image flags.
+  // Image flags.
   int32_t& flags = vm.mem[header::image_flags];
   st.trace_program = flags & header::flag_trace;
   flags &= ~header::flag_trace;
@@ -182,7 +182,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   st.demo = flags & header::flag_demo;
   flags &= ~header::flag_demo;
 
-  // Step 16: program arguments. They live in the 258 words after the
+  // Program arguments. They live in the 258 words after the
   // temporaries; an argument that does not fit is cut to the room left, and
   // once the area is full the rest read as empty texts (argv entry 0).
   int32_t argc = std::min(std::max(extra_args, 0), 10);  // the image's own name counts, as in the original
@@ -200,7 +200,7 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
     next += (static_cast<int64_t>(fit) + 1 + 3) / 4;
   }
 
-  // Step 18: an image of an unknown kind.
+  // An image of an unknown kind.
   if (static_cast<uint32_t>(flags) > 1) refuse(p, "the program image " + path + " is of an unknown kind (flags)");
 }
 

@@ -270,7 +270,7 @@ op_store:
   op_##name:                                  \
   a = stack[sp - 1];                           \
   b = stack[sp];                               \
-  if ((mem[ip] & 255) == 24) {                \
+  if ((mem[ip] & 255) == op_jump_false) {     \
     c = mem[ip + 1];                          \
     sp -= 2;                                  \
     ip += 2;                                  \
@@ -328,7 +328,7 @@ op_call_builtin_drop: {
   SYNC();
   call_builtin(p, k);
   LOAD();
-  if ((w & 255) == 70 && k < kBuiltinCount) sp--;
+  if ((w & 255) == op_call_builtin_drop && k < kBuiltinCount) sp--;
   NEXT();
 }
 op_call_process:

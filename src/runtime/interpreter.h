@@ -1,5 +1,6 @@
 // The bytecode interpreter.
 #pragma once
+#include "runtime/opcodes.h"
 
 namespace ornqx {
 
@@ -9,7 +10,7 @@ struct Player;
 // called in this turn, have yielded or ended.
 void execute_process(Player& p);
 
-// String instructions (codes 95..108), working on vm.sp.
+// String instructions (op_string_assign .. op_string_param), working on vm.sp.
 void exec_string_instruction(Player& p, int code);
 
 }  // namespace ornqx

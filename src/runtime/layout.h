@@ -48,7 +48,8 @@ inline constexpr int first_program_global = 1597;
 // Fields of `mouse`.
 namespace mouse_field {
 inline constexpr int x = 0, y = 1, z = 2, file = 3, graph = 4, angle = 5, size = 6, flags = 7,
-                     region = 8, left = 9, middle = 10, right = 11;
+                     region = 8, left = 9, middle = 10, right = 11,
+                     extra1 = 12, extra2 = 13;  // two more words; the second is 2 at start
 }
 inline constexpr int scroll_entry_words = 10, m7_entry_words = 7, m8_entry_words = 4;
 }  // namespace global

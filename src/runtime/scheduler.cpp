@@ -212,7 +212,8 @@ void call_process(Player& p, int32_t target) {
   vm.mem[c + slot::child] = b;
   vm.mem[b + slot::caller_id] = c;
   vm.mem[b + slot::parent] = c;
-  if (word(p, static_cast<int64_t>(target) + 2) == 0)
+  // A function's code starts with process_type T and then a nop.
+  if (word(p, static_cast<int64_t>(target) + 2) == op_nop)
     vm.mem[b + slot::func_level] = static_cast<int32_t>(static_cast<uint32_t>(vm.mem[c + slot::func_level]) + 1);
   vm.ip = target;
   vm.id = b;

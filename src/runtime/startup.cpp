@@ -18,6 +18,7 @@
 #include "render/mode7.h"
 #include "render/palette.h"
 #include "render/screen.h"
+#include "render/scroll.h"
 #include "render/texts.h"
 #include "runtime/errors.h"
 #include "runtime/player.h"
@@ -34,60 +35,73 @@ void restore_start_directory(Player& p) {
   }
 }
 
+namespace {
+
+// The start values of the mouse pointer and of the scroll, mode 7 and
+// mode 8 windows' reserved fields.
+void init_reserved_structures(Player& p) {
+  int32_t* mem = p.vm.mem;
+  int32_t* mouse = mem + global::mouse;
+  namespace mf = global::mouse_field;
+  mouse[mf::z] = -512;
+  mouse[mf::x] = p.screen.width / 2;
+  mouse[mf::y] = p.screen.height / 2;
+  mouse[mf::size] = 100;
+  mouse[mf::extra2] = 2;
+  for (int i = 0; i < 10; i++) {
+    int32_t* s = mem + global::scroll + i * global::scroll_entry_words;
+    s[scroll_field::depth] = 512;
+    s[scroll_field::ratio] = 200;
+    s[scroll_field::region1] = s[scroll_field::region2] = -1;
+    int32_t* m = mem + global::m7 + i * global::m7_entry_words;
+    m[m7_field::depth] = 256;
+    m[m7_field::height] = 32;
+    m[m7_field::distance] = 64;
+    m[m7_field::focus] = 256;
+    mem[global::m8 + i * global::m8_entry_words] = 256;  // the mode 8 window's depth
+  }
+}
+
+}  // namespace
+
 void initialise_services(Player& p) {
   Vm& vm = p.vm;
   int32_t* mem = vm.mem;
-  init_scheduler(p);                       // 1. the saved-stack table
-  // 2. the reserved global structures sit at their fixed places (layout.h).
-  vm.locals_template = vm.header[header::local_template];  // 3.
+  init_scheduler(p);  // the saved-stack table
+  // The reserved global structures sit at their fixed places (layout.h).
+  // The process block: the template, its public part and its whole length.
+  vm.locals_template = vm.header[header::local_template];
   vm.public_words = vm.private_cursor = vm.header[header::public_len];
   vm.block_words = vm.header[header::public_len] + vm.header[header::private_len];
   if (vm.block_words & 1) vm.block_words++;
   vm.image_end = vm.header[header::image_len] | 1;
-  alloc_screen_buffers(p);                 // 4. composition and background
-  // 5. the memory-block table starts empty (Files).
-  alloc_colour_tables(p);                  // 6-7. translucency and distance tables
-  create_initial_processes(p);             // 8. init and main
-  init_regions(p);                         // 9. the 32 regions cover the screen
-  init_graphic_store(p);                   // 10. file table, file 0's 2000 codes
-  init_fonts(p);                           // 11. fonts, texts, drawings, video modes
+  alloc_screen_buffers(p);  // composition buffer and background
+  // The memory-block table starts empty (Files).
+  alloc_colour_tables(p);        // translucency and distance tables
+  create_initial_processes(p);   // init and main
+  init_regions(p);               // the 32 regions cover the screen
+  init_graphic_store(p);         // file table, file 0's 2000 codes
+  init_fonts(p);                 // fonts, texts, drawings, video modes
   init_texts(p);
   init_drawings(p);
   std::memset(mem + global::video_modes, 0, 96 * 4);
-  system_font(p);                          // 12.
-  init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // 13. the random seed
-  list_video_modes(p);                        // 14. the video mode list
-  open_video_mode(p);                               // 15. the window, and the splash
-  init_mouse_position(p);                  // 16.
-  init_palette(p);                         // 17. black palette and DAC, fade levels
-  std::memset(mem + global::dirinfo, 0, 1026 * 4);  // 18.
-  int32_t* mouse = mem + global::mouse;    // 19.
-  mouse[global::mouse_field::z] = -512;
-  mouse[global::mouse_field::x] = p.screen.width / 2;
-  mouse[global::mouse_field::y] = p.screen.height / 2;
-  mouse[global::mouse_field::size] = 100;
-  mouse[13] = 2;
-  for (int i = 0; i < 10; i++) {           // 20. plane defaults
-    int32_t* s = mem + global::scroll + i * global::scroll_entry_words;
-    s[0] = 512;
-    s[2] = 200;
-    s[4] = s[5] = -1;
-    int32_t* m = mem + global::m7 + i * global::m7_entry_words;
-    m[0] = 256;
-    m[2] = 32;
-    m[3] = 64;
-    m[5] = 256;
-    mem[global::m8 + i * global::m8_entry_words] = 256;
-  }
-  init_clock(p);                           // 21. clock, pacing, ignore list
-  init_sin_cos(p);                         // 22.
-  // 23. the default palette (palette).
-  find_pack_file(p);                       // 24.
-  clear_dirty_spans(p.screen);                  // 25. the dirty-span table
-  p.timing.palette_apply_frames = 0;             // 26.
-  init_open_files(p);                      // 27.
-  init_sound(p);                           // 28. sounds, songs, audio device
-  // 29. the directory search (files).
+  system_font(p);                                          // font 0
+  init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // the random seed
+  list_video_modes(p);                                     // the video mode list
+  open_video_mode(p);                                      // the window, and the splash
+  init_mouse_position(p);  // the last pointer position the input layer saw
+  init_palette(p);         // black palette and DAC, fade levels
+  std::memset(mem + global::dirinfo, 0, 1026 * 4);  // no directory listing yet
+  init_reserved_structures(p);
+  init_clock(p);         // clock, pacing, ignore list
+  init_sin_cos(p);       // mode 7's sine and cosine tables
+  // The default palette was adopted by init_palette.
+  find_pack_file(p);              // a pack file in the working directory
+  clear_dirty_spans(p.screen);    // the dirty-span table
+  p.timing.palette_apply_frames = 0;  // no palette waiting to be applied
+  init_open_files(p);
+  init_sound(p);  // sounds, songs, audio device
+  // The directory search starts empty (Files).
 }
 
 void shut_down(Player& p) {

@@ -120,7 +120,7 @@ void exec_string_instruction(Player& p, int code) {
   int32_t* stack = vm.stack;
   int32_t& sp = vm.sp;
   switch (code) {
-    case 95: {  // string_assign d s -> d
+    case op_string_assign: {  // string_assign d s -> d
       int32_t d = stack[sp - 1], s = stack[sp];
       Text t;
       text_of(p, s, t);
@@ -128,7 +128,7 @@ void exec_string_instruction(Player& p, int code) {
       sp--;
       break;
     }
-    case 96: {  // string_prepare_char a i v (stack unchanged)
+    case op_string_prepare_char: {  // string_prepare_char a i v (stack unchanged)
       int32_t a = stack[sp - 2], i = stack[sp - 1];
       size_t room = room_at(p, a);
       Text t;
@@ -141,7 +141,7 @@ void exec_string_instruction(Player& p, int code) {
       }
       break;
     }
-    case 97: {  // string_append d s -> d
+    case op_string_append: {  // string_append d s -> d
       int32_t d = stack[sp - 1], s = stack[sp];
       Text td, ts;
       text_of(p, d, td);
@@ -157,7 +157,7 @@ void exec_string_instruction(Player& p, int code) {
       sp--;
       break;
     }
-    case 98: {  // string_concat s t -> r
+    case op_string_concat: {  // string_concat s t -> r
       int32_t s = stack[sp - 1], u = stack[sp];
       int32_t r = next_temporary(p);
       Text ts, tu;
@@ -171,7 +171,7 @@ void exec_string_instruction(Player& p, int code) {
       stack[--sp] = r;
       break;
     }
-    case 99: {  // string_cut s n -> t
+    case op_string_cut: {  // string_cut s n -> t
       int32_t s = stack[sp - 1], n = stack[sp];
       int32_t t = next_temporary(p);
       Text ts;
@@ -183,26 +183,35 @@ void exec_string_instruction(Player& p, int code) {
       stack[--sp] = t;
       break;
     }
-    case 100: {  // string_cut_assign d n -> d
+    case op_string_cut_assign: {  // string_cut_assign d n -> d
       int32_t d = stack[sp - 1], n = stack[sp];
       cut_into(p, d, d, n, SIZE_MAX);
       sp--;
       break;
     }
-    case 101: {  // string_length s -> n
+    case op_string_length: {  // string_length s -> n
       Text t;
       text_of(p, stack[sp], t);
       stack[sp] = static_cast<int32_t>(std::min<size_t>(t.n, INT32_MAX));
       break;
     }
-    case 102: case 103: case 104: case 105: case 106: case 107: {
+    case op_string_eq:
+    case op_string_ne:
+    case op_string_gt:
+    case op_string_lt:
+    case op_string_le:
+    case op_string_ge: {
       int c = compare(p, stack[sp - 1], stack[sp]);
-      bool r = code == 102 ? c == 0 : code == 103 ? c != 0 : code == 104 ? c > 0 : code == 105 ? c < 0
-               : code == 106 ? c <= 0 : c >= 0;
+      bool r = code == op_string_eq   ? c == 0
+               : code == op_string_ne ? c != 0
+               : code == op_string_gt ? c > 0
+               : code == op_string_lt ? c < 0
+               : code == op_string_le ? c <= 0
+                                      : c >= 0;
       stack[--sp] = r;
       break;
     }
-    case 108: {  // string_param d ->
+    case op_string_param: {  // string_param d ->
       int32_t d = stack[sp--];
       int32_t v = next_parameter(p);
       Text t;

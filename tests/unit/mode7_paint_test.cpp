@@ -277,5 +277,48 @@ TEST_F(Mode7Paint, AbsurdSettingsStayInsideTheScreen) {
   }
 }
 
+// The floor drawn a row at a time in runs must show, pixel for pixel, what
+// stepping every pixel through the floor shows: the floor where the point
+// lies on it (columns and rows of the graphic counted in whole units of
+// the 16.16 coordinates), the repeating outside graphic elsewhere. Eyes on
+// the floor's edges and corners and angles along and across the axes put
+// run ends exactly on the edges.
+TEST_F(Mode7Paint, FloorRunsShowWhatEveryPixelSteppedThroughTheFloorShows) {
+  const int32_t floor = graphic(48, 40, 0), tile = graphic(4, 8, 0);
+  uint8_t* fp = pixels_of(0, floor);
+  for (int i = 0; i < 48 * 40; ++i) fp[i] = static_cast<uint8_t>(1 + i % 200);
+  uint8_t* tp = pixels_of(0, tile);
+  for (int i = 0; i < 32; ++i) tp[i] = static_cast<uint8_t>(220 + i);
+  window(0, floor, tile, 0, 0, 0);
+  m7(0, m7_field::horizon) = 0;
+  struct Case {
+    int64_t ex, ey;
+    int32_t a;
+  };
+  const int64_t right = int64_t{48} << 16, bottom = -(int64_t{40} << 16);
+  for (const Case& c : {Case{0, 0, 0}, Case{right, 0, 1024}, Case{0, bottom, 2048}, Case{right, bottom, 3072},
+                        Case{right / 2, bottom / 2, 512}, Case{-65536, 65536, 4096}, Case{right - 1, bottom + 1, 1},
+                        Case{12345, -54321, 2047}, Case{right * 3, bottom * 3, 700},
+                        Case{right * 2, bottom / 2, 3072}, Case{right / 2, -bottom, 2048},
+                        Case{right * 2, -bottom, 2500}, Case{-right, bottom * 2, 1500}}) {
+    SCOPED_TRACE(::testing::Message() << "eye " << c.ex << ", " << c.ey << " angle " << c.a);
+    clear_screen(0);
+    paint_mode7_floor(p, 0, c.ex, int64_t{32} * 16384, c.ey, c.a);
+    const int64_t s = p.mode7.sine[c.a], co = p.mode7.cosine[c.a];
+    const int64_t f = int64_t{320} * 256 / 320 * 65536, l = -(int64_t{160} << 16);
+    for (int r = 0; r < 200; ++r) {
+      const int64_t d = int64_t{32} * 16384 / (r + 1);
+      const int64_t du = (s * d) >> 24, dv = (co * d) >> 24;
+      int64_t u = ((du * l) >> 16) + ((f * dv) >> 16) + c.ex;
+      int64_t v = ((l * dv) >> 16) - ((du * f) >> 16) - c.ey;
+      for (int x = 0; x < 320; ++x, u += du, v += dv) {
+        const int64_t mx = u >> 16, my = v >> 16;
+        const uint8_t want = mx >= 0 && mx < 48 && my >= 0 && my < 40 ? fp[my * 48 + mx] : tp[(my & 7) * 4 + (mx & 3)];
+        ASSERT_EQ(screen(x, r), want) << "pixel " << x << ", " << r;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ornqx::test

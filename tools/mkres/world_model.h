@@ -17,6 +17,14 @@ constexpr int32_t kWallTwoSided = 1 << 0;    // has an opening to the back secto
 constexpr int32_t kWallSolid = 1 << 1;       // impassable even when two-sided
 constexpr int32_t kWallSkipLocate = 1 << 2;  // ignored by point location on request
 constexpr int32_t kWallTranslucent = 1 << 3; // middle texture drawn see-through
+// Their names in the text description.
+struct WallFlagName {
+  const char* name;
+  int32_t bit;
+};
+inline constexpr WallFlagName kWallFlagNames[] = {
+    {"two_sided", kWallTwoSided}, {"solid", kWallSolid}, {"skip_locate", kWallSkipLocate},
+    {"translucent", kWallTranslucent}};
 
 // Record sizes in the file.
 constexpr size_t kMagicSize = 8;

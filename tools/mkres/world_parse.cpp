@@ -13,80 +13,20 @@
 // names or numbers. A sector with an outline gets its walls generated at
 // its place among the walls; see docs/mkres_worlds.md.
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <variant>
 
 #include "world_model.h"
+#include "world_outline.h"
+#include "world_syntax.h"
 #include "world_text.h"
 
 namespace mkres {
 
 namespace {
 
-struct Token {
-  std::string key;    // empty for a positional token
-  std::string value;  // unquoted
-};
-
-bool is_name(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Splits a line into tokens: blanks separate them, `#` starts a comment,
-// double quotes (with \" \\ and \xHH) keep blanks and `#` inside a value.
-std::vector<Token> tokenize(std::string_view line, int number) {
-  std::vector<Token> tokens;
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') { i++; continue; }
-    if (c == '#') break;
-    std::string text;
-    bool quoted = false;
-    size_t key_end = std::string::npos;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
-      if (line[i] == '=' && key_end == std::string::npos) key_end = text.size();
-      if (line[i] != '"') { text += line[i++]; continue; }
-      quoted = true;
-      i++;
-      for (;;) {
-        if (i >= line.size()) throw WorldTextError(number, "a quoted text is not closed");
-        char q = line[i++];
-        if (q == '"') break;
-        if (q != '\\') { text += q; continue; }
-        if (i >= line.size()) throw WorldTextError(number, "a quoted text is not closed");
-        char e = line[i++];
-        if (e == '"' || e == '\\') {
-          text += e;
-        } else if (e == 'x' && i + 1 < line.size() && hex_digit(line[i]) >= 0 && hex_digit(line[i + 1]) >= 0) {
-          text += static_cast<char>(hex_digit(line[i]) * 16 + hex_digit(line[i + 1]));
-          i += 2;
-        } else {
-          throw WorldTextError(number, std::string("unknown escape \\") + e + " in a quoted text (use \\\", \\\\ or \\xHH)");
-        }
-      }
-    }
-    if (key_end != std::string::npos) {
-      tokens.push_back({text.substr(0, key_end), text.substr(key_end + 1)});
-      if (tokens.back().key.empty()) throw WorldTextError(number, "\"=" + tokens.back().value + "\" has no setting name");
-    } else if (quoted) {
-      throw WorldTextError(number, "a quoted text must be the value of a setting (name=\"...\")");
-    } else {
-      tokens.push_back({"", text});
-    }
-  }
-  return tokens;
-}
+using namespace world_syntax;
 
 // A point or sector reference as written: a name, a number, or "none".
 struct Reference {
@@ -158,68 +98,6 @@ class Parser {
     std::map<std::string, std::string> values_;
   };
 
-  static int64_t number(const std::string& text, int64_t low, int64_t high, int line, const std::string& what) {
-    std::string_view s = text;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-      negative = s[0] == '-';
-      s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-      base = 16;
-      s.remove_prefix(2);
-    }
-    uint64_t magnitude = 0;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
-    if (s.empty() || error == std::errc::invalid_argument || end != s.data() + s.size())
-      throw WorldTextError(line, what + " \"" + text + "\" is not a number");
-    const bool too_big = error == std::errc::result_out_of_range || magnitude > (uint64_t{1} << 40);
-    const int64_t v = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-    if (too_big || v < low || v > high)
-      throw WorldTextError(line, what + " " + text + " is out of range " + std::to_string(low) + ".." + std::to_string(high));
-    return v;
-  }
-  static int16_t int16_value(const std::string& text, int line, const std::string& what) {
-    return static_cast<int16_t>(number(text, INT16_MIN, INT16_MAX, line, what));
-  }
-  static uint16_t uint16_value(const std::string& text, int line, const std::string& what) {
-    return static_cast<uint16_t>(number(text, 0, UINT16_MAX, line, what));
-  }
-  static int32_t int32_value(const std::string& text, int line, const std::string& what) {
-    return static_cast<int32_t>(number(text, INT32_MIN, INT32_MAX, line, what));
-  }
-  // Bits joined by "|": numbers, and for walls the names of the wall bits.
-  static int32_t bits_value(const std::string& text, bool wall_names, int line, const std::string& what) {
-    static const std::pair<const char*, int32_t> kNames[] = {
-        {"two_sided", kWallTwoSided}, {"solid", kWallSolid}, {"skip_locate", kWallSkipLocate},
-        {"translucent", kWallTranslucent}};
-    uint32_t bits = 0;
-    size_t start = 0;
-    for (;;) {
-      size_t bar = text.find('|', start);
-      std::string part = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-      auto named = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& n) { return part == n.first; });
-      if (wall_names && named != std::end(kNames))
-        bits |= static_cast<uint32_t>(named->second);
-      else if (wall_names && is_name(part))
-        throw WorldTextError(line, what + ": unknown wall flag \"" + part +
-                                       "\" (known: two_sided, solid, skip_locate, translucent, or a number)");
-      else
-        bits |= static_cast<uint32_t>(number(part, INT32_MIN, UINT32_MAX, line, what));
-      if (bar == std::string::npos) break;
-      start = bar + 1;
-    }
-    return static_cast<int32_t>(bits);
-  }
-  static void hex_bytes(const std::string& text, std::vector<uint8_t>& out, int line, const std::string& what) {
-    if (text.size() % 2) throw WorldTextError(line, what + ": an odd number of hex digits");
-    for (size_t i = 0; i < text.size(); i += 2) {
-      int hi = hex_digit(text[i]), lo = hex_digit(text[i + 1]);
-      if (hi < 0 || lo < 0) throw WorldTextError(line, what + ": \"" + text + "\" is not hex bytes");
-      out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-    }
-  }
   // The skipped bytes of a record, given as hex under `key`.
   static void unread_bytes(Settings& s, std::vector<uint8_t>& out, size_t size, int line,
                            const std::string& key = "unread") {
@@ -465,13 +343,16 @@ class Parser {
       int16_t v = resolve(link.ref, sector_names_, world_.sectors.size(), true, "sector");
       (link.b ? world_.sectors[link.sector].link_b : world_.sectors[link.sector].link_a) = v;
     }
-    std::vector<std::vector<int16_t>> corners;
+    std::vector<SectorOutline> outlines;
     for (const Outline& o : outlines_) {
-      corners.push_back(oriented_corners(o));
-      corner_points_.insert(corner_points_.end(), corners.back().begin(), corners.back().end());
+      SectorOutline resolved{o.line, static_cast<int16_t>(o.sector), {}, o.wall};
+      for (const auto& c : o.corners)
+        resolved.corners.push_back(std::holds_alternative<int16_t>(c)
+                                       ? std::get<int16_t>(c)
+                                       : resolve(std::get<Reference>(c), point_names_, world_.points.size(), false, "point"));
+      outlines.push_back(std::move(resolved));
     }
-    std::sort(corner_points_.begin(), corner_points_.end());
-    corner_points_.erase(std::unique(corner_points_.begin(), corner_points_.end()), corner_points_.end());
+    OutlineWalls outline_walls(world_, std::move(outlines));
     for (const WallSlot& slot : wall_order_) {
       if (slot.explicit_wall) {
         const PendingWall& p = walls_[slot.index];
@@ -482,7 +363,7 @@ class Parser {
         if (!p.back.text.empty()) w.back = resolve(p.back, sector_names_, world_.sectors.size(), true, "sector");
         add_wall(w, p.line);
       } else {
-        outline_walls(outlines_[slot.index], corners[slot.index]);
+        outline_walls.add_walls(slot.index);
       }
     }
   }
@@ -490,105 +371,6 @@ class Parser {
   void add_wall(const WorldWall& w, int line) {
     check_room(world_.walls.size(), line, "walls");
     world_.walls.push_back(w);
-  }
-
-  // An outline's corners as point indices, in the order that puts the
-  // sector on the front side of its walls: clockwise with y growing
-  // northward (the sector lies to the right of each wall's direction).
-  std::vector<int16_t> oriented_corners(const Outline& o) const {
-    std::vector<int16_t> corners;
-    for (const auto& c : o.corners) {
-      int16_t i = std::holds_alternative<int16_t>(c)
-                      ? std::get<int16_t>(c)
-                      : resolve(std::get<Reference>(c), point_names_, world_.points.size(), false, "point");
-      if (i < 0 || static_cast<size_t>(i) >= world_.points.size())
-        throw WorldTextError(o.line, "an outline corner must be an existing point, not " + std::to_string(i));
-      corners.push_back(i);
-    }
-    const size_t n = corners.size();
-    int64_t twice_area = 0;  // positive: counter-clockwise
-    for (size_t i = 0; i < n; i++) {
-      const WorldPoint& a = world_.points[corners[i]];
-      const WorldPoint& b = world_.points[corners[(i + 1) % n]];
-      if (a.x == b.x && a.y == b.y)
-        throw WorldTextError(o.line, "the outline goes from point " + std::to_string(corners[i]) + " to point " +
-                                         std::to_string(corners[(i + 1) % n]) + " at the same spot");
-      twice_area += int64_t{a.x} * b.y - int64_t{b.x} * a.y;
-    }
-    if (twice_area == 0) throw WorldTextError(o.line, "the outline encloses no area");
-    if (twice_area > 0) std::reverse(corners.begin(), corners.end());
-    return corners;
-  }
-
-  // The corners of any outline lying on the edge from `from` to `to`
-  // (strictly between its ends), in order from `from`: the edge is cut
-  // there, so that a doorway whose corners sit on a longer wall of the
-  // next room still gets its own two-sided wall.
-  std::vector<int16_t> corners_on_edge(int16_t from, int16_t to) const {
-    const WorldPoint &a = world_.points[from], &b = world_.points[to];
-    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y, length2 = dx * dx + dy * dy;
-    std::vector<std::pair<int64_t, int16_t>> on;  // distance along the edge, point
-    for (int16_t c : corner_points_) {
-      const WorldPoint& p = world_.points[c];
-      const int64_t px = int64_t{p.x} - a.x, py = int64_t{p.y} - a.y;
-      const int64_t along = px * dx + py * dy;
-      if (px * dy - py * dx != 0 || along <= 0 || along >= length2) continue;
-      on.push_back({along, c});
-    }
-    std::sort(on.begin(), on.end());
-    std::vector<int16_t> cuts;
-    for (size_t i = 0; i < on.size(); i++)
-      if (i == 0 || on[i].first != on[i - 1].first) cuts.push_back(on[i].second);  // one point per spot
-    return cuts;
-  }
-
-  // The walls around an outline. An edge that an earlier outline made, the
-  // other way round, becomes one two-sided wall joining the two sectors.
-  void outline_walls(const Outline& o, const std::vector<int16_t>& corners) {
-    const size_t n = corners.size();
-    for (size_t i = 0; i < n; i++) {
-      int16_t from = corners[i];
-      for (int16_t cut : corners_on_edge(from, corners[(i + 1) % n])) {
-        outline_edge(o, from, cut);
-        from = cut;
-      }
-      outline_edge(o, from, corners[(i + 1) % n]);
-    }
-  }
-
-  void outline_edge(const Outline& o, int16_t from, int16_t to) {
-    const std::pair<int16_t, int16_t> key{std::min(from, to), std::max(from, to)};
-    auto shared = edges_.find(key);
-    if (shared == edges_.end()) {
-      // One-sided until another outline shares the edge: the middle
-      // texture only.
-      WorldWall w = o.wall;
-      w.point1 = from;
-      w.point2 = to;
-      w.front = static_cast<int16_t>(o.sector);
-      w.back = -1;
-      w.upper_texture = w.lower_texture = 0;
-      edges_[key] = {world_.walls.size(), &o};
-      add_wall(w, o.line);
-      return;
-    }
-    WorldWall& w = world_.walls[shared->second.wall];
-    const std::string edge = "the edge from point " + std::to_string(from) + " to point " + std::to_string(to);
-    if (w.back >= 0)
-      throw WorldTextError(o.line, edge + " already joins sectors " + std::to_string(w.front) + " and " +
-                                       std::to_string(w.back));
-    if (w.point1 == from)
-      throw WorldTextError(o.line, edge + " runs the same way as in the outline of line " +
-                                       std::to_string(shared->second.outline->line) + ": the two sectors overlap");
-    // An opening: the sectors see each other, and the upper and lower parts
-    // (where ceilings or floors differ) take the first outline's textures,
-    // or this one's where the first gave none.
-    const WorldWall& first = shared->second.outline->wall;
-    w.back = static_cast<int16_t>(o.sector);
-    w.flags |= kWallTwoSided | o.wall.flags;
-    w.middle_texture = 0;
-    w.upper_texture = first.upper_texture ? first.upper_texture : o.wall.upper_texture;
-    w.lower_texture = first.lower_texture ? first.lower_texture : o.wall.lower_texture;
   }
 
   struct WallSlot {
@@ -600,10 +382,6 @@ class Parser {
     bool b;
     Reference ref;
   };
-  struct Edge {
-    size_t wall;
-    const Outline* outline;  // whose walls made it
-  };
 
   World world_;
   int world_line_ = 0;
@@ -614,8 +392,6 @@ class Parser {
   std::vector<PendingWall> walls_;
   std::vector<Outline> outlines_;
   std::vector<WallSlot> wall_order_;
-  std::map<std::pair<int16_t, int16_t>, Edge> edges_;  // generated walls by their two points
-  std::vector<int16_t> corner_points_;                  // every outline's corners, sorted
 };
 
 }  // namespace

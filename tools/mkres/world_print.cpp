@@ -45,12 +45,9 @@ std::string quoted(const std::string& s) {
 }
 
 std::string wall_bits(int32_t flags) {
-  static const std::pair<const char*, int32_t> kNames[] = {
-      {"two_sided", kWallTwoSided}, {"solid", kWallSolid}, {"skip_locate", kWallSkipLocate},
-      {"translucent", kWallTranslucent}};
   std::string out;
   uint32_t rest = static_cast<uint32_t>(flags);
-  for (const auto& [name, bit] : kNames) {
+  for (const auto& [name, bit] : kWallFlagNames) {
     if (!(rest & static_cast<uint32_t>(bit))) continue;
     if (!out.empty()) out += '|';
     out += name;
