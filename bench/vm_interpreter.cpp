@@ -11,7 +11,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "../tests/unit/fixture.h"
+#include "../tests/unit/boot_fixture.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
 #include "ratios.h"

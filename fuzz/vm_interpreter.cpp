@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/unit/fixture.h"
+#include "../tests/unit/boot_fixture.h"
 #include "runtime/exit.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"

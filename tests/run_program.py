@@ -16,15 +16,25 @@ Expectations are comment lines at the top of the .s file:
   ; reject-stderr: TEXT      TEXT appears in no stderr line
   ; check: COMMAND           shell command run afterwards in the work folder; must exit 0
 
+Any other comment line that starts with one lower-case word and a colon
+("; expect-status:" misspelt, say) is an error, so that a mistyped
+expectation cannot be silently ignored: prose comments say it otherwise.
+
 The player runs with ORNQX_VIDEO=headless (virtual clock), ORNQX_SPLASH=0,
 SDL_AUDIODRIVER=dummy and ORNQX_TRACE=builtins, so that `system(v)` (a
 built-in without effect) shows v in the trace: "builtin system(v) -> 0".
 """
 import argparse
 import os
-import shutil
+import re
 import subprocess
 import sys
+
+import script_support
+
+KEYS = ("args", "env", "setup", "run", "expect-status", "expect-stdout", "expect-stderr", "reject-stderr", "check")
+# A comment line that reads as an expectation: one lower-case word, a colon.
+KEY_LINE = re.compile(r"^[a-z][a-z_-]*$")
 
 
 def main():
@@ -41,14 +51,17 @@ def main():
     meta = {"args": [], "env": [], "setup": [], "run": None, "status": 26,
             "stdout": [], "stderr": [], "reject": [], "check": []}
     with open(a.source, encoding="utf-8") as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             s = line.strip()
             if not s.startswith(";"):
                 continue
             body = s[1:].strip()
             key, sep, value = body.partition(":")
-            if not sep:
+            if not sep or not KEY_LINE.match(key):
                 continue
+            if key not in KEYS:
+                print(f"{a.source}:{number}: unknown expectation '{key}:' (known: {', '.join(KEYS)})")
+                return 1
             value = value.strip() if key != "expect-stdout" else value[1:] if value.startswith(" ") else value
             if key == "args":
                 meta["args"] = value.split()
@@ -69,9 +82,7 @@ def main():
             elif key == "check":
                 meta["check"].append(value)
 
-    if os.path.isdir(a.work):
-        shutil.rmtree(a.work)
-    os.makedirs(a.work)
+    script_support.fresh_folder(a.work)
     image = os.path.join(a.work, "prog.img")
     r = subprocess.run([a.asm, a.source, "-o", image], capture_output=True, text=True)
     if r.returncode != 0:

@@ -1,4 +1,5 @@
-// Name splitting, name forms and the directory search.
+// Name splitting, name forms and the directory search: text rules only,
+// so that the tools share them without the rest of the player.
 #include "files/names.h"
 
 #include <dirent.h>
@@ -6,9 +7,6 @@
 #include <sys/stat.h>
 
 #include <cctype>
-
-#include "runtime/builtin.h"
-#include "runtime/player.h"
 
 namespace ornqx {
 
@@ -64,17 +62,6 @@ std::vector<std::string> archive_member_names(const std::string& name) {
   NameParts n = split_name(name);
   std::string ext = n.ext_word();
   return {n.base(), lower(ext.empty() ? n.base() : ext + "/" + n.base())};
-}
-
-void slashes_in_program_string(Player& p, int32_t text) {
-  if (!p.vm.is_string_address(text)) return;
-  for (int64_t b = static_cast<int64_t>(text) * 4; p.vm.valid_byte(b) && p.vm.memb[b]; ++b)
-    if (p.vm.memb[b] == '\\') p.vm.memb[b] = '/';
-}
-
-std::string text_string(const Player& p, int32_t text) {
-  char scratch[2];
-  return std::string(text_arg(p, text, scratch));
 }
 
 bool mask_matches(std::string_view mask_in, std::string_view name_in, bool directories_only) {

@@ -22,8 +22,6 @@ bool pack_header_accepts(const unsigned char* h, uint32_t key, int32_t& count) {
   return count >= 1 && (keys3[0] == key || keys3[1] == key || keys3[2] == key);
 }
 
-std::string pack_key(const std::string& name) { return upper(split_name(name).base()); }
-
 int find_pack_entry(const std::vector<PackEntry>& dir, const std::string& key) {
   if (key.empty() || key.size() > 15) return -1;  // the stored name field holds 15 characters
   for (size_t k = 0; k < dir.size(); ++k) {

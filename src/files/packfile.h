@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/names.h"
 
 namespace ornqx {
 
@@ -22,7 +23,7 @@ inline constexpr int64_t kMaxInflateRatio = 1040;
 bool pack_header_accepts(const unsigned char* header, uint32_t key, int32_t& count);
 // The member name a lookup compares: the file name and extension in upper
 // case (no directory).
-std::string pack_key(const std::string& name);
+inline std::string pack_key(const std::string& name) { return upper(split_name(name).base()); }
 // The index of the live entry called `key`, or -1.
 int find_pack_entry(const std::vector<PackEntry>& dir, const std::string& key);
 // Unpacks one member's stream; -2 when it does not unpack to exactly its length.

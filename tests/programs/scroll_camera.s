@@ -1,5 +1,5 @@
-; A two-plane scroll window following a camera process that lives in the
-; plane: the foreground's colour 0 shows the repeating background, the
+; A two-plane scroll window following a camera process that lives in
+; the plane: the foreground's colour 0 shows the repeating background, the
 ; window is clamped to the foreground, the background follows at half
 ; speed, and stopping the window removes the camera process.
 ; env: ORNQX_CAPTURE=cap

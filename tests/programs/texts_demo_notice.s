@@ -1,5 +1,5 @@
 ; An image flagged as a demo shows the demo notice centred on the screen,
-; blinking: shown while bit 6 of the clock is clear, hidden while it is set.
+; blinking (shown while bit 6 of the clock is clear, hidden while it is set).
 ; expect-status: 0
 ; expect-stderr: builtin system(1) -> 0
 ; expect-stderr: builtin system(1) -> 0

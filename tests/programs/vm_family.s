@@ -44,7 +44,7 @@
     frame
     frame
     system(done)
-    ; trees: pp -> qq -> rr
+    ; the trees: pp -> qq -> rr
     let pp = top()
     signal(pp, 103)
     system(pp.status + qq.status * 10 + rr.status * 100)

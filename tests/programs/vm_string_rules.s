@@ -88,7 +88,7 @@
     system(d == "Q")
     let d = 0
     system(strlen_of(d))
-    ; comparisons: unsigned bytes, shorter prefix first, character against text
+    ; the comparisons: unsigned bytes, shorter prefix first, character against text
     push_const "\x80"
     push_const "a"
     string_gt

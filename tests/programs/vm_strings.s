@@ -17,7 +17,7 @@
 .global t4 = 0
 .global t5 = 0
 .string small[4] = "ab"
-    ; string_cut: by 2 gives "hel", by -3 pads three spaces, by 9 is empty
+    ; string_cut by 2 gives "hel", by -3 pads three spaces, by 9 is empty
     push_const word
     push_const 2
     string_cut

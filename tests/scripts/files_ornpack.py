@@ -2,14 +2,15 @@
 """Checks what ornpack writes with independent readers: pack files with
 Python's zlib, archives with Python's zipfile, and texts blocks with a
 separate implementation of the byte generator that scrambles them."""
-import argparse
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import zipfile
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
 
 TEXTS_KEY = b"OrQx"  # the texts key of src/files/keys.h
 
@@ -40,13 +41,8 @@ def run(tools, *args):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    shutil.rmtree(a.work, ignore_errors=True)
-    os.makedirs(a.work)
+    a = script_support.arguments()
+    script_support.fresh_folder(a.work)
     os.chdir(a.work)
     failures = []
 

@@ -3,15 +3,16 @@
 with xdotool: Shift+A held (with the typed capital and the player's own
 key repeat), Enter, Ctrl+C, the keypad 8 (no scan code), a click at a
 window point (mapped to game pixels at the window's scale of 3), and Alt+X,
-which ends the run. Skips (exit 0 with a message) where Xvfb or xdotool
-is absent."""
-import argparse
+which ends the run. Skips (reported to ctest) where Xvfb or xdotool is
+absent."""
 import os
-import shutil
 import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
 
 # Prints "scan_code, ascii, shift_state" for every frame with a key press,
 # the pointer when the left button is first seen held, and 77777 if the
@@ -37,23 +38,14 @@ PROGRAM = """
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed; real input events are not tested")
-            return 0
-    if os.path.isdir(a.work):
-        shutil.rmtree(a.work)
-    os.makedirs(a.work)
+    a = script_support.arguments()
+    script_support.require(("Xvfb", "xdotool"), "real input events are")
+    script_support.fresh_folder(a.work)
     src = os.path.join(a.work, "keys.s")
     with open(src, "w") as f:
         f.write(PROGRAM)
     image = os.path.join(a.work, "keys.img")
-    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+    script_support.assemble(a.tools_dir, src, image)
 
     for attempt in range(2):
         status = run_once(a, image)
@@ -67,25 +59,15 @@ def main():
 RETRY = "retry"
 
 
-def start_xvfb():
-    """An X server of our own, and its display once it answers."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = ":" + os.read(read_fd, 32).decode().strip()
-    os.close(read_fd)
-    env = dict(os.environ, DISPLAY=display)
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
-            break
-        time.sleep(0.1)
-    return xvfb, display
+def xdotool_answers(display):
+    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True).returncode == 0
 
 
 def run_once(a, image):
-    xvfb, display = start_xvfb()
+    xvfb, display = script_support.start_xvfb(a.work, xdotool_answers)
+    if not xvfb:
+        return RETRY
     env = dict(os.environ)
     for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_INPUT"):
         env.pop(k, None)

@@ -3,14 +3,15 @@
 the start-up splash, a palette change that shows at once, the default
 scale (3), ORNQX_SCALE, the 4:3 view of ORNQX_ASPECT, ORNQX_FULLSCREEN and a mode change that
 keeps the window on the screen; with xdotool, the pointer both ways and the
-snapshot hot key through real key events. Skips (exit 0 with
-a message) where Xvfb or ImageMagick is absent."""
-import argparse
+snapshot hot key through real key events. Skips (reported to ctest)
+where Xvfb, ImageMagick or xdotool is absent."""
 import os
-import shutil
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
 
 PROGRAM = """
     set_color(0, 63, 0, 0)      ; colour 0 (the whole empty screen) turns red
@@ -38,27 +39,10 @@ PROGRAM_POINTER = """
 PROGRAM_640 = "    set_mode(640480)\n" + PROGRAM
 
 
-def start_xvfb(work):
-    """Starts Xvfb on a free display; retried, since another run may take the
-    same display at the same moment."""
-    for attempt in range(5):
-        read_fd, write_fd = os.pipe()
-        log = open(os.path.join(work, f"xvfb{attempt}.log"), "w")
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=log)
-        os.close(write_fd)
-        display = ":" + os.read(read_fd, 32).decode().strip()
-        os.close(read_fd)
-        time.sleep(0.5)
-        if xvfb.poll() is None and display != ":":
-            probe = subprocess.run(["import", "-display", display, "-window", "root",
-                                    os.path.join(work, "probe.png")], capture_output=True)
-            if probe.returncode == 0:
-                return xvfb, display
-        xvfb.kill()
-        xvfb.wait()
-        time.sleep(0.5 + attempt)
-    return None, None
+def screenshots_work(display):
+    """The screen can be photographed (the checks read screenshots)."""
+    return subprocess.run(["import", "-display", display, "-window", "root", "png:-"],
+                          capture_output=True).returncode == 0
 
 
 def poll(test, timeout):
@@ -127,40 +111,30 @@ def pointer_and_keys(a, display, image, shot, pixel, close):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    for tool in ("Xvfb", "import"):
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed; the real window is not tested")
-            return 0
-    convert = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else None
-    if not convert:
-        print("SKIPPED: ImageMagick convert is not installed")
-        return 0
-    if os.path.isdir(a.work):
-        shutil.rmtree(a.work)
-    os.makedirs(a.work)
+    a = script_support.arguments()
+    script_support.require(("Xvfb", "import", "xdotool"), "the real window is")
+    convert = "/usr/bin/convert"  # ImageMagick's, not another program of that name
+    if not os.path.exists(convert):
+        script_support.skip("ImageMagick convert is not installed; the real window is not tested")
+    script_support.fresh_folder(a.work)
     src = os.path.join(a.work, "red.s")
     with open(src, "w") as f:
         f.write(PROGRAM)
     image = os.path.join(a.work, "red.img")
-    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+    script_support.assemble(a.tools_dir, src, image)
     src640 = os.path.join(a.work, "red640.s")
     with open(src640, "w") as f:
         f.write(PROGRAM_640)
     image640 = os.path.join(a.work, "red640.img")
-    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src640, "-o", image640], check=True)
+    script_support.assemble(a.tools_dir, src640, image640)
 
     src_pointer = os.path.join(a.work, "pointer.s")
     with open(src_pointer, "w") as f:
         f.write(PROGRAM_POINTER)
     image_pointer = os.path.join(a.work, "pointer.img")
-    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src_pointer, "-o", image_pointer], check=True)
+    script_support.assemble(a.tools_dir, src_pointer, image_pointer)
 
-    xvfb, display = start_xvfb(a.work)
+    xvfb, display = script_support.start_xvfb(a.work, screenshots_work)
     if not xvfb:
         print("FAIL: Xvfb did not start")
         return 1
@@ -244,10 +218,7 @@ def main():
         # 640 x 480 does not fit the 1280 x 1024 screen at scale 3: it takes 2.
         run("mode640", {"ORNQX_SPLASH": "0"}, [(0.5, 15, red_area("1280x960"))], image640)
 
-        if shutil.which("xdotool"):
-            failures.extend(pointer_and_keys(a, display, image_pointer, shot, pixel, close))
-        else:
-            print("SKIPPED: xdotool is not installed; pointer and hot keys in the window are not tested")
+        failures.extend(pointer_and_keys(a, display, image_pointer, shot, pixel, close))
     finally:
         xvfb.terminate()
         xvfb.wait()

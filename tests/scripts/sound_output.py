@@ -6,14 +6,15 @@ half the amplitude with volume 128; a non-looping sound stops by itself; a
 looping one, at 1.5 times its speed so that its ends fall inside the mixer's
 buffers, is heard without gaps, on the left only once panned hard left, and
 stop_sound silences it."""
-import argparse
 import math
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
 
 RATE = 44100
 TONE_SECONDS = 0.4
@@ -85,13 +86,8 @@ def bursts(left, right, gap_frames=RATE // 20):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    shutil.rmtree(a.work, ignore_errors=True)
-    os.makedirs(a.work)
+    a = script_support.arguments()
+    script_support.fresh_folder(a.work)
     os.chdir(a.work)
     write_tone("tone.wav")
     with open("prog.s", "w") as f:

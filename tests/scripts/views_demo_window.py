@@ -4,42 +4,32 @@ the window shows its walkable level (brick walls above a stone floor, the
 plank ceiling above them) and that holding the Up arrow walks into it (the
 picture changes). Skips (exit 0 with a message) where Xvfb, ImageMagick or
 xdotool is absent."""
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from screen_window import start_xvfb, poll  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
+from screen_window import poll, screenshots_work  # noqa: E402
 
 # The window at the default scale of 3 sits at (160, 212) of the 1280 x 1024 screen.
 WINDOW_X, WINDOW_Y, SCALE = 160, 212, 3
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    for tool in ("Xvfb", "import", "xdotool"):
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed; the demo's window is not tested")
-            return 0
+    a = script_support.arguments()
+    script_support.require(("Xvfb", "import", "xdotool"), "the demo's window is")
     convert = "/usr/bin/convert"
     if not os.path.exists(convert):
-        print("SKIPPED: ImageMagick convert is not installed")
-        return 0
+        script_support.skip("ImageMagick convert is not installed; the demo's window is not tested")
     demo = os.path.join(os.path.dirname(os.path.abspath(a.player)), "examples")
     if not os.path.exists(os.path.join(demo, "demo.img")):
         print(f"FAIL: the demo is not built in {demo}")
         return 1
-    if os.path.isdir(a.work):
-        shutil.rmtree(a.work)
-    os.makedirs(a.work)
-    xvfb, display = start_xvfb(a.work)
+    script_support.fresh_folder(a.work)
+    xvfb, display = script_support.start_xvfb(a.work, screenshots_work)
     if not xvfb:
         print("FAIL: Xvfb did not start")
         return 1

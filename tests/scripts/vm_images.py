@@ -2,7 +2,6 @@
 """Start-up: packaged and plain players, the capacity rule, and images that
 are bad in every way a file can be (each ends with status 26 and one line
 on standard error naming the file)."""
-import argparse
 import os
 import shutil
 import struct
@@ -10,17 +9,14 @@ import subprocess
 import sys
 import zlib
 
-ap = argparse.ArgumentParser()
-ap.add_argument("--player", required=True)
-ap.add_argument("--tools-dir", required=True)
-ap.add_argument("--work", required=True)
-a = ap.parse_args()
-player = os.path.abspath(a.player)
-ornasm = os.path.join(os.path.abspath(a.tools_dir), "ornasm")
-ornpack = os.path.join(os.path.abspath(a.tools_dir), "ornpack")
-work = os.path.abspath(a.work)
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
+
+a = script_support.arguments()
+player = a.player
+ornasm = os.path.join(a.tools_dir, "ornasm")
+ornpack = os.path.join(a.tools_dir, "ornpack")
+work = script_support.fresh_folder(a.work)
 os.chdir(work)
 env = dict(os.environ, ORNQX_VIDEO="headless", ORNQX_SPLASH="0", ORNQX_TRACE="builtins", SDL_AUDIODRIVER="dummy")
 failures = []

@@ -4,18 +4,14 @@ watchdog is off with a window) until the user asks to stop with Alt+X or
 Ctrl+Esc, sent with xdotool; then it ends with status 26 and one line
 naming the process and ip. Skips (status 77) where Xvfb or xdotool is
 absent."""
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from input_window import start_xvfb  # noqa: E402
-
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
 
 # One frame shown, then a loop that never reaches the next.
 PROGRAM = """
@@ -32,7 +28,9 @@ STUCK_LINE = "ornqx: error: the game is stuck in a loop (in process "
 
 def run_once(a, image, keys):
     """Problems seen when the stuck game is asked to stop with `keys`."""
-    xvfb, display = start_xvfb()
+    xvfb, display = script_support.start_xvfb(a.work)
+    if not xvfb:
+        return ["no X server could be started"]
     env = dict(os.environ)
     for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_INPUT", "ORNQX_WATCHDOG"):
         env.pop(k, None)
@@ -88,23 +86,14 @@ def run_once(a, image, keys):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--player", required=True)
-    ap.add_argument("--tools-dir", required=True)
-    ap.add_argument("--work", required=True)
-    a = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed; the stuck game in a real window is not tested")
-            return SKIP
-    if os.path.isdir(a.work):
-        shutil.rmtree(a.work)
-    os.makedirs(a.work)
+    a = script_support.arguments()
+    script_support.require(("Xvfb", "xdotool"), "the stuck game in a real window is")
+    script_support.fresh_folder(a.work)
     src = os.path.join(a.work, "stuck.s")
     with open(src, "w") as f:
         f.write(PROGRAM)
     image = os.path.join(a.work, "stuck.img")
-    subprocess.run([os.path.join(a.tools_dir, "ornasm"), src, "-o", image], check=True)
+    script_support.assemble(a.tools_dir, src, image)
     failed = 0
     for keys in (("alt", "x"), ("ctrl", "Escape")):
         problems = run_once(a, image, keys)

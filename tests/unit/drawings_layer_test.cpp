@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "texts_support.h"
+#include "texts_fixture.h"
 
 #include "render/drawings.h"
 

@@ -1,6 +1,6 @@
 // The file and directory built-ins: handles, units, the address rule,
 // whole-block save and load, listings and directory changes.
-#include "files_support.h"
+#include "files_fixture.h"
 
 namespace ornqx::files_test {
 namespace {

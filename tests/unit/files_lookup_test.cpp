@@ -3,7 +3,7 @@
 #include "files/archive.h"
 #include "files/lookup.h"
 #include "files/names.h"
-#include "files_support.h"
+#include "files_fixture.h"
 
 namespace ornqx::files_test {
 namespace {

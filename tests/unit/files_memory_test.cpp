@@ -5,7 +5,7 @@
 #include <csignal>
 #include <random>
 
-#include "files_support.h"
+#include "files_fixture.h"
 
 namespace ornqx::files_test {
 namespace {

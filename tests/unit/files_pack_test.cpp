@@ -8,7 +8,7 @@
 #include "files/packfile.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
-#include "files_support.h"
+#include "files_fixture.h"
 
 namespace ornqx::files_test {
 namespace {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "fli.h"
 #include "input_fixture.h"
+#include "temp_folder_fixture.h"
 #include "render/palette.h"
 #include "render/screen.h"
 
@@ -27,21 +29,16 @@ class FliPlayer : public ::testing::Test {
   testing::FakePlatform* fake = nullptr;  // set by make_player: declared first
   std::unique_ptr<Player> owner = testing::make_player(&fake);
   Player& p = *owner;
-  fs::path start, dir;
+  std::optional<ornqx_test::TempFolder> folder;
 
   void SetUp() override {
     p.vm.process_area_end = 0x20000;
     alloc_screen_buffers(p);
-    start = fs::current_path();
-    char tmpl[] = "/tmp/ornqx-fli-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::current_path(dir);
+    folder.emplace();
   }
   void TearDown() override {
     owner.reset();  // closes the animation before its folder goes
-    fs::current_path(start);
-    fs::remove_all(dir);
+    folder.reset();
   }
   void write(const std::string& name, const Bytes& bytes) {
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

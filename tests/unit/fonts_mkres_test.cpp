@@ -2,7 +2,7 @@
 // checked through the player's own font loader.
 #include <filesystem>
 
-#include "texts_support.h"
+#include "texts_fixture.h"
 
 #include "fnt.h"
 #include "render/texts.h"

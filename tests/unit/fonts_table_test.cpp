@@ -2,7 +2,7 @@
 // keeps a font's pixels matched to the screen palette.
 #include <fstream>
 
-#include "texts_support.h"
+#include "texts_fixture.h"
 
 #include "render/palette.h"
 #include "render/texts.h"

@@ -1,7 +1,7 @@
 // mkres: pictures and resource files round trip, and refused inputs.
 #include <cstdlib>
 
-#include "graphics_helpers.h"
+#include "graphics_fixture.h"
 
 namespace ornqx::test {
 namespace {

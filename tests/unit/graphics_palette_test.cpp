@@ -2,7 +2,7 @@
 // load_pal from every kind of file, force_pal remapping; MAP loading.
 #include <cstring>
 
-#include "graphics_helpers.h"
+#include "graphics_fixture.h"
 
 namespace ornqx::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "graphics/pcx.h"
-#include "graphics_helpers.h"
+#include "graphics_fixture.h"
 
 namespace ornqx::test {
 namespace {

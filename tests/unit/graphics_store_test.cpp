@@ -2,7 +2,7 @@
 // its errors, run-time graphics and new_map.
 #include <cstring>
 
-#include "graphics_helpers.h"
+#include "graphics_fixture.h"
 
 namespace ornqx::test {
 namespace {

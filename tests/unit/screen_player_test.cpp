@@ -15,6 +15,7 @@
 #include "runtime/builtin.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx {
 namespace {
@@ -40,26 +41,7 @@ class ScreenPlayer : public ::testing::Test {
   }
 };
 
-// Runs a directory-changing test body in a fresh temporary folder.
-class InTempDir {
- public:
-  InTempDir() : old_(std::filesystem::current_path()) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ornqx_screen_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path old_, dir_;
-};
+using ornqx_test::TempFolder;
 
 TEST_F(ScreenPlayer, VideoModeList) {
   const int32_t want[6][3] = {{320, 200, 320200}, {320, 240, 320240}, {320, 400, 320400},
@@ -261,7 +243,7 @@ bool read_indexed_png(const std::string& path, int& w, int& h, std::vector<uint8
 }
 
 TEST_F(ScreenPlayer, CapturesTheChosenFramesAsIndexedPng) {
-  InTempDir tmp;
+  TempFolder tmp;
   p.settings.capture_dir = "shots";
   p.settings.capture_frames = {2};
   set_mode(p, 320240);
@@ -286,7 +268,7 @@ TEST_F(ScreenPlayer, CapturesTheChosenFramesAsIndexedPng) {
 }
 
 TEST_F(ScreenPlayer, SnapshotTakesTheFirstFreeNameAndWritesThePcx) {
-  InTempDir tmp;
+  TempFolder tmp;
   std::ofstream("SNAP0000.PCX") << "x";
   std::ofstream("SNAP0001.PCX") << "x";
   for (int i = 0; i < 768; i++) p.palette.rgb[i] = static_cast<uint8_t>(i % 64);
@@ -301,7 +283,7 @@ TEST_F(ScreenPlayer, SnapshotTakesTheFirstFreeNameAndWritesThePcx) {
 }
 
 TEST_F(ScreenPlayer, FailedSnapshotIsReportedAndTheGameGoesOn) {
-  InTempDir tmp;
+  TempFolder tmp;
   // A working directory that no longer exists: nothing can be created in it.
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "files_support.h"
+#include "files_fixture.h"
 #include "platform/audio.h"
 #include "runtime/layout.h"
 #include "sound/sound.h"

@@ -1,6 +1,6 @@
 // The text table and the text layer: slot rules, placement, clipping,
 // live integers and the demo notice.
-#include "texts_support.h"
+#include "texts_fixture.h"
 
 #include "render/texts.h"
 #include "runtime/texts_block.h"

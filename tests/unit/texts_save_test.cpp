@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "texts_support.h"
+#include "texts_fixture.h"
 
 #include "graphics/save.h"
 #include "graphics/store.h"

@@ -2,7 +2,7 @@
 // painting while the allowance lasts, then the next-frame time resynchronises.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "boot_fixture.h"
 #include "runtime/frame.h"
 
 namespace ornqx {

@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "fixture.h"
+#include "boot_fixture.h"
 #include "ornasm.h"
 #include "runtime/exit.h"
 #include "runtime/frame.h"

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "fixture.h"
+#include "boot_fixture.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
 

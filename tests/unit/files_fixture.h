@@ -1,7 +1,7 @@
 // Shared fixture of the files tests: a fresh player with a small memory
 // image, run in a temporary working directory of its own.
 #pragma once
-#include "builtin_calls.h"
+#include "builtin_calls_fixture.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/builtin.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx::files_test {
 
@@ -25,22 +27,17 @@ class FilesTest : public ::testing::Test {
   static constexpr uint32_t kCapacity = 0x10000;
   static constexpr int32_t kStrings = 0x8000;  // free words for test strings
   Player p;
-  fs::path start, dir;
+  std::optional<ornqx_test::TempFolder> folder;
+  fs::path dir;
   int32_t next_string = kStrings;
 
   void SetUp() override {
     ASSERT_TRUE(p.vm.allocate(kCapacity));
     p.vm.process_area_end = kCapacity;
-    start = fs::current_path();
-    char tmpl[] = "/tmp/ornqx-files-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::current_path(dir);
+    folder.emplace();
+    dir = folder->path();
   }
-  void TearDown() override {
-    fs::current_path(start);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
 
   // A zero-terminated string placed in free words of mem; its address.
   int32_t str(const std::string& s) {

@@ -2,13 +2,14 @@
 // small memory image, the system font, a 320 x 200 screen and a private
 // working directory; and a builder of FNT font images.
 #pragma once
-#include "builtin_calls.h"
+#include "builtin_calls_fixture.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "runtime/builtin.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx::texts_test {
 
@@ -51,7 +53,8 @@ class TextsTest : public ::testing::Test {
   static constexpr uint32_t kCapacity = 0x10000;
   static constexpr int32_t kStrings = 0x8000;  // free words for test strings
   Player p;
-  fs::path start, dir;
+  std::optional<ornqx_test::TempFolder> folder;
+  fs::path dir;
   int32_t next_string = kStrings;
 
   void SetUp() override {
@@ -63,16 +66,10 @@ class TextsTest : public ::testing::Test {
     system_font(p);
     init_texts(p);
     init_drawings(p);
-    start = fs::current_path();
-    char tmpl[] = "/tmp/ornqx-texts-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::current_path(dir);
+    folder.emplace();
+    dir = folder->path();
   }
-  void TearDown() override {
-    fs::current_path(start);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
 
   // A zero-terminated string placed in free words of mem; its address.
   int32_t str(const std::string& s) {

@@ -13,6 +13,7 @@
 #include "mkres.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx::test {
 
@@ -42,14 +43,8 @@ inline int raised_error(const std::function<void()>& fn) {
 
 // A folder of fixture files for one test, removed afterwards.
 struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("ornqx_gfx_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  ornqx_test::TempFolder folder{ornqx_test::TempFolder::Enter::no};
+  const std::filesystem::path& path = folder.path();
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::string full = (path / name).string();
     std::string error;

@@ -2,7 +2,7 @@
 // runs one instruction family and leaves its result in global `out`.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "boot_fixture.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
 

@@ -1,0 +1,88 @@
+"""What the scripted tests share: their arguments, a fresh work folder,
+reporting a skip to ctest, assembling a program, and an X server of their
+own for the tests with a real window."""
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+# The exit status that tells ctest a test was skipped (the tests' SKIP_RETURN_CODE).
+SKIP_STATUS = 77
+
+
+def arguments(*extra):
+    """The arguments every scripted test takes, as absolute paths; `extra`
+    are further (name, keyword arguments) pairs."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--player", required=True)
+    ap.add_argument("--tools-dir", required=True)
+    ap.add_argument("--work", required=True)
+    for name, kwargs in extra:
+        ap.add_argument(name, **kwargs)
+    a = ap.parse_args()
+    a.player, a.tools_dir, a.work = (os.path.abspath(x) for x in (a.player, a.tools_dir, a.work))
+    return a
+
+
+def fresh_folder(path):
+    """Empties the folder (made if missing): each run starts clean."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def skip(why):
+    """Ends the test as skipped, saying why."""
+    print(f"SKIPPED: {why}")
+    sys.exit(SKIP_STATUS)
+
+
+def require(tools, what):
+    """Skips the test when one of the programs is not installed."""
+    for tool in tools:
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed; {what} not tested")
+
+
+def assemble(tools_dir, source, image):
+    subprocess.run([os.path.join(tools_dir, "ornasm"), source, "-o", image], check=True)
+
+
+def _answers(display):
+    """The X server of the display takes a client: the connection set-up of
+    the X protocol (version 11, no authorisation) is accepted."""
+    try:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(2)
+            s.connect(f"/tmp/.X11-unix/X{display.lstrip(':')}")
+            s.sendall(b"l\0" + (11).to_bytes(2, "little") + bytes(8))
+            return s.recv(1) == b"\x01"
+    except OSError:
+        return False
+
+
+def start_xvfb(work, probe=None, attempts=5):
+    """Starts Xvfb (1280 x 1024) on a free display and waits until it answers
+    (and `probe(display)`, when given, holds); tried again on a new display,
+    since servers started side by side can take the same one. Returns the
+    server and its display, or (None, None)."""
+    for attempt in range(attempts):
+        read_fd, write_fd = os.pipe()
+        with open(os.path.join(work, f"xvfb{attempt}.log"), "w") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=log)
+        os.close(write_fd)
+        display = ":" + os.read(read_fd, 32).decode().strip()
+        os.close(read_fd)
+        deadline = time.time() + 10
+        while display != ":" and xvfb.poll() is None and time.time() < deadline:
+            if _answers(display) and (probe is None or probe(display)):
+                return xvfb, display
+            time.sleep(0.2)
+        xvfb.kill()
+        xvfb.wait()
+        time.sleep(0.5 + attempt)
+    return None, None
