@@ -118,25 +118,46 @@ class Browser:
         """Waits until the expression is truthy; returns its value."""
         deadline = time.time() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:
+                if "navigated or closed" not in str(e) and "context" not in str(e):
+                    raise
+                value = None  # the page was between documents: ask again
             if value:
                 return value
             if time.time() > deadline:
                 raise TimeoutError("waited %ds for %s" % (timeout, expression))
             time.sleep(0.1)
 
+    def _wait_event(self, method, timeout=60):
+        deadline = time.time() + timeout
+        while True:
+            for i, e in enumerate(self.events):
+                if e.get("method") == method:
+                    del self.events[:i + 1]
+                    return e
+            self.events.clear()
+            if time.time() > deadline:
+                raise TimeoutError("no %s within %ds" % (method, timeout))
+            self.ws.settimeout(max(0.1, deadline - time.time()))
+            try:
+                self.events.append(json.loads(self.ws.recv()))
+            finally:
+                self.ws.settimeout(60)
+
     def open(self, url):
         """Loads the page afresh (also when only the part after # differs)
-        and returns once the new document is the one being evaluated."""
-        self.call("Page.navigate", url="about:blank")
-        self.wait_for("location.href === 'about:blank'")
-        self.call("Page.navigate", url=url)
-        self.wait_for("location.href !== 'about:blank' && document.readyState !== 'loading'")
+        and returns once it has loaded."""
+        for target in ("about:blank", url):
+            self.events.clear()
+            self.call("Page.navigate", url=target)
+            self._wait_event("Page.loadEventFired")
 
     def reload(self):
-        self.evaluate("window.previousDocument = true")
+        self.events.clear()
         self.call("Page.reload", ignoreCache=True)
-        self.wait_for("!window.previousDocument && document.readyState !== 'loading'")
+        self._wait_event("Page.loadEventFired")
 
     def key(self, key, code, vk, modifiers=0, text=None):
         """Presses and releases one key (modifiers: 1 Alt, 2 Ctrl, 8 Shift)."""

@@ -50,7 +50,9 @@ def make_site(args, site):
     demo_dir = os.path.join(args.native, "examples")
     with open(os.path.join(demo_dir, "demo_files.txt")) as f:
         image, *demo = [os.path.join(demo_dir, n) for n in f.read().split()]
-    shutil.copytree(os.path.join(args.web, "demo"), os.path.join(site, "demo"))
+    # The demo from this build's files (a web build made earlier may hold
+    # an older demo).
+    ornpack_web(args.tools, args.web, image, demo, os.path.join(site, "demo"), "--caption", "ORNQX demo")
     # A game that keeps a count in a file (saves.s).
     saves_img = os.path.join(site, "saves.img")
     subprocess.run([os.path.join(args.tools, "ornasm"), os.path.join(HERE, "saves.s"), "-o", saves_img], check=True)
@@ -95,7 +97,7 @@ def wait_running(b, frames=3):
 
 def check_download(args, b, url):
     total = 0
-    for root, _, names in os.walk(os.path.join(args.web, "demo")):
+    for root, _, names in os.walk(os.path.join(args.work, "site", "demo")):
         for n in names:
             with open(os.path.join(root, n), "rb") as f:
                 total += len(gzip.compress(f.read(), 9))
