@@ -8,7 +8,7 @@
 //   level4  := { "+" } ( "-" level4 | "!" level4 | primary )
 //   primary := "(" level0 ")" | "sqrt" primary | number
 // Words are case-insensitive: mod, not, xor, or, and, sqrt, and pi.
-#include "files/calculate.h"
+#include "data/calculate.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,7 +18,7 @@
 #include <string>
 #include <limits>
 
-#include "files/numbers.h"
+#include "data/numbers.h"
 
 namespace ornqx {
 namespace {
