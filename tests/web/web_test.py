@@ -21,6 +21,7 @@ SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 DOWNLOAD_LIMIT = 2 * 1024 * 1024
 CHECK_FRAME = 40  # the demo frame compared with the desktop player's capture
+MEASURE_FRAMES = 2000
 
 try:
     import websocket  # noqa: F401  (Debian: python3-websocket)
@@ -190,7 +191,12 @@ def measure(args, b, url):
         time.sleep(10)
         ms = b.evaluate("Module._ornqx_web_frame_ms()")
         frames = b.evaluate("Module._ornqx_web_frames()")
-        print("  browser, %s: %.3f ms per frame over %d frames" % (what, ms, frames))
+        print("  browser, %s, real clock: %.3f ms per frame over %d frames" % (what, ms, frames))
+        b.open(url + "demo/index.html#env=ORNQX_SPLASH=0;ORNQX_CLOCK=virtual;ORNQX_WEB_PAUSE_AT=1" + env)
+        wait_running(b, 1)
+        total = b.evaluate("Module._ornqx_web_time_frames(%d)" % MEASURE_FRAMES)
+        print("  browser, %s, virtual clock: %.4f ms per frame over %d frames in a row" % (
+            what, total / MEASURE_FRAMES, MEASURE_FRAMES))
 
 
 CHECKS = [check_download, check_scene, check_keys, check_saves, check_missing_file, check_damaged_image]

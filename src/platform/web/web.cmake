@@ -24,7 +24,7 @@ endforeach()
 # starts suspended, at the page's first click or key press. (In a file:
 # the build tools would mangle the dollar signs.)
 file(WRITE ${CMAKE_BINARY_DIR}/web_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-set(ORNQX_WEB_EXPORTS _main,_ornqx_web_frame_ms,_ornqx_web_frames)
+set(ORNQX_WEB_EXPORTS _main,_ornqx_web_frame_ms,_ornqx_web_frames,_ornqx_web_time_frames)
 target_link_options(ornqx PRIVATE ${ORNQX_WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js

@@ -87,6 +87,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE double ornqx_web_frame_ms() {
   return frames_timed ? frame_ms_total / static_cast<double>(frames_timed) : 0.0;
 }
 
+// Runs up to n frames at once, without the browser in between, and returns
+// the milliseconds they took: for measuring the player's own cost on the
+// virtual clock, where frames need no waiting.
+extern "C" EMSCRIPTEN_KEEPALIVE double ornqx_web_time_frames(int n) {
+  if (!player || !virtual_clock) return -1;
+  const double start = emscripten_get_now();
+  try {
+    for (int i = 0; i < n && player->vm.live_processes > 0 && !ornqx::quit_requested(*player); i++)
+      ornqx::mainloop(*player);
+  } catch (const ornqx::PlayerExit& done) {
+    ornqx::restore_desktop_mode(*player);
+    end_game(done.status);
+  }
+  return emscripten_get_now() - start;
+}
+
 // Frames run so far.
 extern "C" EMSCRIPTEN_KEEPALIVE double ornqx_web_frames() {
   return player ? static_cast<double>(player->timing.frames) : 0.0;
