@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/calculate.h"
+#include "data/calculate.h"
 #include "ratios.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "graphics/store.h"
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/screen.h"
 #include "runtime/builtin.h"
 #include "runtime/player.h"

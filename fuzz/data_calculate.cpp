@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/calculate.h"
+#include "data/calculate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/confinement.h"
 #include "files/names.h"
 #include "runtime/builtin.h"
 #include "runtime/scheduler.h"
@@ -37,7 +38,9 @@ void get_dirinfo(Player& p) {
   const int64_t info = global::dirinfo;
   for (int k = 1; k <= 1025; ++k) word(p, info + k) = 0;
   std::vector<std::string> names;
-  for (const FoundEntry& entry : file_search(mask, type)) {
+  const std::vector<FoundEntry> found =
+      mask_directory_allowed(p, mask) ? file_search(mask, type) : std::vector<FoundEntry>{};
+  for (const FoundEntry& entry : found) {
     if (static_cast<int>(names.size()) == kDirEntries) break;
     // A name that does not fit its 16-byte slot could not be opened by the
     // cut name, so it is left out rather than cut.
@@ -60,7 +63,8 @@ void get_dirinfo(Player& p) {
 
 void get_fileinfo(Player& p) {
   std::string given = text_string(p, arg(p, 1, 0)), name = slashes(given);
-  std::vector<FoundEntry> found = name.empty() ? std::vector<FoundEntry>{} : file_search(name, 0x16);
+  std::vector<FoundEntry> found =
+      name.empty() || !file_allowed(p, name) ? std::vector<FoundEntry>{} : file_search(name, 0x16);
   if (found.empty()) {
     ret(p, 1, 0);
     return;
@@ -89,7 +93,7 @@ void get_fileinfo(Player& p) {
 
 void chdir(Player& p) {
   std::string path = host_path(p, arg(p, 1, 0));
-  ret(p, 1, !path.empty() && ::chdir(path.c_str()) == 0 ? 1 : 0);
+  ret(p, 1, !path.empty() && file_allowed(p, path) && ::chdir(path.c_str()) == 0 ? 1 : 0);
 }
 
 void mkdir(Player& p) {
@@ -105,19 +109,22 @@ void mkdir(Player& p) {
   for (size_t k = 1; k < path.size(); ++k) {
     if (path[k] != '/') continue;
     if (path[k - 1] == ':') continue;  // a drive, not a directory
-    ::mkdir(path.substr(0, k).c_str(), 0777);
+    if (file_allowed(p, path.substr(0, k), false)) ::mkdir(path.substr(0, k).c_str(), 0777);
   }
-  if (!path.empty()) ::mkdir(path.c_str(), 0777);
+  if (!path.empty() && file_allowed(p, path, false)) ::mkdir(path.c_str(), 0777);
   ret(p, 1, 0);
 }
 
 void remove(Player& p) {
   std::string mask = host_path(p, arg(p, 1, 0));
-  if (!mask.empty()) {
+  if (!mask.empty() && mask_directory_allowed(p, mask)) {
     std::string dir = split_name(mask).dir;
-    for (const FoundEntry& f : file_search(mask, 6)) ::unlink((dir + f.name).c_str());
+    // What a link names is removed, not what it points at.
+    for (const FoundEntry& f : file_search(mask, 6))
+      if (file_allowed(p, dir + f.name, false)) ::unlink((dir + f.name).c_str());
     for (const FoundEntry& f : file_search(mask, 0x10))
-      if (f.name != "..") ::rmdir((dir + f.name).c_str());  // only empty directories go
+      if (f.name != ".." && file_allowed(p, dir + f.name, false))
+        ::rmdir((dir + f.name).c_str());  // only empty directories go
   }
   ret(p, 1, 0);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/confinement.h"
 #include "files/lookup.h"
 #include "files/names.h"
 #include "files/packfile.h"
@@ -82,6 +83,8 @@ void fopen(Player& p) {
     for (const std::string& path : fopen_paths(name)) {
       std::printf("Trying %s,%s\n", path.c_str(), mode.c_str());
       errno = 0;
+      // A path outside the game's folder does not open.
+      if (!file_allowed(p, path)) continue;
       f = std::fopen(path.c_str(), mode.c_str());
       if (f) {
         std::printf("Found it %s\n", path.c_str());

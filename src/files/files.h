@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_generator.h"
+#include "data/byte_generator.h"
 #include "runtime/texts_block.h"
 
 namespace ornqx {
@@ -39,6 +39,8 @@ struct Files {
   // Archive lookup.
   std::vector<uint8_t> archive_bytes;   // bytes of the member most recently extracted
   std::string full;              // path last opened (or tried) by open_resource
+  // The folders the file built-ins may reach, resolved ("" = the root).
+  std::vector<std::string> file_roots;
 
   // Files the program opened: handle 2*s + 1 is slot s.
   static constexpr int kOpenFiles = 32;

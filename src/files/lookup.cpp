@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/archive.h"
+#include "files/confinement.h"
 #include "files/names.h"
 #include "files/packfile.h"
 #include "files/safe_write.h"
@@ -77,7 +78,7 @@ FILE* open_save_file(Player& p, const char* name_in) {
   std::string ext = n.ext_word();
   std::string paths[2] = {ext.empty() ? n.base() : ext + "/" + n.base(), n.base()};
   for (const std::string& path : paths) {
-    if (path.empty()) continue;
+    if (path.empty() || !file_allowed(p, path)) continue;
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
       f.full = path;
       return file;
@@ -91,7 +92,7 @@ bool save_resource(Player& p, const char* name, const void* bytes, size_t n) {
   if (!name || !*name) return false;
   drop_pack_entry(p, name);
   std::string path = save_path(p, name);
-  if (path.empty() || !replace_file(path, bytes, n)) return false;
+  if (path.empty() || !file_allowed(p, path) || !replace_file(path, bytes, n)) return false;
   p.files.full = path;
   return true;
 }

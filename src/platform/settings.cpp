@@ -38,6 +38,7 @@ Settings Settings::from_environment() {
   if (*watchdog) s.watchdog_ms = static_cast<int64_t>(std::atof(watchdog) * 1000);
   else if (s.headless) s.watchdog_ms = kHeadlessWatchdogMs;
   if (s.watchdog_ms < 0) s.watchdog_ms = 0;
+  s.files_anywhere = std::strcmp(env("ORNQX_FILES"), "any") == 0;
   return s;
 }
 

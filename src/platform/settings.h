@@ -24,6 +24,8 @@ struct Settings {
   // 0 = never. Off by default with a window (its close request is heeded
   // instead), a few seconds by default without one.
   int64_t watchdog_ms = 0;
+  // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
+  bool files_anywhere = false;
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;

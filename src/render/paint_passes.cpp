@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "render/drawings.h"
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/paint.h"
 #include "render/scroll.h"
 #include "render/texts.h"

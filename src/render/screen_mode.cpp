@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/scroll.h"
 #include "render/splash.h"
 #include "runtime/builtin.h"

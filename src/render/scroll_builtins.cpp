@@ -2,7 +2,7 @@
 // refresh them.
 #include <new>
 
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/paint.h"
 #include "render/scroll.h"
 #include "runtime/builtin.h"

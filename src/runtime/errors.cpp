@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/builtin.h"
+#include "runtime/exit.h"
 #include "runtime/player.h"
 #include "runtime/startup.h"
 

@@ -15,6 +15,7 @@
 #include "runtime/player.h"
 #include "runtime/startup.h"
 #include "runtime/texts_block.h"
+#include "runtime/exit.h"
 
 namespace ornqx {
 

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/confinement.h"
 #include "files/lookup.h"
-#include "files/numbers.h"
+#include "data/numbers.h"
 #include "graphics/fonts.h"
 #include "graphics/store.h"
 #include "input/input.h"
 #include "render/drawings.h"
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/palette.h"
 #include "render/screen.h"
 #include "render/scroll.h"
@@ -23,6 +24,7 @@
 #include "runtime/errors.h"
 #include "runtime/player.h"
 #include "sound/sound.h"
+#include "runtime/exit.h"
 
 namespace ornqx {
 
@@ -129,6 +131,7 @@ int player_main(Player& p, int argc, char** argv) {
   p.screen.width = 320;
   p.screen.height = 200;
   load_program(p);
+  init_file_confinement(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);
   init_keyboard(p);

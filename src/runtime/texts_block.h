@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/byte_generator.h"
+#include "data/byte_generator.h"
 
 namespace ornqx {
 
@@ -37,7 +37,7 @@ const char* program_text(const ProgramTexts& t, int n);
 
 // XORs `length` bytes with the keyed stream seeded by (length, key); applying
 // it twice gives the bytes back. The generator (`init_rnd_coder`, `next_random_byte`) is
-// in files/byte_generator.h.
+// in data/byte_generator.h.
 void coder(uint8_t* buffer, size_t length, std::string_view key);
 
 }  // namespace ornqx

@@ -9,6 +9,7 @@
 
 #include "runtime/builtin.h"
 #include "runtime/player.h"
+#include "runtime/exit.h"
 
 namespace ornqx::testing_calls {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/calculate.h"
+#include "data/calculate.h"
 
 namespace ornqx {
 namespace {

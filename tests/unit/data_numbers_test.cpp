@@ -3,8 +3,8 @@
 #include <set>
 
 #include "data_fixture.h"
-#include "files/byte_generator.h"
-#include "files/numbers.h"
+#include "data/byte_generator.h"
+#include "data/numbers.h"
 
 namespace ornqx {
 namespace {

@@ -2,7 +2,7 @@
 // a camera process standing on the floor.
 #pragma once
 #include "paint_fixture.h"
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 
 namespace ornqx::test {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/strings.h"
+#include "data/strings.h"
 #include "runtime/builtin.h"
 #include "runtime/scheduler.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "collision/geometry.h"
-#include "render/mode7.h"
+#include "geometry/geometry.h"
+#include "mode7/mode7.h"
 #include "render/paint.h"
 #include "runtime/player.h"
 

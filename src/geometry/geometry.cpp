@@ -2,7 +2,7 @@
 // rounds to single precision are rounded here the same way (the casts to
 // float), so that truncated results match to the unit; every conversion back
 // to an integer truncates toward zero.
-#include "collision/geometry.h"
+#include "geometry/geometry.h"
 
 #include <cmath>
 #include <cstdlib>

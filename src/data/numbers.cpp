@@ -1,6 +1,6 @@
 // The random generator and the integer built-ins: rand, rand_seed, abs,
 // sqrt, pow.
-#include "files/numbers.h"
+#include "data/numbers.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "files/calculate.h"
+#include "data/calculate.h"
 #include "runtime/builtin.h"
 
 namespace ornqx::builtin {

@@ -1,7 +1,7 @@
 // String built-ins that write a string variable: strcpy, strcat, strset,
 // strdel. Every write stays inside the destination's capacity (its 0xDAD
 // header) and inside mem.
-#include "files/strings.h"
+#include "data/strings.h"
 
 #include <algorithm>
 #include <cstring>

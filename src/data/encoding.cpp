@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "files/confinement.h"
 #include "files/keys.h"
 #include "files/names.h"
 #include "files/safe_write.h"
@@ -94,10 +95,11 @@ int uncompress_step(Player&, const std::string& path, std::string_view) {
 
 // Runs a file step over every file the mask selects; 1 unless a step failed.
 int32_t for_matching_files(Player& p, const std::string& mask, std::string_view key, FileStep step) {
-  if (mask.empty()) return 1;
+  if (mask.empty() || !mask_directory_allowed(p, mask)) return 1;
   std::string dir = split_name(mask).dir;
   int32_t result = 1;
   for (const FoundEntry& f : file_search(mask, 0)) {
+    if (!file_allowed(p, dir + f.name)) continue;  // as if not there
     if (int err = step(p, dir + f.name, key)) {
       raise_error(p, err);
       result = 0;

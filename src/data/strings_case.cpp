@@ -1,7 +1,7 @@
 // The case tables of `strupr` and `strlwr`.
 #include <array>
 
-#include "files/strings.h"
+#include "data/strings.h"
 
 namespace ornqx {
 namespace {

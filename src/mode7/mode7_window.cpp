@@ -3,7 +3,7 @@
 // renderer.
 #include <cmath>
 
-#include "render/mode7.h"
+#include "mode7/mode7.h"
 #include "render/paint.h"
 #include "render/scroll.h"
 #include "runtime/builtin.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "collision/geometry.h"
+#include "geometry/geometry.h"
 #include "graphics/store.h"
 #include "mode8/mode8.h"
 #include "runtime/builtin.h"

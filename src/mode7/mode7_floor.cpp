@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "collision/geometry.h"
-#include "render/mode7.h"
+#include "geometry/geometry.h"
+#include "mode7/mode7.h"
 #include "render/paint.h"
 #include "runtime/player.h"
 #include "runtime/scheduler.h"

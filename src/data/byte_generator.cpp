@@ -1,4 +1,4 @@
-#include "files/byte_generator.h"
+#include "data/byte_generator.h"
 
 namespace ornqx {
 

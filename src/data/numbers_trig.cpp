@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "files/numbers.h"
+#include "data/numbers.h"
 #include "runtime/builtin.h"
 
 namespace ornqx {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "files/numbers.h"
+#include "data/numbers.h"
 #include "runtime/builtin.h"
 #include "runtime/scheduler.h"
 

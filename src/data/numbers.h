@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/byte_generator.h"
+#include "data/byte_generator.h"
 
 namespace ornqx {
 

@@ -8,14 +8,14 @@
 //   level4  := { "+" } ( "-" level4 | "!" level4 | primary )
 //   primary := "(" level0 ")" | "sqrt" primary | number
 // Words are case-insensitive: mod, not, xor, or, and, sqrt, and pi.
-#include "files/calculate.h"
+#include "data/calculate.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "files/numbers.h"
+#include "data/numbers.h"
 
 namespace ornqx {
 namespace {
