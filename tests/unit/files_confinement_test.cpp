@@ -4,7 +4,7 @@
 // that cannot be opened fails, and leaves the files outside as they were;
 // ORNQX_FILES=any lifts it.
 #include "files/confinement.h"
-#include "files_support.h"
+#include "files_fixture.h"
 
 namespace ornqx::files_test {
 namespace {
