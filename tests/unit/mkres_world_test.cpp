@@ -88,6 +88,16 @@ TEST(MkresWorld, TextBytesTextBytesRoundTrip) {
   }
 }
 
+TEST(MkresWorld, LineEndsBlanksAndCommentsDoNotChangeTheFile) {
+  const std::vector<uint8_t> plain = build_world_file("world name=\"a b\"\npoint 1 2\nsector ceiling=9\n");
+  const char* variants[] = {
+      "world name=\"a b\"\r\npoint 1 2\r\nsector ceiling=9\r\n",
+      "\xEF\xBB\xBFworld name=\"a b\"\npoint 1 2\nsector ceiling=9",
+      "# a level\n\n\tworld   name=\"a b\"  # the name\npoint\t1 2#x\n   sector ceiling=0x9\n\n",
+  };
+  for (const char* v : variants) EXPECT_EQ(build_world_file(v), plain) << v;
+}
+
 TEST(MkresWorld, OutlinesMakeWallsWithTheSectorInFrontAndShareEdges) {
   // Two rooms side by side, the second given counter-clockwise: both get
   // clockwise walls, and their common edge becomes one two-sided wall.
@@ -157,6 +167,7 @@ TEST(MkresWorld, SuspiciousWorldsAreWarnedAbout) {
       {"sector ceiling=1 outline 0,0 0,9 9,9\nsector outline 9,9 20,9 20,0\nwall 2 0 front=0 back=1",
        "wall 6: it has a back sector but not the two_sided flag"},
       {"sector ceiling=1 outline 0,0 0,9 9,9\nwall 0 1 front=0 flags=two_sided", "it has the two_sided flag but no back"},
+      {"sector ceiling=1 outline 0,0 0,9 9,9\nwall 0 1 front=0 back=0 flags=two_sided", "sector 0 is both its front and"},
       {"sector floor=5 ceiling=1 outline 0,0 0,9 9,9", "sector 0: its ceiling (1) is below its floor (5)"},
       {"sector ceiling=1", "sector 0: no wall has it on either side"},
       {"sector ceiling=1 floor_tex=1000 outline 0,0 0,9 9,9", "floor texture code 1000 is not 1..999"},

@@ -45,6 +45,8 @@ std::vector<std::string> world_warnings(const World& w) {
     }
     if (wl.back >= 0 && !(wl.flags & kWallTwoSided))
       out.push_back(what + ": it has a back sector but not the two_sided flag, so views draw it closed");
+    if (wl.back >= 0 && wl.back == wl.front)
+      out.push_back(what + ": sector " + std::to_string(wl.front) + " is both its front and its back");
     if (wl.back < 0 && (wl.flags & kWallTwoSided))
       out.push_back(what + ": it has the two_sided flag but no back sector");
     texture(out, what, "upper", wl.upper_texture);
