@@ -86,8 +86,15 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // cross them): the merge then gives the same result, copied as one word.
   static_assert(sizeof(ScanRow) == sizeof(uint64_t));
   uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
+  ScanRow* const table = sc.scan.data();
   for (int r = static_cast<int>(y0); r < rows; r++) {
-    ScanRow& row = sc.scan[r];
+    ScanRow& row = table[r];
+    // Most boxes of a busy frame fall inside a span already marked, which
+    // the merge would leave as it is.
+    // (Tested without branches: which span holds it is unpredictable.)
+    const int fs = row.f_start, ss = row.s_start;
+    const bool inside = ((a >= fs) & (b <= fs + row.f_len)) | ((a >= ss) & (b <= ss + row.s_len));
+    if (inside) continue;
     uint64_t before;
     std::memcpy(&before, &row, sizeof before);
     if (before == before_prev) {

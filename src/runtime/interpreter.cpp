@@ -15,6 +15,7 @@
 
 #include "runtime/builtin.h"
 #include "runtime/errors.h"
+#include "runtime/opcodes.h"
 #include "runtime/player.h"
 #include "runtime/scheduler.h"
 #include "runtime/watchdog.h"
@@ -45,6 +46,39 @@ inline int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(stat
 inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 inline int32_t shl32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
 inline int32_t shr32(int32_t a, int32_t b) { return a >> (b & 31); }
+
+// The arithmetic of add_values .. rem (codes 12-16) with a constant right
+// operand, as those instructions compute it. A divisor that is a power of
+// two divides by shifting, with the same rounding toward zero.
+inline bool is_constant_arithmetic(int32_t code) { return code >= op_add_values && code <= op_rem; }
+inline int32_t constant_arithmetic(int32_t code, int32_t a, int32_t k) {
+  const bool power_of_two = k > 1 && (k & (k - 1)) == 0;
+  switch (code) {
+    case op_add_values: return wrap_add(a, k);
+    case op_subtract: return wrap_sub(a, k);
+    case op_mul: return wrap_mul(a, k);
+    case op_quot:
+      if (power_of_two) return (a + ((a >> 31) & (k - 1))) >> __builtin_ctz(static_cast<uint32_t>(k));
+      return div_safe(a, k);
+    default:
+      if (power_of_two) {
+        const int32_t r = a & (k - 1);
+        return a < 0 && r != 0 ? r - k : r;
+      }
+      return rem_safe(a, k);
+  }
+}
+inline bool is_comparison(int32_t code) { return code >= op_cmp_eq && code <= op_cmp_ge; }
+inline bool compare(int32_t code, int32_t a, int32_t b) {
+  switch (code) {
+    case op_cmp_eq: return a == b;
+    case op_cmp_ne: return a != b;
+    case op_cmp_gt: return a > b;
+    case op_cmp_lt: return a < b;
+    case op_cmp_le: return a <= b;
+    default: return a >= b;
+  }
+}
 
 struct OpNames {
   const char* text[256] = {};
@@ -247,6 +281,37 @@ void run(Player& p) {
 op_nop:
   NEXT();
 op_push_const:
+  // The frequent sequences that start here run as one step when nothing in
+  // them can fault (every address inside mem, the stack deep enough): each
+  // leaves mem, the stack (above its top too), ip and sp exactly as its
+  // instructions one by one would. Runs that trace or count instructions
+  // take them one by one.
+  if constexpr (!Checked) {
+    const int32_t k = mem[ip], next = mem[ip + 1] & 255;
+    // push_const k; arithmetic: k is the right operand.
+    if (is_constant_arithmetic(next) && sp + 1 <= kStackLimit) {
+      stack[sp + 1] = k;
+      stack[sp] = constant_arithmetic(next, stack[sp], k);
+      ip += 2;
+      NEXT();
+    }
+    // push_const g; load_global g: the address of a global and its value,
+    // and with add_const d; store_pop after them, g += d.
+    if (next == op_load_global && mem[ip + 2] == k && static_cast<uint32_t>(k) < mem_words && sp + 2 <= kStackLimit) {
+      if ((mem[ip + 3] & 255) == op_add_const && (mem[ip + 5] & 255) == op_store_pop) {
+        v = wrap_add(mem[k], mem[ip + 4]);
+        stack[sp + 1] = k, stack[sp + 2] = v;
+        mem[k] = v;
+        BARRIER(k);
+        ip += 6;
+        NEXT();
+      }
+      stack[sp + 1] = k, stack[sp + 2] = mem[k];
+      sp += 2;
+      ip += 3;
+      NEXT();
+    }
+  }
   stack[++sp] = OPND();
   NEXT();
 op_store:
@@ -286,7 +351,24 @@ op_store:
   COMPARE(cmp_le, a <= b)
   COMPARE(cmp_ge, a >= b)
 #undef COMPARE
-  BINARY(add_values, wrap_add(a, b))
+op_add_values:
+  // add_values; store_pop: the sum stored where the address below it points.
+  if constexpr (!Checked) {
+    if ((mem[ip] & 255) == op_store_pop && sp >= 3 && static_cast<uint32_t>(stack[sp - 2]) < mem_words) {
+      a = stack[sp - 2];
+      v = wrap_add(stack[sp - 1], stack[sp]);
+      stack[sp - 1] = v;
+      mem[a] = v;
+      BARRIER(a);
+      sp -= 3;
+      ip += 1;
+      NEXT();
+    }
+  }
+  a = stack[sp - 1];
+  b = stack[sp];
+  stack[--sp] = wrap_add(a, b);
+  NEXT();
   BINARY(subtract, wrap_sub(a, b))
   BINARY(mul, wrap_mul(a, b))
   BINARY(quot, div_safe(a, b))
@@ -488,6 +570,27 @@ op_local_address:
   NEXT();
 op_load_global:
   a = OPND();
+  if constexpr (!Checked) {
+    // load_global g; push_const k; then a comparison and jump_false (the
+    // test of a loop or an if), or arithmetic with k.
+    const int32_t next = mem[ip] & 255, then = mem[ip + 2] & 255;
+    if (next == op_push_const && static_cast<uint32_t>(a) < mem_words && sp + 2 <= kStackLimit) {
+      const int32_t value = mem[a], k = mem[ip + 1];
+      if (is_comparison(then) && (mem[ip + 3] & 255) == op_jump_false) {
+        stack[sp + 1] = value, stack[sp + 2] = k;
+        c = mem[ip + 4];
+        ip += 5;
+        if (!compare(then, value, k)) JUMP_TO(c);
+        NEXT();
+      }
+      if (is_constant_arithmetic(then)) {
+        stack[sp + 2] = k;
+        stack[++sp] = constant_arithmetic(then, value, k);
+        ip += 3;
+        NEXT();
+      }
+    }
+  }
   CHECK_WORD(a);
   stack[++sp] = mem[a];
   NEXT();

@@ -67,6 +67,71 @@ TEST(Instructions, ArithmeticLogicAndComparisons) {
   }
 }
 
+// The sequences the interpreter runs as one step (a global against a
+// constant and a branch, arithmetic with a constant operand, g += d, a sum
+// stored through an address) give what their instructions give one by
+// one: signs and rounding of constant divisors that are powers of two, the
+// safe division results, every comparison, the stores. In the bodies kG
+// stands for a global's address and kL for the code address of the last
+// word (a jump there ends the body); the global's final value is added to
+// the result times 1000 where `with_global` is set.
+constexpr int32_t kG = -1000001, kL = -1000002;
+struct GlobalCase {
+  const char* name;
+  int32_t global;
+  std::vector<int32_t> body;
+  int32_t expected;
+};
+int32_t run_with_global(const GlobalCase& c) {
+  ImageSpec s;
+  s.code = {32, 0, 1, 0};
+  s.code.insert(s.code.end(), c.body.begin(), c.body.end());
+  s.code.insert(s.code.end(), {63, 27});
+  s.globals = {0, c.global};
+  const int32_t out = testing::globals_start(s), g = out + 1;
+  s.code[3] = out;
+  for (int32_t& w : s.code) {
+    if (w == kG) w = g;
+    if (w == kL) w = testing::kCodeStart + static_cast<int32_t>(s.code.size()) - 2;
+  }
+  Player p;
+  boot(p, s);
+  mainloop(p);
+  return p.vm.mem[out];
+}
+
+TEST(Instructions, SequencesRunAsOneStepGiveWhatTheirInstructionsGive) {
+  const GlobalCase cases[] = {
+      {"global quot power of two rounds toward zero", -7, {65, kG, 1, 4, 15}, -1},
+      {"global quot power of two, most negative", INT32_MIN, {65, kG, 1, 4, 15}, INT32_MIN / 4},
+      {"global rem power of two keeps the dividend's sign", -9, {65, kG, 1, 8, 16}, -1},
+      {"global rem power of two, exact multiple", -16, {65, kG, 1, 8, 16}, 0},
+      {"global rem power of two, positive", 13, {65, kG, 1, 8, 16}, 5},
+      {"global rem by 7", -20, {65, kG, 1, 7, 16}, -6},
+      {"global quot by 1", -5, {65, kG, 1, 1, 15}, -5},
+      {"global quot by 0", 5, {65, kG, 1, 0, 15}, 0},
+      {"global rem by -1", 5, {65, kG, 1, -1, 16}, 0},
+      {"global most negative / -1", INT32_MIN, {65, kG, 1, -1, 15}, INT32_MIN},
+      {"global add wraps", INT32_MAX, {65, kG, 1, 1, 12}, INT32_MIN},
+      {"global subtract, mul", 6, {65, kG, 1, 7, 14, 1, 2, 13}, 40},
+      {"constant rem power of two on the stack", 0, {1, -13, 1, 4, 16}, -1},
+      {"constant quot power of two on the stack", 0, {1, -13, 1, 4, 15}, -3},
+      {"constant rem 2^30", 0, {1, INT32_MIN + 1, 1, 1 << 30, 16}, -(1 << 30) + 1},
+      {"global += constant", 40, {1, kG, 65, kG, 71, 2, 63, 65, kG}, 42},
+      {"address and value of a global", 7, {1, kG, 65, kG, 12, 1, kG, 13}, 7},
+      {"sum stored through an address", 0, {1, kG, 1, 20, 1, 22, 12, 63, 65, kG}, 42},
+      // 1 when the branch is not taken, 2 when it is.
+      {"global < constant, not taken", 3, {65, kG, 1, 5, 9, 24, kL - 0, 1, 1, 23, kL}, 1},
+      {"global < constant, taken", 5, {1, 2, 65, kG, 1, 5, 9, 24, kL}, 2},
+      {"global == constant", 5, {1, 2, 65, kG, 1, 5, 6, 24, kL, 71, -1}, 1},
+      {"global != constant", 5, {1, 2, 65, kG, 1, 5, 7, 24, kL, 71, -1}, 2},
+      {"global > constant", -1, {1, 2, 65, kG, 1, -2, 8, 24, kL, 71, -1}, 1},
+      {"global <= constant", 6, {1, 2, 65, kG, 1, 5, 10, 24, kL, 71, -1}, 2},
+      {"global >= constant", 5, {1, 2, 65, kG, 1, 5, 11, 24, kL, 71, -1}, 1},
+  };
+  for (const GlobalCase& c : cases) EXPECT_EQ(run_with_global(c), c.expected) << c.name;
+}
+
 TEST(Instructions, JumpFalseTestsOnlyBitZero) {
   // push 0; push cond; jump_false L; add_const 1; L:
   auto run = [](int32_t cond) { return run_body({1, 0, 1, cond, 24, 1597 + 4 + 8, 71, 1}); };
