@@ -215,9 +215,10 @@ mkres::Graphic sky() {
   Canvas c(512, 128);
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 512; ++x) {
-      const double cloud = std::sin(x / 29.0 + y / 11.0) + std::sin(x / 13.0 - y / 23.0) * 0.6;
+      // Long thin streaks: the sky is stretched about three times upward.
+      const double cloud = std::sin(y * 0.45 + std::sin(x * 0.05) * 3) * std::sin(x * 0.031 + y * 0.1);
       int colour = kSky + clampi(y * 50 / 128 + 6, 0, 62);
-      if (cloud > 1.1 && y > 20 && y < 100) colour = kGrey + clampi(18 + static_cast<int>(cloud * 6), 0, 31);
+      if (cloud > 0.6 && y > 20 && y < 64) colour = kGrey + clampi(16 + static_cast<int>(cloud * 14), 0, 31);
       c.put(x, y, colour);
     }
   return c.g;

@@ -22,8 +22,11 @@ inline void record_world_error(Player& p, int n);
 // the caller has destroyed them first).
 void clear_world(Player& p);
 
-// A world point moved: the walls that end at it get their length again.
-void recompute_wall_lengths(Player& p, const world::Point& moved);
+// A wall's length and placement from its points; after a world point has
+// moved, every wall that ends at it is placed again (and point location
+// sees the new map).
+void place_wall(world::Wall& w, world::WallPlacement& at);
+void replace_walls_at(Player& p, const world::Point& moved);
 
 // Texture references: a wall or flat texture of the world's graphic file,
 // and an object or sky texture of the given file. Null for code 0 and for a

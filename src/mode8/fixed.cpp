@@ -19,6 +19,8 @@ MathTables build_tables() {
     const double a = i * kTwoPi / kAngleUnits;
     t.sine[i] = static_cast<int32_t>(std::trunc(std::sin(a) * kOne));
     t.cosine[i] = static_cast<int32_t>(std::trunc(std::cos(a) * kOne));
+    t.cos_sin[i][0] = t.cosine[i];
+    t.cos_sin[i][1] = t.sine[i];
   }
   for (int k = 0; k < kArctangentEntries; ++k) {
     const double ratio = static_cast<double>(k - kArctangentMiddle) / kArctangentMiddle;
@@ -33,15 +35,13 @@ int64_t arctangent_of_ratio(Fixed ratio) {
   int64_t index = (int64_t{ratio} * kArctangentMiddle + kArctangentMiddle * int64_t{kOne} + kOne / 2) >> kFixedShift;
   if (index > kArctangentEntries - 1) index = kArctangentEntries - 1;
   if (index < 0) index = 0;
-  return math_tables().arctangent[index];
+  return kMathTables.arctangent[index];
 }
 
 }  // namespace
 
-const MathTables& math_tables() {
-  static const MathTables tables = build_tables();
-  return tables;
-}
+// Made before main runs, so that reading them costs no check.
+const MathTables kMathTables = build_tables();
 
 Fixed fix_dist(Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
   const int64_t a = std::llabs(int64_t{x2} - x1), b = std::llabs(int64_t{y2} - y1);
@@ -50,9 +50,9 @@ Fixed fix_dist(Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
 
 uint32_t long_sqrt(uint32_t n) {
   if (n <= 1) return n;
+  // Exact: a double holds every 32-bit number and its square root rounds
+  // no higher than the true one's floor plus a fraction.
   uint32_t r = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
-  while (uint64_t{r} * r > n) --r;
-  while (uint64_t{r + 1} * (r + 1) <= n) ++r;
   if (n - r * r >= r - 1) ++r;
   return r;
 }

@@ -44,8 +44,11 @@ struct MathTables {
   int32_t sine[kAngleUnits];
   int32_t cosine[kAngleUnits];
   int32_t arctangent[1024];
+  // Cosine and sine of each angle side by side (one memory line a lookup).
+  int32_t cos_sin[kAngleUnits][2];
 };
-const MathTables& math_tables();
+extern const MathTables kMathTables;
+inline const MathTables& math_tables() { return kMathTables; }
 
 inline Fixed fix_sin(int32_t angle) { return math_tables().sine[angle & kAngleMask]; }
 inline Fixed fix_cos(int32_t angle) { return math_tables().cosine[angle & kAngleMask]; }

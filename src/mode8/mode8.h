@@ -28,6 +28,8 @@ struct Mode8 {
   world::EntryTable<world::View> views;
   world::EntryTable<world::Texture> textures;
   std::vector<world::Wall*> sector_walls;  // storage of every sector's wall list
+  // The placement of each wall of sector_walls, at the same position.
+  std::vector<world::WallPlacement> sector_wall_places;
   std::vector<world::Flag> flags;
   world::WorldRecord record;
   world::EnginePalette palette;

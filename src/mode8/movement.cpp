@@ -62,7 +62,7 @@ struct Mover {
     if (rise >= lift) lift = rise;
   }
 
-  bool passable(const Wall& w) const {
+  bool passable(const WallPlacement& w) const {
     // A wall without a back sector always stops the object.
     if ((w.flags & wall_flag::impassable) || !w.back) return false;
     const Fixed top_floor = std::max(w.front->floor, w.back->floor);
@@ -86,17 +86,13 @@ struct Mover {
 
   // False when the examination of this sector ends (the object entered
   // another).
-  bool examine(Sector& examined, const Wall& w) {
+  bool examine(Sector& examined, const WallPlacement& at) {
     const Fixed r = o.radius;
     const int64_t margin = int64_t{r} + kBoxMargin;
-    const Point& a = *w.p1;
-    const Point& b = *w.p2;
-    if (x < int64_t{std::min(a.x, b.x)} - margin || x > int64_t{std::max(a.x, b.x)} + margin ||
-        y < int64_t{std::min(a.y, b.y)} - margin || y > int64_t{std::max(a.y, b.y)} + margin)
-      return true;
-    const int32_t dir = whole_part(fix_itan(wrap(int64_t{b.x} - a.x), wrap(int64_t{b.y} - a.y)));
-    const Fixed m = fix_cos(dir), l = fix_sin(dir);
-    const Fixed rx = wrap(int64_t{x} - a.x), ry = wrap(int64_t{y} - a.y);
+    if (x < at.lo_x - margin || x > at.hi_x + margin || y < at.lo_y - margin || y > at.hi_y + margin) return true;
+    const WallPlacement& w = at;
+    const Fixed m = at.cos, l = at.sin;
+    const Fixed rx = wrap(int64_t{x} - at.x1), ry = wrap(int64_t{y} - at.y1);
     const Fixed h = wrap(int64_t{fix_mul(m, rx)} + fix_mul(l, ry));
     const Fixed k = wrap(int64_t{fix_mul(m, ry)} - fix_mul(l, rx));
     if (std::llabs(k) >= int64_t{r} + kNearMargin) return true;
@@ -145,17 +141,17 @@ struct Mover {
 
     // A solid wall: pushed away from its ends, slid along its length.
     if (h < 0) {
-      push_from_end(a);
+      push_from_end(*at.wall->p1);
     } else if (h > w.length) {
-      push_from_end(b);
+      push_from_end(*at.wall->p2);
     } else {
-      o.wall_index = w.index;
+      o.wall_index = at.wall->index;
       const Sector* other = w.front->index != o.sector_index ? w.front : w.back;
       o.next_sector_index = w.back && other ? other->index : -1;
       const Fixed clear = wrap(int64_t{r} + kClearance);
       const Fixed side = &examined == w.front ? wrap(-int64_t{clear}) : clear;
-      x = wrap(int64_t{a.x} + fix_mul(h, m) - fix_mul(side, l));
-      y = wrap(int64_t{a.y} + fix_mul(h, l) + fix_mul(side, m));
+      x = wrap(int64_t{at.x1} + fix_mul(h, m) - fix_mul(side, l));
+      y = wrap(int64_t{at.y1} + fix_mul(h, l) + fix_mul(side, m));
     }
     return true;
   }
@@ -171,8 +167,9 @@ struct Mover {
     best = kFarCrossing;
     for (int i = 0; i < listed_count; ++i) {
       Sector& s = *listed[i];
+      const WallPlacement* places = p.mode8.sector_wall_places.data() + (s.walls - p.mode8.sector_walls.data());
       for (int32_t j = 0; j < s.wall_count; ++j)
-        if (!examine(s, *s.walls[j])) break;
+        if (!examine(s, places[j])) break;
     }
   }
 };
@@ -185,13 +182,18 @@ void update_object(Player& p, Object& o) {
     return;
   }
   o.sector_index = o.sector->index;
-  const Fixed dx = fix_mul(fix_cos(-o.angle), o.speed);
-  const Fixed dy = fix_mul(wrap(-int64_t{fix_sin(-o.angle)}), o.speed);
+  Fixed dx = 0, dy = 0;
+  if (o.speed != 0) {
+    // Along (cos(-angle), -sin(-angle)): the cosine and sine of the angle.
+    const int32_t* cs = kMathTables.cos_sin[(-o.angle) & kAngleMask];
+    dx = fix_mul(cs[0], o.speed);
+    dy = fix_mul(wrap(-int64_t{cs[1]}), o.speed);
+  }
   const Fixed longest = std::max(std::abs(dx), std::abs(dy));
   const int32_t steps = longest <= kStepLimit ? 1 : (longest >> kStepShift) + 1;
   // Every step but the last is an equal share; the last takes what is left,
   // so that the whole distance is travelled.
-  const Fixed share_x = dx / steps, share_y = dy / steps;
+  const Fixed share_x = steps == 1 ? dx : dx / steps, share_y = steps == 1 ? dy : dy / steps;
   Mover mv{p, o, o.sector, o.point->x, o.point->y, o.z};
   for (int32_t s = 0; s < steps; ++s) {
     const bool last = s == steps - 1;

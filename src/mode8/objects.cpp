@@ -42,7 +42,10 @@ void choose_view_textures(Player& p, int32_t process, Object& o) {
   const int32_t mask = slot_of(p, process, slot::view_mask);
   const int32_t file = slot_of(p, process, slot::file);
   auto seen_by = [&](int i) { return m.view_region[i] != -1 && (mask == 0 || (mask >> i & 1)); };
-  for (int i = 0; i < kViewSlots; ++i) o.view_texture[i] = nullptr, o.view_mirror[i] = 0;
+  if (o.has_view_textures) {
+    for (int i = 0; i < kViewSlots; ++i) o.view_texture[i] = nullptr, o.view_mirror[i] = 0;
+    o.has_view_textures = false;
+  }
   if (table > 0) {
     if (!shown_status(st)) return;
     for (int i = 0; i < kViewSlots; ++i) {
@@ -89,6 +92,7 @@ void choose_view_textures(Player& p, int32_t process, Object& o) {
       if (graph != 0) {
         o.view_texture[i] = sprite_texture(p, graph, file);
         o.view_mirror[i] = static_cast<uint8_t>(flags & 1);
+        o.has_view_textures = true;
       }
     }
     return;
@@ -98,7 +102,7 @@ void choose_view_textures(Player& p, int32_t process, Object& o) {
   Texture* t = sprite_texture(p, graph, file);
   const uint8_t mirror = static_cast<uint8_t>(slot_of(p, process, slot::flags) & 1);
   for (int i = 0; i < kViewSlots; ++i)
-    if (seen_by(i)) o.view_texture[i] = t, o.view_mirror[i] = mirror;
+    if (seen_by(i)) o.view_texture[i] = t, o.view_mirror[i] = mirror, o.has_view_textures = true;
 }
 
 // The process's object leaves the world and the process is killed: its

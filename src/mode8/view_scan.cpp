@@ -62,7 +62,7 @@ Sector* scan_wall(Pass& s, Wall& w, Sector* scanned) {
 
   // Facing: a wall turns its front to the camera when its start lies to the
   // left of its end as seen from the camera.
-  int32_t flags = w.flags;
+  int32_t flags = w.flags & ~record_flag::own;
   bool enter_other = false;
   int64_t span = (int64_t{start->view_angle} - end->view_angle) % kFullTurn;
   if (span < 0) span += kFullTurn;
@@ -165,7 +165,7 @@ void scan_object(Pass& s, Object& o) {
   if (first >= last || first >= width || last <= 0) return;
 
   if (DrawRecord* r = new_record(s.d)) {
-    r->flags = o.flags | record_flag::object;
+    r->flags = (o.flags & ~record_flag::own) | record_flag::object;
     r->object = &o;
     r->first = static_cast<int32_t>(first);
     r->end = static_cast<int32_t>(last);

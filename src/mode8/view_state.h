@@ -21,6 +21,9 @@ namespace record_flag {
 inline constexpr int32_t object = 1 << 28;
 inline constexpr int32_t has_back = 1 << 29;
 inline constexpr int32_t flipped = 1 << 30;  // seen from its back: its ends exchanged
+// A world file may set these bits in a wall's flags: they are not the wall's
+// to give, and are cleared before the record's own are added.
+inline constexpr int32_t own = object | has_back | flipped;
 }  // namespace record_flag
 
 // One wall or object to draw, over the screen columns [first, end).

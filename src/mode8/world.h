@@ -78,9 +78,12 @@ struct Object;
 // A texture: one per distinct (graphic code, graphic file) in use.
 //
 // Wall and flat textures use the graphic's pixels in place, transposed once
-// (column after column) in the graphic store; object and sky textures keep a
-// transposed copy of their own. Object and sky textures store the graphic's
-// height and width in that order, since they are drawn column by column.
+// (column after column: byte x * width + y is pixel (x, y) of the square)
+// in the graphic store; object and sky textures keep a copy of their own,
+// column after column (byte x * height + y is pixel (x, y)). Every kind
+// keeps the graphic's own width and height in `width` and `height`.
+// Anchors: a surface's control point 0 (or width - 1, height / 2 without
+// one); a sprite's bottom centre (height - 1, width / 2).
 struct Texture {
   enum class Kind : uint8_t { surface, sprite };  // wall/flat, or object/sky
   Kind kind = Kind::surface;
@@ -154,6 +157,20 @@ struct Wall {
   int32_t stamp = -1;
 };
 
+// Where a wall lies, for movement: point 1, the box of both points and the
+// direction from point 1 to point 2 (cosine, sine). Each sector's list of
+// walls has its placements beside it, so that movement reads them in a row.
+struct WallPlacement {
+  Fixed x1 = 0, y1 = 0;
+  Fixed lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+  Fixed cos = 0, sin = 0;
+  Fixed length = 0;
+  int32_t flags = 0;  // the wall's flags that movement reads
+  Sector* front = nullptr;
+  Sector* back = nullptr;
+  Wall* wall = nullptr;
+};
+
 inline constexpr int kViewSlots = 10;
 
 namespace object_flag {
@@ -161,26 +178,27 @@ inline constexpr int32_t at_creation = 0x32;
 inline constexpr int32_t translucent = 0x100;
 }  // namespace object_flag
 
-// The object of a mode 8 process.
+// The object of a mode 8 process. The fields movement reads come first.
 struct Object {
   int32_t flags = 0;
-  Point* point = nullptr;
   int16_t angle = 0;  // engine units 0..2047
+  int16_t wall_index = -1, sector_index = -1, next_sector_index = -1;
+  Point* point = nullptr;
+  Sector* sector = nullptr;
   Fixed z = 0;
   Fixed visual_z = 0;  // z plus the current step lift
   Fixed height = 0, radius = 0, step = 0;
+  Fixed speed = 0;     // distance of the pending move, 0 after every update
   Fixed scale = 0;
+  Object* next_in_sector = nullptr;
+  int32_t process = 0;  // the process block the object mirrors
   // The texture and mirror flag of the view being drawn, and those chosen
   // for every view at the frame end.
   Texture* texture = nullptr;
   uint8_t mirror = 0;
-  Texture* view_texture[kViewSlots] = {};
+  bool has_view_textures = false;  // some view has a texture
   uint8_t view_mirror[kViewSlots] = {};
-  int16_t wall_index = -1, sector_index = -1, next_sector_index = -1;
-  Fixed speed = 0;
-  Sector* sector = nullptr;
-  Object* next_in_sector = nullptr;
-  int32_t process = 0;  // the process block the object mirrors
+  Texture* view_texture[kViewSlots] = {};
 };
 
 // The view: the eye the drawing code renders from. There is one; the frame

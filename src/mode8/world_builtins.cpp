@@ -110,9 +110,8 @@ void set_point_m8(Player& p) {
   if (!pt) return;
   pt->x = to_fixed(x);
   pt->y = to_fixed(static_cast<int32_t>(int64_t{kWorldYFlip} - y));
-  // Walls ending there change length, and point location sees the new map.
-  recompute_wall_lengths(p, *pt);
-  p.mode8.locator_dirty = true;
+  // Walls ending there change length and place.
+  replace_walls_at(p, *pt);
 }
 
 void get_point_m8(Player& p) {

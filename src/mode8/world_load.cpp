@@ -134,6 +134,25 @@ Fixed wall_length(const Wall& w) {
   return to_fixed(static_cast<int32_t>(root));
 }
 
+}  // namespace
+
+void place_wall(Wall& w, WallPlacement& at) {
+  at.wall = &w;
+  at.front = w.front;
+  at.back = w.back;
+  at.flags = w.flags & (wall_flag::two_sided | wall_flag::impassable | wall_flag::skip_location);
+  at.length = w.length;
+  at.x1 = w.p1->x, at.y1 = w.p1->y;
+  at.lo_x = std::min(w.p1->x, w.p2->x), at.hi_x = std::max(w.p1->x, w.p2->x);
+  at.lo_y = std::min(w.p1->y, w.p2->y), at.hi_y = std::max(w.p1->y, w.p2->y);
+  const int32_t dir = whole_part(fix_itan(static_cast<Fixed>(int64_t{w.p2->x} - w.p1->x),
+                                          static_cast<Fixed>(int64_t{w.p2->y} - w.p1->y)));
+  at.cos = fix_cos(dir);
+  at.sin = fix_sin(dir);
+}
+
+namespace {
+
 void build_points(Player& p, std::span<const uint8_t> b, const Layout& l) {
   Mode8& m = p.mode8;
   for (int32_t i = 0; i < l.points; ++i) {
@@ -224,6 +243,7 @@ void build_wall_lists(Mode8& m) {
     if (w.back && w.back != w.front) ++count[static_cast<size_t>(w.back->index)];
   }
   m.sector_walls.assign(static_cast<size_t>(m.walls.count()) * 2, nullptr);
+  m.sector_wall_places.assign(m.sector_walls.size(), WallPlacement{});
   size_t at = 0;
   for (int s = 0; s < m.sectors.count(); ++s) {
     m.sectors[s].walls = m.sector_walls.data() + at;
@@ -232,8 +252,12 @@ void build_wall_lists(Mode8& m) {
   for (int i = 0; i < m.walls.count(); ++i) {
     Wall& w = m.walls[i];
     Sector* sides[2] = {w.front, w.back != w.front ? w.back : nullptr};
-    for (Sector* s : sides)
-      if (s) m.sector_walls[static_cast<size_t>(s->walls - m.sector_walls.data() + s->wall_count++)] = &w;
+    for (Sector* s : sides) {
+      if (!s) continue;
+      const size_t slot = static_cast<size_t>(s->walls - m.sector_walls.data() + s->wall_count++);
+      m.sector_walls[slot] = &w;
+      place_wall(w, m.sector_wall_places[slot]);
+    }
   }
 }
 
@@ -290,12 +314,17 @@ void load_world(Player& p, std::span<const uint8_t> image, int32_t graphic_file)
   m.initialised = true;
 }
 
-void recompute_wall_lengths(Player& p, const Point& moved) {
+void replace_walls_at(Player& p, const Point& moved) {
   Mode8& m = p.mode8;
   for (int i = 0; i < m.walls.count(); ++i) {
     Wall& w = m.walls[i];
     if (w.p1 == &moved || w.p2 == &moved) w.length = wall_length(w);
   }
+  for (size_t i = 0; i < m.sector_walls.size(); ++i) {
+    Wall* w = m.sector_walls[i];
+    if (w && (w->p1 == &moved || w->p2 == &moved)) place_wall(*w, m.sector_wall_places[i]);
+  }
+  m.locator_dirty = true;
 }
 
 }  // namespace ornqx

@@ -99,5 +99,30 @@ TEST_F(ViewsObjects, MoreRecordsThanTheListsHoldDrawWithoutFailingInsideTheRegio
   EXPECT_LE(p.mode8.drawing.masked_used, world::kMaxMaskedSpans);
 }
 
+TEST_F(ViewsObjects, MoreWallsInViewThanTheListHoldsDrawWithoutFailing) {
+  // 1200 short walls facing the camera in a block ahead of it (flag 4:
+  // point location passes them by).
+  std::string text = "world sky=4\npoint a 0 0\npoint b 0 256\npoint c 256 256\npoint d 256 0\n"
+                     "sector room floor=0 ceiling=64 floor_tex=2 ceiling_tex=3\n"
+                     "wall a b front=room middle=1\nwall b c front=room middle=1\n"
+                     "wall c d front=room middle=1\nwall d a front=room middle=1\n";
+  for (int i = 0; i < 1200; ++i) {
+    const int x = 150 + (i % 30) * 3, y = 70 + (i / 30) * 3;
+    text += "point p" + std::to_string(i) + "a " + std::to_string(x) + " " + std::to_string(y + 2) + "\n";
+    text += "point p" + std::to_string(i) + "b " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    text += "wall p" + std::to_string(i) + "a p" + std::to_string(i) + "b front=room middle=5 flags=4\n";
+  }
+  world_from(text);
+  place_camera(64, 128);
+  draw(32, 0, 40, 30, 200, 120);
+  EXPECT_EQ(p.mode8.drawing.records_used, world::kMaxDrawRecords);
+  EXPECT_GT(count_of(kPillar), 1000);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool inside = x >= 40 && x < 240 && y >= 30 && y < 150;
+      ASSERT_EQ(screen(x, y) == kUntouched, !inside) << x << ", " << y;
+    }
+}
+
 }  // namespace
 }  // namespace ornqx::test

@@ -213,5 +213,86 @@ TEST_F(ViewsWalls, SkyShowsAboveASectorWithoutCeilingAndStaysBrightInFog) {
   EXPECT_EQ(screen(160, 99), light(2)[kWall]);
 }
 
+TEST_F(ViewsWalls, SkyTurnsWithTheCameraAndSpansTwiceTheViewsHeight) {
+  // Sky graphics whose texel columns, or rows, are numbered by colour.
+  mkres::Graphic by_column = mkres::solid(256, 200, 1), by_row = mkres::solid(256, 200, 1);
+  by_column.code = 4;
+  by_row.code = 6;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 256; ++x) {
+      by_column.pixels[size_t(y * 256 + x)] = static_cast<uint8_t>(x);
+      by_row.pixels[size_t(y * 256 + x)] = static_cast<uint8_t>(y);
+    }
+  ViewFixture::textures({solid(1, 64, kWall), solid(2, 64, kFloor), by_column, by_row});
+  for (int sky : {4, 6}) {
+    SCOPED_TRACE("sky " + std::to_string(sky));
+    world_from("world sky=" + std::to_string(sky) +
+               "\nsector hall floor=0 ceiling=64 floor_tex=2 wall=1 outline 0,0 0,256 256,256 256,0\n");
+    const int32_t angle = 100;
+    place_camera(128, 128, 0, angle);
+    draw();
+    // A sky width per third of a turn (682 engine units): the left edge, 205
+    // units left of the camera's direction, at ((-angle - 205) mod 682) x
+    // 256 / 682 texels, then 410 / 320 units a column.
+    const double per_unit = 256.0 / 682, start = ((-angle - 205) % 682 + 682) % 682 * per_unit;
+    for (int x : {0, 160, 319}) {
+      for (int y : {0, 50}) {
+        const double column = std::fmod(start + x * 410.0 / 320 * per_unit, 256);
+        const double row = (y - 99 + 200) * 200.0 / 400;  // the sky spans 2 H rows, its middle at the horizon
+        EXPECT_EQ(screen(x, y), static_cast<int>(sky == 4 ? column : row)) << "column " << x << " row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(ViewsWalls, FloorTextureFollowsTheMapUnderTheCamera) {
+  // Flat textures show graphic row u (the map's x) and column v (its -y).
+  mkres::Graphic numbered = mkres::solid(64, 64, 1);
+  numbered.code = 2;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) numbered.pixels[size_t(y * 64 + x)] = static_cast<uint8_t>(100 + y);
+  ViewFixture::textures({solid(1, 64, kWall), numbered, solid(3, 64, kCeiling), solid(4, 32, kSky)});
+  world_from(kRoom);
+  place_camera(128, 128.5);
+  draw();
+  int checked = 0;
+  const double pv = row_of_height(0, 1, 1, 0);
+  for (int y = 168; y < 200; ++y) {
+    // Below the far wall, the middle column's ray meets the floor of row y
+    // 48 x Pv / (y - 99) units ahead.
+    const double dist = 48 * pv / (y - 99);
+    const double u = std::fmod(128 + dist, 64);
+    if (std::fabs(u - std::round(u)) < 0.1) continue;
+    EXPECT_EQ(screen(160, y), 100 + static_cast<int>(u)) << "row " << y;
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+TEST_F(ViewsWalls, NearWallsOfImmenseSectorsStayInRange) {
+  // Heights far beyond the eye seen from 12 units: the rows fold back into
+  // reach instead of overflowing; the wall fills the view above the floor.
+  world_from("world sky=4\n"
+             "sector tall floor=-30000 ceiling=30000 floor_tex=2 ceiling_tex=3 wall=1 outline 0,0 0,256 256,256 256,0\n");
+  place_camera(244, 128, -30000);
+  for (int32_t pitch : {-127, 0, 128}) {
+    draw(32, pitch);
+    EXPECT_EQ(count_of(kUntouched), 0);
+    EXPECT_EQ(screen(160, 0), kWall);
+  }
+}
+
+TEST_F(ViewsWalls, FlagBitsAWorldFileSetBeyondTheWallsOwnChangeNothing) {
+  // Bits 28 to 30 mark objects, portals and walls seen from behind inside
+  // the drawing; a file that sets them still gets plain walls.
+  world_from("world sky=4\n"
+             "sector room floor=0 ceiling=64 floor_tex=2 ceiling_tex=3 wall=1 wall_flags=0x70000000 "
+             "outline 0,0 0,256 256,256 256,0\n");
+  place_camera(128, 128);
+  draw();
+  EXPECT_EQ(run_of(160, kWall), std::make_pair(76, 167));
+  EXPECT_EQ(count_of(kUntouched), 0);
+}
+
 }  // namespace
 }  // namespace ornqx::test
