@@ -55,24 +55,36 @@ std::string own_executable(const char* argv0) {
   return argv0 ? argv0 : "";
 }
 
+// A packaged player ends with the "QX" trailer: the sizes of the image and
+// of the archive appended to it.
+bool read_package_trailer(const std::string& self, uint32_t& exec_size, uint32_t& zip_size) {
+  File f{std::fopen(self.c_str(), "rb")};
+  if (!f) return false;
+  int64_t size = file_size(f.get());
+  unsigned char t[10];
+  if (size >= 10 && std::fseek(f.get(), static_cast<long>(size - 10), SEEK_SET) == 0 &&
+      std::fread(t, 1, 10, f.get()) == 10 && t[8] == 'Q' && t[9] == 'X') {
+    exec_size = le32(t);
+    zip_size = le32(t + 4);
+    return exec_size != 0;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool is_packaged_player(const char* argv0) {
+  uint32_t exec_size = 0, zip_size = 0;
+  return read_package_trailer(own_executable(argv0), exec_size, zip_size);
+}
 
 void load_program(Player& p) {
   Startup& st = p.start;
   const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
   const int extra_args = static_cast<int>(st.args.size()) - 1;
 
-  // A packaged player ends with the "QX" trailer.
   st.exec_size = st.zip_size = 0;
-  if (File f{std::fopen(self.c_str(), "rb")}) {
-    int64_t size = file_size(f.get());
-    unsigned char t[10];
-    if (size >= 10 && std::fseek(f.get(), static_cast<long>(size - 10), SEEK_SET) == 0 &&
-        std::fread(t, 1, 10, f.get()) == 10 && t[8] == 'Q' && t[9] == 'X') {
-      st.exec_size = le32(t);
-      st.zip_size = le32(t + 4);
-    }
-  }
+  read_package_trailer(self, st.exec_size, st.zip_size);
   const bool packaged = st.exec_size != 0;
   if (!packaged) st.zip_size = 0;
   if (!packaged && extra_args < 1) refuse(p, "no program image given (usage: ornqx IMAGE [ARGUMENT ...])");
