@@ -135,9 +135,20 @@ def check_scene(args, b, url):
         len(wrong), gw * gh, CHECK_FRAME, wrong[:5])
 
 
-def check_keys(args, b, url):
+AUDIO_STATE = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
+
+
+def check_keys_and_sound(args, b, url):
     b.open(url + "demo/index.html#env=ORNQX_SPLASH=0")
     wait_running(b)
+    # The browser holds sound back until the first key press, which starts it.
+    state = b.evaluate(AUDIO_STATE)
+    assert state == "suspended", "before any key the sound is %s" % state
+    # A first key that is no gesture for the browser (Shift) must not use
+    # up the chance: the next one starts the sound.
+    b.key("Shift", "ShiftLeft", 16, modifiers=8)
+    b.key("a", "KeyA", 65, text="a")
+    b.wait_for(AUDIO_STATE + " === 'running'", timeout=10)
     b.modifier(True, "Alt", "AltLeft", 18, 1)
     b.key("x", "KeyX", 88, modifiers=1)
     b.modifier(False, "Alt", "AltLeft", 18, 0)
@@ -199,7 +210,7 @@ def measure(args, b, url):
             what, total / MEASURE_FRAMES, MEASURE_FRAMES))
 
 
-CHECKS = [check_download, check_scene, check_keys, check_saves, check_missing_file, check_damaged_image]
+CHECKS = [check_download, check_scene, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
 
 
 def main():
