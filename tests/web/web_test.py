@@ -135,6 +135,35 @@ def check_scene(args, b, url):
         len(wrong), gw * gh, CHECK_FRAME, wrong[:5])
 
 
+def check_four_by_three(args, b, url):
+    """With ORNQX_ASPECT=1 the 320 x 200 picture fills the largest 4:3
+    rectangle of the canvas, centred, as the desktop window shows it."""
+    gw, gh, expected = native_capture(args, args.work)
+    b.open(url + "demo/index.html#env=ORNQX_CLOCK=virtual;ORNQX_SPLASH=0;ORNQX_ASPECT=1;ORNQX_WEB_PAUSE_AT=%d"
+           % CHECK_FRAME)
+    wait_running(b, CHECK_FRAME)
+    b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+    left, top, cw, ch = b.evaluate("(() => { const c = document.getElementById('canvas'),"
+                                   " r = c.getBoundingClientRect(); return [r.left, r.top, c.width, c.height]; })()")
+    h = min(ch, cw * 3 // 4)
+    w = h * 4 // 3
+    x0, y0 = int(left) + (cw - w) // 2, int(top) + (ch - h) // 2
+    _, _, _, shot = b.screenshot()
+
+    def near(got, want, slack):
+        return max(abs(g - v) for g, v in zip(got, want)) <= slack
+
+    # Inside, well away from edges between colours, the game's pixels.
+    for gx, gy in ((2, 2), (gw - 3, gh - 3), (gw // 2, 2), (2, gh - 3)):
+        px, py = x0 + (2 * gx + 1) * w // (2 * gw), y0 + (2 * gy + 1) * h // (2 * gh)
+        want = expected[gy][gx]
+        assert near(shot[py][px], want, 12), "game pixel %d,%d shows %s, not %s" % (gx, gy, shot[py][px], want)
+    # Outside the 4:3 rectangle, black.
+    for px, py in ((x0 - 3, y0 + h // 2), (x0 + w + 2, y0 + h // 2)):
+        if x0 > 4:
+            assert shot[py][px] == (0, 0, 0), "outside the 4:3 view at %d,%d: %s" % (px, py, shot[py][px])
+
+
 AUDIO_STATE = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
 
 
@@ -210,7 +239,7 @@ def measure(args, b, url):
             what, total / MEASURE_FRAMES, MEASURE_FRAMES))
 
 
-CHECKS = [check_download, check_scene, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
+CHECKS = [check_download, check_scene, check_four_by_three, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
 
 
 def main():
