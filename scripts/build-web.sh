@@ -18,10 +18,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-START=$SECONDS
+# One clock for the whole build, the library build's own process included.
+export BUILD_WEB_START=${BUILD_WEB_START:-$(date +%s)}
 JOBS=${ORNQX_WEB_JOBS:-4}
 
-say() { printf 'build-web [%3ds]: %s\n' "$((SECONDS - START))" "$*"; }
+say() { printf 'build-web [%3ds]: %s\n' "$(($(date +%s) - BUILD_WEB_START))" "$*"; }
 unavailable() { say "SKIP: $*"; exit 77; }
 
 command -v emcc >/dev/null || unavailable "emcc not found (install Debian's emscripten: scripts/install-deps.sh --web)"
@@ -163,7 +164,7 @@ fi
 if [ -f "$PREFIX/.complete" ]; then
   say "libraries: cached in $PREFIX"
 else
-  say "libraries: building into $PREFIX (once per machine and version set: $KEY)"
+  say "libraries: building into $PREFIX, about 6 minutes (once per machine and version set: $KEY)"
   status=0
   bash "$0" --build-libs-now || status=$?
   [ "$status" -eq 77 ] && exit 77

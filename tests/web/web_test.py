@@ -164,6 +164,21 @@ def check_four_by_three(args, b, url):
             assert shot[py][px] == (0, 0, 0), "outside the 4:3 view at %d,%d: %s" % (px, py, shot[py][px])
 
 
+def check_full_screen_button(args, b, url):
+    """The page's button puts the game's stage in full screen, and the
+    player's canvas follows the new size."""
+    b.open(url + "demo/index.html#env=ORNQX_SPLASH=0")
+    wait_running(b)
+    x, y = b.evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+    b.wait_for("document.fullscreenElement && document.fullscreenElement.id === 'stage'", timeout=10)
+    sizes = "(() => { const c = document.getElementById('canvas');" \
+            " return c.width === innerWidth && c.height === innerHeight; })()"
+    b.wait_for(sizes, timeout=10)
+
+
 AUDIO_STATE = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
 
 
@@ -239,7 +254,7 @@ def measure(args, b, url):
             what, total / MEASURE_FRAMES, MEASURE_FRAMES))
 
 
-CHECKS = [check_download, check_scene, check_four_by_three, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
+CHECKS = [check_download, check_scene, check_four_by_three, check_full_screen_button, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
 
 
 def main():
