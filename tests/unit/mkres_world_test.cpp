@@ -188,6 +188,23 @@ TEST(MkresWorld, SuspiciousWorldsAreWarnedAbout) {
   }
 }
 
+TEST(MkresWorld, OutlineWallsTakeTheSectorsPlaceAmongTheWalls) {
+  // Named corners and new X,Y corners mix; the outline's points and walls
+  // come where its line is.
+  const mkres::World w = mkres::parse_world_text(
+      "point a 0 0\npoint b 0 50\nsector s ceiling=9\nwall a b front=s middle=1\n"
+      "sector t ceiling=9 wall=2 outline a b 50,50\n"
+      "point c 90 90\nwall b c front=t middle=3\n");
+  ASSERT_EQ(w.points.size(), 4u);
+  EXPECT_EQ(w.points[2].x, 50) << "the outline's new corner comes before point c";
+  EXPECT_EQ(w.points[3].x, 90);
+  std::vector<int> middles;
+  for (const mkres::WorldWall& wl : w.walls) middles.push_back(wl.middle_texture);
+  EXPECT_EQ(middles, std::vector<int>({1, 2, 2, 2, 3}));
+  EXPECT_EQ(w.walls[1].point1, 0) << "clockwise from a: a, b, (50,50)";
+  EXPECT_EQ(w.walls[1].point2, 1);
+}
+
 TEST(MkresWorld, BadDescriptionsNameTheirLineAndFault) {
   struct Case {
     const char* text;
