@@ -343,6 +343,17 @@ sector b floor=0 ceiling=128 outline 256,0 256,256 512,256 512,0
   EXPECT_EQ(mem(v3), -5);
 }
 
+TEST_F(WorldObjects, AMissingWorldFileIsError159AndLeavesNoWorld) {
+  load(kTwoRooms);
+  walker(1, 100, 100);
+  frame();
+  // The name "q" (a one-character text): no such file anywhere.
+  expect_error(error::world_not_found, builtin::load_wld, {'q', 0});
+  EXPECT_FALSE(p.mode8.initialised);
+  EXPECT_EQ(slot_of(1, slot::m8_object), -1);
+  EXPECT_EQ(p.mode8.sectors.count(), 0);
+}
+
 TEST_F(WorldObjects, BuiltinsDoNothingBeforeAWorld) {
   const int32_t v = 3000;
   mem(v) = -5;
