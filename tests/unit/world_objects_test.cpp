@@ -64,6 +64,24 @@ TEST_F(WorldObjects, AnObjectOutsideEverySectorIsRefusedOrKilled) {
   EXPECT_EQ(p.mode8.objects.count(), 0);
 }
 
+TEST_F(WorldObjects, OfTheErrorsOfAFrameTheLastOneRecordedIsRaised) {
+  load(kTwoRooms);
+  // Processes are taken in block order: one shows a graphic the world's
+  // file lacks (176), the other stands outside every sector (156).
+  struct Case {
+    int missing_graphic, outside;
+    int32_t raised;
+  } cases[] = {{1, 2, error::object_outside_world}, {2, 1, error::texture_not_found}};
+  for (const Case& c : cases) {
+    walker(c.missing_graphic, 100, 100);
+    slot_of(c.missing_graphic, slot::graph) = 77;
+    walker(c.outside, 2000, 100);
+    EXPECT_EQ(frame(), c.raised);
+    slot_of(c.missing_graphic, slot::coord_type) = 0;
+    frame();
+  }
+}
+
 struct Walk {
   const char* what;
   int32_t x, y, angle, distance;
