@@ -10,9 +10,12 @@
 // Words are case-insensitive: mod, not, xor, or, and, sqrt, and pi.
 #include "data/calculate.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 
 #include "data/numbers.h"
@@ -159,10 +162,22 @@ bool Calculation::read_number() {
   }
   // Longer texts: the library's correctly rounded conversion; a value too
   // large for a double is infinity, one too small is 0.
+#ifdef _LIBCPP_VERSION
+  // This libc++ (the browser build's) has no from_chars for doubles; strtod
+  // rounds as correctly. The text is digits with at most one point.
+  const std::string text(start, cursor);
+  char* end = nullptr;
+  errno = 0;
+  number_value = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE) number_value = at_least_one ? HUGE_VAL : 0.0;
+  else if (end != text.c_str() + text.size()) return false;
+  return true;
+#else
   auto [ptr, ec] = std::from_chars(start, cursor, number_value, std::chars_format::fixed);
   if (ec == std::errc::result_out_of_range) number_value = at_least_one ? HUGE_VAL : 0.0;
   else if (ec != std::errc() || ptr != cursor) return false;
   return true;
+#endif
 }
 
 void Calculation::read_word() {
