@@ -31,25 +31,12 @@ int32_t truncate_float(float v) {
 
 int32_t code_bound(int32_t file) { return file == 0 ? kFile0Codes : kFileCodes; }
 
-// Angle table: word 0 a count g (1..256), then g graphic codes, one per
-// direction; a negative code shows its graphic mirrored. Writes the choice
-// into graph and bit 0 of flags. False when the table is unusable.
+// Direction k (0..4095) picks the process's graphic from its angle table.
+// False when the table is unusable.
 bool pick_from_angle_table(Player& p, int32_t* b, int32_t table, int32_t k) {
-  const Vm& vm = p.vm;
-  if (!vm.valid_word(table)) return false;
-  const int32_t g = vm.mem[table];
-  if (static_cast<uint32_t>(g - 1) > 255u || !vm.valid_word(int64_t{table} + g)) return false;
-  int32_t flags = b[slot::flags] & ~raster_flag::mirror_x;
-  int32_t index = g * (k + 4096 / (2 * g)) / 4096;
-  if (index >= g || index < 0) index = 0;
-  int32_t graph = vm.mem[table + 1 + index];
-  if (graph < 0) {
-    // The most negative code stays negative and is then not drawn.
-    graph = static_cast<int32_t>(0u - static_cast<uint32_t>(graph));
-    flags |= raster_flag::mirror_x;
-  }
-  b[slot::graph] = graph;
-  b[slot::flags] = flags;
+  const int32_t n = angle_table_size(p, table);
+  if (n == 0) return false;
+  choose_from_angle_table(p, b, table, n, k, 4096);
   return true;
 }
 
