@@ -18,10 +18,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-START=$SECONDS
+# One clock for the whole build, the library build's own process included.
+export BUILD_WEB_START=${BUILD_WEB_START:-$(date +%s)}
 JOBS=${ORNQX_WEB_JOBS:-4}
 
-say() { printf 'build-web [%3ds]: %s\n' "$((SECONDS - START))" "$*"; }
+say() { printf 'build-web [%3ds]: %s\n' "$(($(date +%s) - BUILD_WEB_START))" "$*"; }
 unavailable() { say "SKIP: $*"; exit 77; }
 
 command -v emcc >/dev/null || unavailable "emcc not found (install Debian's emscripten: scripts/install-deps.sh --web)"
@@ -42,7 +43,8 @@ SOURCES=(zlib libsdl2 libmodplug libsdl2-mixer)
 # apt-get source needs deb-src entries: one file of our own mirroring the
 # machine's Debian "deb" entries (same mirrors and suites).
 ensure_deb_src() {
-  if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then return 0; fi
+  # (grep reads to the end: an early exit would fail the pipeline.)
+  if apt-cache showsrc libsdl2 2>/dev/null | grep '^Package:' >/dev/null; then return 0; fi
   local list=/etc/apt/sources.list.d/ornqx-deb-src.sources
   say "adding deb-src entries ($list) and updating the package lists"
   local tmp; tmp=$(mktemp)
@@ -52,14 +54,13 @@ ensure_deb_src() {
     awk 'BEGIN{RS=""; ORS="\n\n"} /Types:[^\n]*deb/ && /debian/ {sub(/Types:[^\n]*/, "Types: deb-src"); print}' "$f" >>"$tmp"
   done
   if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*debian.*\)/Types: deb-src\nURIs: \1/p' /etc/apt/sources.list >/dev/null  # one-line form below
     grep -E '^deb [^ ]*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$tmp.list" || true
     [ -s "$tmp.list" ] && $SUDO cp "$tmp.list" /etc/apt/sources.list.d/ornqx-deb-src.list
   fi
   [ -s "$tmp" ] && $SUDO cp "$tmp" "$list"
   rm -f "$tmp" "$tmp.list"
   apt_locked apt-get update -qq || unavailable "apt-get update failed"
-  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:' || unavailable "no deb-src entries for libsdl2"
+  apt-cache showsrc libsdl2 2>/dev/null | grep '^Package:' >/dev/null || unavailable "no deb-src entries for libsdl2"
 }
 
 # Fetches a source package, trying each version the lists offer from the
@@ -73,10 +74,10 @@ fetch_source() {
   return 1
 }
 
-src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -1; }
+src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -uVr | sed -n 1p; }
 
 ensure_deb_src
-EMCC_VERSION=$(emcc --version | head -1 | sed 's/.* \([0-9][0-9.]*\) .*/\1/')
+EMCC_VERSION=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 KEY="emcc-$EMCC_VERSION"
 for s in "${SOURCES[@]}"; do
   v=$(src_version "$s"); [ -n "$v" ] || unavailable "no source package $s"
@@ -163,7 +164,7 @@ fi
 if [ -f "$PREFIX/.complete" ]; then
   say "libraries: cached in $PREFIX"
 else
-  say "libraries: building into $PREFIX (once per machine and version set: $KEY)"
+  say "libraries: building into $PREFIX, about 6 minutes (once per machine and version set: $KEY)"
   status=0
   bash "$0" --build-libs-now || status=$?
   [ "$status" -eq 77 ] && exit 77
@@ -184,7 +185,7 @@ cmake --build --preset release -j"$JOBS" --target ornpack demo_image >/dev/null
 say "the player for the browser (build/web)"
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DORNQX_WEB_PREFIX="$PREFIX" >build/web-configure.log 2>&1 ||
   { cat build/web-configure.log; exit 1; }
-cmake --build build/web -j"$JOBS" >build/web-build.log 2>&1 || { grep -B2 -A8 "error" build/web-build.log | head -60; exit 1; }
+cmake --build build/web -j"$JOBS" >build/web-build.log 2>&1 || { grep -B2 -A8 "error" build/web-build.log | sed -n 1,60p; exit 1; }
 grep -A4 "warning:" build/web-build.log || true
 
 say "the demo page (build/web/demo)"

@@ -56,7 +56,6 @@ class Browser:
         args = [chromium, "--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-first-run", "--disable-quic", "--no-default-browser-check", "--mute-audio",
-                "--autoplay-policy=no-user-gesture-required",
                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
                 "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:

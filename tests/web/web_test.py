@@ -135,9 +135,64 @@ def check_scene(args, b, url):
         len(wrong), gw * gh, CHECK_FRAME, wrong[:5])
 
 
-def check_keys(args, b, url):
+def check_four_by_three(args, b, url):
+    """With ORNQX_ASPECT=1 the 320 x 200 picture fills the largest 4:3
+    rectangle of the canvas, centred, as the desktop window shows it."""
+    gw, gh, expected = native_capture(args, args.work)
+    b.open(url + "demo/index.html#env=ORNQX_CLOCK=virtual;ORNQX_SPLASH=0;ORNQX_ASPECT=1;ORNQX_WEB_PAUSE_AT=%d"
+           % CHECK_FRAME)
+    wait_running(b, CHECK_FRAME)
+    b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+    left, top, cw, ch = b.evaluate("(() => { const c = document.getElementById('canvas'),"
+                                   " r = c.getBoundingClientRect(); return [r.left, r.top, c.width, c.height]; })()")
+    h = min(ch, cw * 3 // 4)
+    w = h * 4 // 3
+    x0, y0 = int(left) + (cw - w) // 2, int(top) + (ch - h) // 2
+    _, _, _, shot = b.screenshot()
+
+    def near(got, want, slack):
+        return max(abs(g - v) for g, v in zip(got, want)) <= slack
+
+    # Inside, well away from edges between colours, the game's pixels.
+    for gx, gy in ((2, 2), (gw - 3, gh - 3), (gw // 2, 2), (2, gh - 3)):
+        px, py = x0 + (2 * gx + 1) * w // (2 * gw), y0 + (2 * gy + 1) * h // (2 * gh)
+        want = expected[gy][gx]
+        assert near(shot[py][px], want, 12), "game pixel %d,%d shows %s, not %s" % (gx, gy, shot[py][px], want)
+    # Outside the 4:3 rectangle, black.
+    for px, py in ((x0 - 3, y0 + h // 2), (x0 + w + 2, y0 + h // 2)):
+        if x0 > 4:
+            assert shot[py][px] == (0, 0, 0), "outside the 4:3 view at %d,%d: %s" % (px, py, shot[py][px])
+
+
+def check_full_screen_button(args, b, url):
+    """The page's button puts the game's stage in full screen, and the
+    player's canvas follows the new size."""
     b.open(url + "demo/index.html#env=ORNQX_SPLASH=0")
     wait_running(b)
+    x, y = b.evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+    b.wait_for("document.fullscreenElement && document.fullscreenElement.id === 'stage'", timeout=10)
+    sizes = "(() => { const c = document.getElementById('canvas');" \
+            " return c.width === innerWidth && c.height === innerHeight; })()"
+    b.wait_for(sizes, timeout=10)
+
+
+AUDIO_STATE = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
+
+
+def check_keys_and_sound(args, b, url):
+    b.open(url + "demo/index.html#env=ORNQX_SPLASH=0")
+    wait_running(b)
+    # The browser holds sound back until the first key press, which starts it.
+    state = b.evaluate(AUDIO_STATE)
+    assert state == "suspended", "before any key the sound is %s" % state
+    # A first key that is no gesture for the browser (Shift) must not use
+    # up the chance: the next one starts the sound.
+    b.key("Shift", "ShiftLeft", 16, modifiers=8)
+    b.key("a", "KeyA", 65, text="a")
+    b.wait_for(AUDIO_STATE + " === 'running'", timeout=10)
     b.modifier(True, "Alt", "AltLeft", 18, 1)
     b.key("x", "KeyX", 88, modifiers=1)
     b.modifier(False, "Alt", "AltLeft", 18, 0)
@@ -199,7 +254,7 @@ def measure(args, b, url):
             what, total / MEASURE_FRAMES, MEASURE_FRAMES))
 
 
-CHECKS = [check_download, check_scene, check_keys, check_saves, check_missing_file, check_damaged_image]
+CHECKS = [check_download, check_scene, check_four_by_three, check_full_screen_button, check_keys_and_sound, check_saves, check_missing_file, check_damaged_image]
 
 
 def main():

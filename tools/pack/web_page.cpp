@@ -214,6 +214,20 @@ const char* web_page_template() {
     window.addEventListener("pagehide", sync);
   }
 
+  // Browsers keep sound off until the page is clicked or a key is pressed.
+  // The player's own hook for this listens once, and a first key that the
+  // browser does not count as a gesture (Shift, Alt) would use it up: this
+  // one tries at every click and key until the sound runs.
+  const gestures = ["keydown", "keyup", "mousedown", "pointerup", "touchend"];
+  function resumeSound() {
+    const sdl = window.Module && Module.SDL2;
+    const ctx = sdl && sdl.audioContext;
+    if (!ctx) return;
+    if (ctx.state === "suspended") ctx.resume().catch(() => {});
+    else if (ctx.state === "running") for (const type of gestures) document.removeEventListener(type, resumeSound, true);
+  }
+  for (const type of gestures) document.addEventListener(type, resumeSound, true);
+
   document.getElementById("fullscreen").addEventListener("click", () => {
     const stage = document.getElementById("stage");
     if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});

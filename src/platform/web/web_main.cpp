@@ -1,6 +1,6 @@
 // The player in a browser page. The page (made by `ornpack web`) fetches
-// the game's files into /game, loads the files the game saved before from
-// the browser's store, and calls main with the image's name.
+// the game's files into the game's folder, loads the files the game saved
+// before from the browser's store, and calls main with the image's name.
 //
 // Frames are run by the browser: emscripten_set_main_loop calls run_frame
 // at every animation frame (the display's rate, paused in hidden tabs), and
