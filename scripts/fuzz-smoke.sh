@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DORNQX_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 status=0
 for bin in build/fuzz/fuzz/fuzz_*; do

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the player, its tools, tests and benchmarks need.
 # Idempotent: packages already present are skipped quickly.
+#   --web  also the browser build's: emscripten (the compiler), dpkg-dev (to
+#          unpack the libraries' source packages), chromium and
+#          python3-websocket (its tests)
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -10,6 +13,9 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   imagemagick xvfb xdotool zip python3
 )
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten dpkg-dev chromium python3-websocket)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

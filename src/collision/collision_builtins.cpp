@@ -128,6 +128,18 @@ int32_t find_collision(Player& p, int64_t from, int32_t type, int window) {
   return 0;
 }
 
+// The shape of process id's graphic on the screen with its box; false when
+// it has none (a bad angle table, file or graphic raises as the lookup says).
+bool boxed_shape_of(Player& p, int32_t id, Shape& s) {
+  int32_t graph, angle;
+  if (!choose_graphic(p, id, graph, angle)) return false;
+  const uint8_t* g = graphic_lookup(p, p.vm.mem[id + slot::file], graph);
+  if (!g) return false;
+  shape_of(p, id, g, angle, s);
+  shape_box(s);
+  return true;
+}
+
 int32_t collision_of(Player& p, int32_t type) {
   Vm& vm = p.vm;
   const int32_t me = vm.id;
@@ -145,13 +157,8 @@ int32_t collision_of(Player& p, int32_t type) {
     if (from > vm.last_block) return 0;
   }
 
-  int32_t graph, angle;
-  if (!choose_graphic(p, me, graph, angle)) return 0;
-  const uint8_t* g = graphic_lookup(p, b[slot::file], graph);
-  if (!g) return 0;
   Shape s;
-  shape_of(p, me, g, angle, s);
-  shape_box(s);
+  if (!boxed_shape_of(p, me, s)) return 0;
   Collision& c = p.collision;
   c.clipx0 = s.x0, c.clipy0 = s.y0, c.clipx1 = s.x1, c.clipy1 = s.y1;
   if (!make_mask(p)) return 0;
@@ -190,13 +197,8 @@ int32_t out_region_of(Player& p, int32_t id, int32_t region) {
     raise_error(p, error::bad_region);
     return 1;
   }
-  int32_t graph, angle;
-  if (!choose_graphic(p, id, graph, angle)) return 1;
-  const uint8_t* g = graphic_lookup(p, b[slot::file], graph);
-  if (!g) return 1;
   Shape s;
-  shape_of(p, id, g, angle, s);
-  shape_box(s);
+  if (!boxed_shape_of(p, id, s)) return 1;
   const int64_t w = s.x1 - s.x0 + 1, h = s.y1 - s.y0 + 1;
   const Region& r = p.screen.region[region];
   if (b[slot::coord_type] == 0) return box_meets(s.x0, s.y0, w, h, r) ? 0 : 1;

@@ -40,22 +40,35 @@ std::string lower(std::string_view s) {
   return r;
 }
 
-std::vector<std::string> resource_paths(const std::string& name) {
+namespace {
+
+// The places a name is looked for: as given, in the folder named after its
+// extension, its base name alone, and that base in the extension's folder.
+struct NamePlaces {
+  std::string in_ext_dir, base, ext_base;
+};
+
+NamePlaces places_of(const std::string& name) {
   NameParts n = split_name(name);
   std::string ext = n.ext_word();
-  std::string in_ext_dir = ext.empty() ? name : (name[0] == '/' ? ext + name : ext + "/" + name);
-  std::string base = n.base();
-  std::string ext_base = ext.empty() ? base : ext + "/" + base;
-  return {name, in_ext_dir, upper(in_ext_dir), base, upper(base), lower(base), ext_base, lower(ext_base)};
+  NamePlaces w;
+  w.in_ext_dir = ext.empty() ? name : (name[0] == '/' ? ext + name : ext + "/" + name);
+  w.base = n.base();
+  w.ext_base = ext.empty() ? w.base : ext + "/" + w.base;
+  return w;
+}
+
+}  // namespace
+
+std::vector<std::string> resource_paths(const std::string& name) {
+  const NamePlaces w = places_of(name);
+  return {name,          w.in_ext_dir,  upper(w.in_ext_dir), w.base,
+          upper(w.base), lower(w.base), w.ext_base,          lower(w.ext_base)};
 }
 
 std::vector<std::string> fopen_paths(const std::string& name) {
-  NameParts n = split_name(name);
-  std::string ext = n.ext_word();
-  std::string in_ext_dir = ext.empty() ? name : (name[0] == '/' ? ext + name : ext + "/" + name);
-  std::string base = n.base();
-  std::string ext_base = ext.empty() ? base : ext + "/" + base;
-  return {name, in_ext_dir, base, upper(base), lower(base), ext_base};
+  const NamePlaces w = places_of(name);
+  return {name, w.in_ext_dir, w.base, upper(w.base), lower(w.base), w.ext_base};
 }
 
 std::vector<std::string> archive_member_names(const std::string& name) {

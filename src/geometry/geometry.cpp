@@ -4,6 +4,7 @@
 // to an integer truncates toward zero.
 #include "geometry/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>

@@ -102,10 +102,7 @@ int32_t load_map_image(Player& p, std::vector<uint8_t>&& image) {
 
 int32_t load_map(Player& p, std::string_view name) {
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, error::map_not_found, image)) {
-    raise_resource_error(p, error, name);
-    return 0;
-  }
+  if (!read_resource_or_raise(p, name, error::map_not_found, image)) return 0;
   return load_map_image(p, std::move(image));
 }
 

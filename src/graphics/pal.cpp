@@ -52,10 +52,7 @@ int32_t load_pal(Player& p, std::string_view name) {
     return 0;
   }
   std::vector<uint8_t> image;
-  if (int error = read_whole_resource(p, name, error::palette_not_found, image)) {
-    raise_resource_error(p, error, name);
-    return 0;
-  }
+  if (!read_resource_or_raise(p, name, error::palette_not_found, image)) return 0;
   return load_pal_image(p, image);
 }
 

@@ -62,6 +62,15 @@ void raise_resource_error(Player& p, int error, std::string_view name) {
   else raise_error(p, error);
 }
 
+bool read_resource_or_raise(Player& p, std::string_view name, int not_found_error,
+                            std::vector<uint8_t>& out) {
+  if (int error = read_whole_resource(p, name, not_found_error, out)) {
+    raise_resource_error(p, error, name);
+    return false;
+  }
+  return true;
+}
+
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]) {
   static constexpr uint8_t tail[4] = {0x1A, 0x0D, 0x0A, 0x00};
   return image.size() >= 7 && std::memcmp(image.data(), tag, 3) == 0 &&

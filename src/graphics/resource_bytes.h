@@ -21,6 +21,10 @@ int read_whole_resource(Player& p, std::string_view name, int not_found_error,
                         std::vector<uint8_t>& out);
 // Raises the error read_whole_resource gave for `name`.
 void raise_resource_error(Player& p, int error, std::string_view name);
+// read_whole_resource for a loader with nothing to undo: false once the
+// error is raised.
+bool read_resource_or_raise(Player& p, std::string_view name, int not_found_error,
+                            std::vector<uint8_t>& out);
 
 // True when the image starts with the 7-byte signature `tag` 0x1A 0x0D 0x0A 0x00.
 bool has_signature(const std::vector<uint8_t>& image, const char (&tag)[4]);

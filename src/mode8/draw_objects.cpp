@@ -9,6 +9,11 @@
 #include "runtime/player.h"
 
 namespace ornqx::world {
+namespace {
+
+constexpr int32_t kObjectShown = 1 << 25;  // an object with a span recorded in a view
+
+}  // namespace
 
 MaskedSpan* new_masked_span(ViewDrawing& d) {
   // The list is full: further spans are dropped (never written over others).
@@ -67,7 +72,7 @@ void draw_object(Pass& s, DrawRecord& r) {
     m->wall = false;
     shown = true;
   }
-  if (shown) o.flags |= wall_flag::drawn;
+  if (shown) o.flags |= kObjectShown;
 }
 
 void draw_masked(Pass& s) {

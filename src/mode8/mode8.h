@@ -54,6 +54,9 @@ struct Mode8 {
   // it is on; its start and range live in the view.
   int32_t fog_r = -1, fog_g = 0, fog_b = 0;
   bool fog_on = false;
+  // Where the message of a missing texture was composed into the program's
+  // texts (-1 none yet).
+  int32_t composed_message_at = -1;
 
   // The drawing's working state, reused by every view and frame.
   world::ViewDrawing drawing;

@@ -16,8 +16,8 @@ constexpr int64_t kHalfTurn = int64_t{kFullTurn} / 2;
 constexpr int64_t kBackFacingMargin = 15;
 constexpr int64_t kFrontFacingMargin = 1048575;
 
-// The left test of an edge where the wall meets it, as a fraction of the
-// way from the start point to the end point.
+// The depth where the wall meets a view edge: the edge's tests of the two
+// ends give the fraction of the way from the start point to the end point.
 Fixed depth_where_cut(Fixed start_test, Fixed end_test, Fixed start_depth, Fixed end_depth) {
   return add_wrap(start_depth, fix_mul(fix_quotient(start_test, sub_wrap(start_test, end_test)),
                                        sub_wrap(end_depth, start_depth)));

@@ -65,9 +65,15 @@ void report_missing(Player& p, int32_t code, int32_t file) {
   const char* b = program_text(t, kMissingTextureFileText);
   char combo[256];
   std::snprintf(combo, sizeof combo, "%s %d %s %d", a ? a : "", code, b ? b : "", file);
+  // The message composed last sits at the end of the block: a new one takes
+  // its place, so that a graphic missing frame after frame does not grow it.
+  int32_t& slot = t.text[error::texture_not_found];
+  const int32_t kept = p.mode8.composed_message_at;
+  if (kept >= 0 && slot == kept && static_cast<size_t>(kept) <= t.block_bytes.size()) t.block_bytes.resize(static_cast<size_t>(kept));
   const size_t at = t.block_bytes.size();
   t.block_bytes.insert(t.block_bytes.end(), combo, combo + std::strlen(combo) + 1);
-  t.text[error::texture_not_found] = static_cast<int32_t>(at);
+  slot = static_cast<int32_t>(at);
+  p.mode8.composed_message_at = slot;
   record_world_error(p, error::texture_not_found);
 }
 

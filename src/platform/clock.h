@@ -20,7 +20,13 @@ class Clock {
       now_ += ms ? ms : 1;  // a wait always moves the virtual clock on
       return;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser a wait would freeze the page: the browser runs the
+    // frames when they are due (platform/web), so waits return at once.
+    (void)ms;
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
   }
   bool is_virtual() const { return virtual_; }
 

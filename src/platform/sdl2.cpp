@@ -25,6 +25,14 @@ namespace ornqx {
 namespace {
 
 constexpr const char* kTitle = "ORNQX 3.01";
+// In a browser the window is the page's canvas, which the page's layout
+// sizes (SDL follows its size): modes change the picture, not the canvas,
+// and the view is fitted into whatever the canvas is by the same rules.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWindowSizedByPage = true;
+#else
+constexpr bool kWindowSizedByPage = false;
+#endif
 
 class Sdl2Platform final : public Platform {
  public:
@@ -89,7 +97,7 @@ class Sdl2Platform final : public Platform {
       }
     } else {
       if (fullscreen != is_fullscreen()) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      if (!is_fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+      if (!is_fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) && !kWindowSizedByPage) {
         SDL_SetWindowMinimumSize(window_, 1, 1);  // so that a smaller mode can shrink the window
         SDL_SetWindowSize(window_, ww, wh);
         // Centred again, as every mode opens, so that a larger mode stays on
@@ -98,7 +106,7 @@ class Sdl2Platform final : public Platform {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
       }
     }
-    SDL_SetWindowMinimumSize(window_, w, aspect_ ? std::max(1, w * 3 / 4) : h);
+    if (!kWindowSizedByPage) SDL_SetWindowMinimumSize(window_, w, aspect_ ? std::max(1, w * 3 / 4) : h);
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);

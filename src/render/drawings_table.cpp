@@ -30,6 +30,19 @@ int slot_of(const Drawings& d, int32_t handle) {
   return d.drawing[k].type == shape::none ? -1 : k;
 }
 
+// A bad colour or opacity frees slot k and raises its error; both are checked.
+void refuse_bad_colour_or_opacity(Player& p, int k, int32_t colour, int32_t opacity) {
+  Drawings& d = p.drawings;
+  if (static_cast<uint32_t>(colour) > 255) {
+    release(d, k);
+    raise_error(p, error::bad_colour);
+  }
+  if (static_cast<uint32_t>(opacity) > 15) {
+    release(d, k);
+    raise_error(p, error::bad_opacity);
+  }
+}
+
 }  // namespace
 
 void init_drawings(Player& p) {
@@ -38,7 +51,6 @@ void init_drawings(Player& p) {
   p.drawings.end = 0;
   p.drawings.first_free = 0;
 }
-
 bool drawings_in_use(const Player& p) { return p.drawings.used > 0; }
 
 int32_t draw(Player& p, int32_t type, int32_t colour, int32_t opacity, int32_t region,
@@ -60,14 +72,7 @@ int32_t draw(Player& p, int32_t type, int32_t colour, int32_t opacity, int32_t r
     release(d, k);
     raise_error(p, error::bad_drawing_kind);
   }
-  if (static_cast<uint32_t>(colour) > 255) {
-    release(d, k);
-    raise_error(p, error::bad_colour);
-  }
-  if (static_cast<uint32_t>(opacity) > 15) {
-    release(d, k);
-    raise_error(p, error::bad_opacity);
-  }
+  refuse_bad_colour_or_opacity(p, k, colour, opacity);
   if (static_cast<uint32_t>(region) > 31) {
     release(d, k);
     raise_error(p, error::bad_region);
@@ -90,14 +95,7 @@ int32_t move_draw(Player& p, int32_t handle, int32_t colour, int32_t opacity, in
   s.y0 = y0;
   s.x1 = x1;
   s.y1 = y1;
-  if (static_cast<uint32_t>(colour) > 255) {
-    release(d, k);
-    raise_error(p, error::bad_colour);
-  }
-  if (static_cast<uint32_t>(opacity) > 15) {
-    release(d, k);
-    raise_error(p, error::bad_opacity);
-  }
+  refuse_bad_colour_or_opacity(p, k, colour, opacity);
   return 0;
 }
 

@@ -57,6 +57,17 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
                 int32_t size, int32_t flags, int32_t region, uint8_t* destination, int32_t dw,
                 int32_t dh);
 
+// Angle tables: word 0 a count n (1..256), words 1..n graphic codes, one per
+// direction; a negative code shows its graphic mirrored.
+// The count of the table at `table`, or 0 when it is unusable.
+int32_t angle_table_size(const Player& p, int32_t table);
+// Sets process b's graph and the mirror bit of its flags from the entry of
+// a usable table of n entries that direction `position` (0 <= position <
+// turn, a full turn being `turn`) falls in, each entry centred on its
+// direction.
+void choose_from_angle_table(Player& p, int32_t* b, int32_t table, int32_t n, int32_t position,
+                             int32_t turn);
+
 // The pixels to draw graphic g from into the destination: its own, or a
 // copy when they overlap the destination.
 const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,

@@ -54,23 +54,35 @@ void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x,
   r.drawn_y0 = saturate(y0), r.drawn_y1 = saturate(y0 + h - 1);
 }
 
-// Angle table: word 0 a count n (1..256), words 1..n graphic codes, one per
-// direction; a negative code shows its graphic mirrored. Writes the chosen
-// graphic, the reduced angle and bit 0 of flags back into the process.
-// False when the table is unusable (the process is then not drawn).
+// The process's angle reduced to 0..359999 picks from its angle table,
+// and is written back with the choice. False when the table is unusable
+// (the process is then not drawn).
 bool pick_from_angle_table(Player& p, int32_t* b, int32_t table) {
-  Vm& vm = p.vm;
-  if (!vm.valid_word(table)) return false;
-  const int32_t n = vm.mem[table];
-  if (static_cast<uint32_t>(n - 1) > 255u) return false;
-  if (!vm.valid_word(int64_t{table} + n)) return false;
+  const int32_t n = angle_table_size(p, table);
+  if (n == 0) return false;
   int32_t angle = b[slot::angle] % 360000;
   if (angle < 0) angle += 360000;
   b[slot::angle] = angle;
+  choose_from_angle_table(p, b, table, n, angle, 360000);
+  return true;
+}
+
+}  // namespace
+
+int32_t angle_table_size(const Player& p, int32_t table) {
+  const Vm& vm = p.vm;
+  if (!vm.valid_word(table)) return 0;
+  const int32_t n = vm.mem[table];
+  if (static_cast<uint32_t>(n - 1) > 255u || !vm.valid_word(int64_t{table} + n)) return 0;
+  return n;
+}
+
+void choose_from_angle_table(Player& p, int32_t* b, int32_t table, int32_t n, int32_t position,
+                             int32_t turn) {
   int32_t flags = b[slot::flags] & ~raster_flag::mirror_x;
-  int32_t k = ((360000 / (2 * n) + angle) * n) / 360000;
-  if (k == n) k = 0;
-  int32_t graph = vm.mem[table + k + 1];
+  int32_t index = n * (position + turn / (2 * n)) / turn;
+  if (index >= n || index < 0) index = 0;
+  int32_t graph = p.vm.mem[table + 1 + index];
   if (graph < 0) {
     // The most negative code stays negative and is then not drawn.
     graph = static_cast<int32_t>(0u - static_cast<uint32_t>(graph));
@@ -78,10 +90,7 @@ bool pick_from_angle_table(Player& p, int32_t* b, int32_t table) {
   }
   b[slot::graph] = graph;
   b[slot::flags] = flags;
-  return true;
 }
-
-}  // namespace
 
 const uint8_t* source_pixels(Player& p, const uint8_t* g, const uint8_t* destination, int32_t dw,
                              int32_t dh) {

@@ -93,7 +93,7 @@ void draw_row(Raster& r, int64_t row, const Walker& lw, const Walker& rw, const 
   uint8_t* dst = r.surface + row * r.surface_width + start;
   constexpr int64_t narrow = int64_t{1} << 31;
   if (W <= narrow && H <= narrow)
-    span_pixels_narrow<Ghost>(dst, static_cast<int32_t>(end - start + 1), pixels, width,
+    span_pixels<Ghost, int32_t>(dst, static_cast<int32_t>(end - start + 1), pixels, width,
                               static_cast<int32_t>(ua + skip * du), static_cast<int32_t>(va + skip * dv),
                               static_cast<int32_t>(du), static_cast<int32_t>(dv), r.ghost);
   else

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "render/raster_pixel.h"
 
@@ -14,41 +15,23 @@ namespace ornqx::raster_detail {
 // and then merged into the destination a vector at a time.
 inline constexpr int32_t kGatherChunk = 256;
 
-template <bool Ghost>
-inline void span_pixels(uint8_t* __restrict dst, int64_t n, const uint8_t* __restrict pixels,
-                        int32_t width, int64_t u, int64_t v, int64_t du, int64_t dv,
+// Coord is the width of the coordinates: int64_t in general; int32_t for
+// graphics of at most 32768 pixels a side, whose span coordinates all lie in
+// 0..2^31 - 1 (the steps keep them between the two ends), so that the loop
+// holds everything in registers. The arguments are taken as Coord, never
+// deduced from them.
+template <bool Ghost, typename Coord = int64_t>
+inline void span_pixels(uint8_t* __restrict dst, std::type_identity_t<Coord> n,
+                        const uint8_t* __restrict pixels, int32_t width,
+                        std::type_identity_t<Coord> u, std::type_identity_t<Coord> v,
+                        std::type_identity_t<Coord> du, std::type_identity_t<Coord> dv,
                         const uint8_t* __restrict ghost) {
-  int64_t k = 0;
+  Coord k = 0;
   if constexpr (!Ghost) {
     // Gathered into a buffer, then merged a vector at a time.
     uint8_t buf[kGatherChunk];
     while (k < n) {
-      const int32_t m = static_cast<int32_t>(std::min<int64_t>(n - k, kGatherChunk));
-      for (int32_t j = 0; j < m; ++j, u += du, v += dv) buf[j] = pixels[(v >> 16) * width + (u >> 16)];
-      row_opaque(dst + k, buf, m);
-      k += m;
-    }
-    return;
-  }
-  for (; k < n; ++k, u += du, v += dv) {
-    const uint8_t s = pixels[(v >> 16) * width + (u >> 16)];
-    if constexpr (Ghost) dst[k] = translucent(s, dst[k], ghost);
-    else dst[k] = opaque(s, dst[k]);
-  }
-}
-
-// The same with 32-bit coordinates, for graphics of at most 32768 pixels a
-// side: every coordinate of the span then lies in 0..2^31 - 1 (the steps
-// keep it between the two ends), and the loop holds all in registers.
-template <bool Ghost>
-inline void span_pixels_narrow(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict pixels,
-                               int32_t width, int32_t u, int32_t v, int32_t du, int32_t dv,
-                               const uint8_t* __restrict ghost) {
-  int32_t k = 0;
-  if constexpr (!Ghost) {
-    uint8_t buf[kGatherChunk];
-    while (k < n) {
-      const int32_t m = std::min(n - k, kGatherChunk);
+      const int32_t m = static_cast<int32_t>(std::min<Coord>(n - k, kGatherChunk));
       for (int32_t j = 0; j < m; ++j, u += du, v += dv) buf[j] = pixels[(v >> 16) * width + (u >> 16)];
       row_opaque(dst + k, buf, m);
       k += m;

@@ -40,6 +40,7 @@ struct Screen {
   int32_t recording = 0, recorded_frames = 0;
   bool video_open = false;           // open_video_mode has opened the mode once
   bool recording_error_reported = false;  // said once per run, not per frame
+  int hot_key_latched = -1;  // a hot key that acted and is still held (screen_dump.cpp)
   bool capture_dir_made = false, capture_error_reported = false;
 
   // Regions start as the whole start-up screen, so that a fresh Screen is

@@ -24,16 +24,24 @@ constexpr int32_t kControl = 4, kAlt = 8;
 constexpr const char* kRecordingDir = "recordings";
 
 // Pumps input until the key is let go, so that one press acts once. Headless
-// runs have no keyboard to wait for.
+// runs have no keyboard to wait for. Where the key is still held after the
+// wait (the browser, where input arrives only between frames, or a lost
+// key-up) it acts again only once it has been let go.
 void wait_key_release(Player& p, int key) {
+  p.screen.hot_key_latched = key;
   if (!p.platform || p.platform->headless()) return;
+#ifndef __EMSCRIPTEN__
   // A key-up lost by the window system must not hang the player: give up
   // after a minute.
   for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p); waited += 10) {
     p.platform->sleep(10);
     poll_input(p);
   }
+#endif
 }
+
+// A hot key pressed now, and not one still held since it last acted.
+bool hot_key(Player& p, int key) { return p.screen.hot_key_latched != key && key_held(p, key); }
 
 bool make_dir(const char* path) { return ::mkdir(path, 0777) == 0 || errno == EEXIST; }
 
@@ -146,11 +154,12 @@ void present_frame(Player& p, const uint8_t* buffer) {
 void dump_frame(Player& p, const uint8_t* buffer) {
   const int32_t shift = word(p, global::shift_state);
   step_recording(p, shift);
-  if ((shift & kControl) && (shift & kAlt) && key_held(p, kKeyP)) {
+  if (!key_held(p, p.screen.hot_key_latched)) p.screen.hot_key_latched = -1;
+  if ((shift & kControl) && (shift & kAlt) && hot_key(p, kKeyP)) {
     snapshot(p, buffer);  // a failure is reported; the game goes on
     wait_key_release(p, kKeyP);
   }
-  if ((shift & kAlt) && key_held(p, kKeyEnter)) {
+  if ((shift & kAlt) && hot_key(p, kKeyEnter)) {
     toggle_full_screen(p);
     wait_key_release(p, kKeyEnter);
   }

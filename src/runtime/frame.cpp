@@ -101,6 +101,11 @@ void frame_end(Player& p) {
   dump_step(p);
 }
 
+bool frame_due(Player& p) {
+  if (p.timing.splash_duration > 0) return true;  // mainloop itself times the splash
+  return read_clock(p) >= static_cast<int32_t>(std::floor(p.timing.next_frame_due));
+}
+
 void mainloop(Player& p) {
   Timing& t = p.timing;
   if (t.splash_duration > 0) {

@@ -30,6 +30,10 @@ struct Timing {
 int32_t read_clock(Player& p);
 void init_clock(Player& p);
 void mainloop(Player& p);
+// Whether the next frame is due by the player's clock. A host that runs the
+// frames itself (the browser's animation frames) calls mainloop only then,
+// so that mainloop never has to wait.
+bool frame_due(Player& p);
 void frame_start(Player& p);
 void frame_end(Player& p);
 

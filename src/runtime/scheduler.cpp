@@ -36,20 +36,31 @@ void push_candidate(Player& p, int32_t b) {
   if (h.size() > 4 * (static_cast<size_t>(p.vm.last_block - p.vm.first_block) / p.vm.block_words + 1) + 256) {
     s.rebuild = true;
     h.clear();
+    s.ready.clear();
+    s.ready_next = 0;
     return;
   }
   h.push_back({p.vm.mem[b + slot::priority], b});
   std::push_heap(h.begin(), h.end(), lower_precedence);
 }
 
+// The walk meets blocks in increasing order, so that candidates of one
+// priority are already in order: when every eligible block has the same
+// priority (the usual case) the list needs no sorting at all.
 void rebuild_heap(Player& p) {
   Vm& vm = p.vm;
-  auto& h = p.sched.heap;
-  h.clear();
+  Scheduler& s = p.sched;
+  s.heap.clear();
+  s.ready.clear();
+  s.ready_next = 0;
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
-    if (eligible(p, b)) h.push_back({vm.mem[b + slot::priority], b});
-  std::make_heap(h.begin(), h.end(), lower_precedence);
-  p.sched.rebuild = false;
+    if (eligible(p, b)) s.ready.push_back({vm.mem[b + slot::priority], b});
+  const auto higher_priority = [](const Scheduler::Candidate& a, const Scheduler::Candidate& b) {
+    return a.priority > b.priority;
+  };
+  if (!std::is_sorted(s.ready.begin(), s.ready.end(), higher_priority))
+    std::stable_sort(s.ready.begin(), s.ready.end(), higher_priority);
+  s.rebuild = false;
 }
 
 // The choice by walking every block: the definition the heap must match.
@@ -61,20 +72,30 @@ int32_t pick_by_walk(const Player& p) {
   return best;
 }
 
-// The eligible block the scheduler's walk would choose, or 0.
+// The eligible block the scheduler's walk would choose, or 0: the best of
+// all candidates, those that are no longer eligible or whose priority has
+// changed since being listed skipped.
 int32_t pick_from_heap(Player& p) {
   Vm& vm = p.vm;
-  auto& h = p.sched.heap;
-  if (p.sched.rebuild) rebuild_heap(p);
-  while (!h.empty()) {
-    Scheduler::Candidate c = h.front();
-    std::pop_heap(h.begin(), h.end(), lower_precedence);
-    h.pop_back();
+  Scheduler& s = p.sched;
+  auto& h = s.heap;
+  if (s.rebuild) rebuild_heap(p);
+  for (;;) {
+    Scheduler::Candidate c;
+    const bool listed = s.ready_next < s.ready.size();
+    if (listed && (h.empty() || !lower_precedence(s.ready[s.ready_next], h.front()))) {
+      c = s.ready[s.ready_next++];
+    } else if (!h.empty()) {
+      c = h.front();
+      std::pop_heap(h.begin(), h.end(), lower_precedence);
+      h.pop_back();
+    } else {
+      return 0;
+    }
     if (c.block >= vm.first_block && c.block <= vm.last_block && eligible(p, c.block) &&
         vm.mem[c.block + slot::priority] == c.priority)
       return c.block;
   }
-  return 0;
 }
 
 int32_t pick(Player& p) {
@@ -137,6 +158,8 @@ void init_scheduler(Player& p) {
   s.first_free_hint = 1;
   s.heap.clear();
   s.heap.reserve(256);
+  s.ready.clear();
+  s.ready_next = 0;
 }
 
 void create_initial_processes(Player& p) {

@@ -1,6 +1,7 @@
 // Processes: creation, cloning, removal, the saved stack segments of
 // function-kind calls, and the choice of the next process to run.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Scheduler {
     int32_t priority;
     int32_t block;
   };
+  // The eligible blocks found by the last walk, best first, and the next of
+  // them to offer; blocks that become eligible after the walk go to the heap.
+  // A pick takes the better of the two fronts.
+  std::vector<Candidate> ready;
+  std::size_t ready_next = 0;
   std::vector<Candidate> heap;
   bool in_phase = false;          // the process phase is running
   bool rebuild = false;           // a bulk write touched the process area: rebuild the heap

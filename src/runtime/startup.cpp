@@ -122,7 +122,7 @@ void run_frame_loop(Player& p) {
   shut_down(p);
 }
 
-int player_main(Player& p, int argc, char** argv) {
+void start_player(Player& p, int argc, char** argv) {
   p.settings = Settings::from_environment();
   p.start.args.assign(argv, argv + argc);
   std::remove("DEBUGSRC.TXT");
@@ -136,6 +136,10 @@ int player_main(Player& p, int argc, char** argv) {
   p.platform = make_platform(p.settings);
   init_keyboard(p);
   init_joystick(p);
+}
+
+int player_main(Player& p, int argc, char** argv) {
+  start_player(p, argc, argv);
   run_frame_loop(p);
   restore_start_directory(p);
   return kExitStatus;

@@ -24,6 +24,11 @@ struct Startup {
 // Runs the player with the command line; returns the exit status.
 int player_main(Player& p, int argc, char** argv);
 
+// Everything before the first frame: settings, the image, the platform,
+// keyboard and joystick (a host that runs the frames itself, such as the
+// browser, then calls initialise_services and mainloop).
+void start_player(Player& p, int argc, char** argv);
+
 // Pieces of the start-up, also used by tests.
 void load_program(Player& p);   // steps that find and load the image into mem
 // The image part of those steps, from the bytes of the file holding it

@@ -57,10 +57,7 @@ int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
 
 int32_t load_pcm_wav(Player& p, std::string_view name, int32_t loop) {
   std::vector<uint8_t> bytes;
-  if (int error = read_whole_resource(p, name, error::sound_not_found, bytes)) {
-    raise_resource_error(p, error, name);
-    return -1;
-  }
+  if (!read_resource_or_raise(p, name, error::sound_not_found, bytes)) return -1;
   return load_sound(p.sound, bytes.data(), bytes.size(), loop != 0);
 }
 

@@ -32,10 +32,7 @@ int32_t load_song_bytes(Sound& s, std::vector<uint8_t> bytes, int32_t loop) {
 
 int32_t load_song(Player& p, std::string_view name, int32_t loop) {
   std::vector<uint8_t> bytes;
-  if (int error = read_whole_resource(p, name, error::song_not_found, bytes)) {
-    raise_resource_error(p, error, name);
-    return -1;
-  }
+  if (!read_resource_or_raise(p, name, error::song_not_found, bytes)) return -1;
   return load_song_bytes(p.sound, std::move(bytes), loop);
 }
 

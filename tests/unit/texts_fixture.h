@@ -17,7 +17,7 @@
 #include "runtime/builtin.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
-#include "temp_folder_fixture.h"
+#include "player_folder_fixture.h"
 
 namespace ornqx::texts_test {
 
@@ -48,41 +48,17 @@ inline std::vector<uint8_t> fnt_image(const std::vector<TestGlyph>& glyphs) {
   return img;
 }
 
-class TextsTest : public ::testing::Test {
+class TextsTest : public ornqx_test::PlayerInFolderTest {
  protected:
-  static constexpr uint32_t kCapacity = 0x10000;
-  static constexpr int32_t kStrings = 0x8000;  // free words for test strings
-  Player p;
-  std::optional<ornqx_test::TempFolder> folder;
-  fs::path dir;
-  int32_t next_string = kStrings;
-
   void SetUp() override {
-    ASSERT_TRUE(p.vm.allocate(kCapacity));
-    p.vm.process_area_end = kCapacity;
+    PlayerInFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     alloc_screen_buffers(p);
     init_regions(p);
     init_fonts(p);
     system_font(p);
     init_texts(p);
     init_drawings(p);
-    folder.emplace();
-    dir = folder->path();
-  }
-  void TearDown() override { folder.reset(); }
-
-  // A zero-terminated string placed in free words of mem; its address.
-  int32_t str(const std::string& s) {
-    int32_t a = next_string;
-    std::memcpy(p.vm.memb + static_cast<int64_t>(a) * 4, s.c_str(), s.size() + 1);
-    next_string += static_cast<int32_t>(s.size() / 4 + 2);
-    return a;
-  }
-
-  int32_t call(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::call(p, r, args); }
-  int error_of(BuiltinRoutine r, std::initializer_list<int32_t> args) { return testing_calls::error_of(p, r, args); }
-  int32_t ignoring(int n, BuiltinRoutine r, std::initializer_list<int32_t> args) {
-    return testing_calls::ignoring(p, n, r, args);
   }
 
   uint8_t& px(int x, int y) { return p.screen.composition[static_cast<size_t>(y) * p.screen.width + x]; }

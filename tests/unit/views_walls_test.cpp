@@ -294,5 +294,45 @@ TEST_F(ViewsWalls, FlagBitsAWorldFileSetBeyondTheWallsOwnChangeNothing) {
   EXPECT_EQ(count_of(kUntouched), 0);
 }
 
+TEST_F(ViewsWalls, FogGrowsAlongAWallFromItsLeftDepthToItsRightDepth) {
+  // A colour whose light rows 3 to 10 all differ tells the level drawn.
+  set_fog_table(p, true, 0, 0, 0);
+  int colour = -1;
+  for (int c = 1; c < 256 && colour < 0; ++c) {
+    bool distinct = true;
+    for (int a = 3; a <= 10; ++a)
+      for (int b = a + 1; b <= 10; ++b) distinct = distinct && light(a)[c] != light(b)[c];
+    if (distinct) colour = c;
+  }
+  ASSERT_GT(colour, 0);
+  ViewFixture::textures({solid(1, 64, static_cast<uint8_t>(colour)), solid(2, 64, kFloor),
+                         solid(3, 64, kCeiling), solid(4, 32, kSky)});
+  world_from("world sky=4\n"
+             "sector long floor=0 ceiling=64 floor_tex=2 ceiling_tex=3 wall=1 "
+             "outline -100,-3000 -100,3000 1000,3000 1000,-3000\n");
+  set_fog_table(p, true, 0, 0, 0);
+  p.mode8.fog_on = true;
+  p.mode8.active_view->fog_start = 0;
+  p.mode8.active_view->fog_range = to_fixed(200);  // 320 columns x 200.0 would not fit 32 bits
+  const int32_t units = 100;
+  place_camera(0, 0, 0, units);
+  draw();
+  // The far wall x = 1000 spans the view; its depth along the camera's
+  // direction at the ray of column x, and the level growing by equal steps
+  // from the left edge's depth to the right edge's.
+  const double a = units * 2 * M_PI / 2048, k = 160.0 / (160 * 1.37639);
+  auto depth = [&](int x) { return 1000 / (std::cos(a) - k * (1 - 2.0 * x / 320) * std::sin(a)); };
+  const double left = depth(0), right = depth(320);
+  int checked = 0;
+  for (int x = 0; x < 320; x += 7) {
+    const double level = left / 200 + x * ((right - left) / 320) / 200;
+    if (std::fabs(level - std::round(level)) < 0.02) continue;
+    EXPECT_EQ(screen(x, 99), light(static_cast<int>(level))[colour]) << "column " << x << " level " << level;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+  EXPECT_NE(screen(0, 99), screen(319, 99));
+}
+
 }  // namespace
 }  // namespace ornqx::test

@@ -178,6 +178,11 @@ TEST_F(WorldLoad, AMissingTextureComposesItsMessage) {
   const char* message = program_text(t, error::texture_not_found);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(std::string(message), " 42  " + std::to_string(file));
+  // The next message takes the last one's place in the texts.
+  const size_t size = t.block_bytes.size();
+  for (int i = 0; i < 3; ++i) load(room_with_texture(43), file);
+  EXPECT_EQ(t.block_bytes.size(), size);
+  EXPECT_EQ(std::string(program_text(t, error::texture_not_found)), " 43  " + std::to_string(file));
   // Codes outside 1..999 leave the slot empty without a word.
   p.errors.world_error = 0;
   load(room_with_texture(5000), file);

@@ -64,6 +64,24 @@ TEST_F(WorldObjects, AnObjectOutsideEverySectorIsRefusedOrKilled) {
   EXPECT_EQ(p.mode8.objects.count(), 0);
 }
 
+TEST_F(WorldObjects, OfTheErrorsOfAFrameTheLastOneRecordedIsRaised) {
+  load(kTwoRooms);
+  // Processes are taken in block order: one shows a graphic the world's
+  // file lacks (176), the other stands outside every sector (156).
+  struct Case {
+    int missing_graphic, outside;
+    int32_t raised;
+  } cases[] = {{1, 2, error::object_outside_world}, {2, 1, error::texture_not_found}};
+  for (const Case& c : cases) {
+    walker(c.missing_graphic, 100, 100);
+    slot_of(c.missing_graphic, slot::graph) = 77;
+    walker(c.outside, 2000, 100);
+    EXPECT_EQ(frame(), c.raised);
+    slot_of(c.missing_graphic, slot::coord_type) = 0;
+    frame();
+  }
+}
+
 struct Walk {
   const char* what;
   int32_t x, y, angle, distance;
@@ -341,6 +359,17 @@ sector b floor=0 ceiling=128 outline 256,0 256,256 512,256 512,0
   EXPECT_EQ(mem(v1), -5);
   EXPECT_EQ(mem(v2), -5);
   EXPECT_EQ(mem(v3), -5);
+}
+
+TEST_F(WorldObjects, AMissingWorldFileIsError159AndLeavesNoWorld) {
+  load(kTwoRooms);
+  walker(1, 100, 100);
+  frame();
+  // The name "q" (a one-character text): no such file anywhere.
+  expect_error(error::world_not_found, builtin::load_wld, {'q', 0});
+  EXPECT_FALSE(p.mode8.initialised);
+  EXPECT_EQ(slot_of(1, slot::m8_object), -1);
+  EXPECT_EQ(p.mode8.sectors.count(), 0);
 }
 
 TEST_F(WorldObjects, BuiltinsDoNothingBeforeAWorld) {

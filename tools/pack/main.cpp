@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "pack_commands.h"
+#include "web_commands.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ const ornpack::Command commands[] = {
     {"dat", "OUT.dat (--image IMAGE | --key HEX)... FILE...", ornpack::pack_dat},
     {"zip", "OUT.zip [MEMBER=]FILE...", ornpack::pack_zip},
     {"texts", "OUT PLAYER TEXTS.txt [--scramble]", ornpack::pack_texts},
+    {"web", "GAME [FILE...] [--data DIR] [--caption TEXT] [--env NAME=VALUE]... [--player DIR] -o OUT",
+     ornpack::pack_web},
 };
 
 int usage() {
