@@ -65,21 +65,13 @@ void paint_mode7_process(Player& p, const Mode7Window& w, int32_t* b, int32_t x,
   raster_scaled(r, grec::pixels(g), x, y, grec::width(g), grec::height(g), cx, cy, size, b[slot::flags]);
 }
 
-}  // namespace
-
-void paint_mode7_processes(Player& p, int n, int64_t ex, int64_t ey, float a) {
-  if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return;
+// Depth and lateral offset of every process window n shows, seen from
+// (cx, cy) looking along a, farthest first. They are kept in
+// Mode7::sprites rather than in the process's slots: a depth left in its
+// mode 8 object slot would make the removal of the process destroy an
+// unrelated mode 8 object. Every block's `painted` mark is cleared.
+void gather_sprites(Player& p, int n, int64_t cx, int64_t cy, float a) {
   Vm& vm = p.vm;
-  const Mode7Window& w = p.mode7.windows[n];
-  const int32_t* m = vm.mem + global::m7 + n * global::m7_entry_words;
-  const int64_t cx = ex / 4096, cy = ey / 4096;
-  // Kept within a machine word, so that the products below cannot overflow.
-  const int64_t fd = std::clamp<int64_t>(int64_t{m[m7_field::focus]} * w.width * 16 / 320, INT32_MIN, INT32_MAX);
-
-  // Depth and lateral offset of every process this window shows. They are
-  // kept here rather than in the process's slots: a depth left in its mode 8
-  // object slot would make the removal of the process destroy an unrelated
-  // mode 8 object.
   auto& list = p.mode7.sprites;
   list.clear();
   if (vm.block_words <= 0) return;
@@ -109,26 +101,41 @@ void paint_mode7_processes(Player& p, int n, int64_t ex, int64_t ey, float a) {
     if (l.z != r.z) return l.z > r.z;
     return l.block < r.block;
   });
+}
 
-  const int64_t hr_base = m[m7_field::height];
+// Projects sprite s of window w (fields m, focal distance fd, view angle a)
+// onto the screen: where it stands, its size, and the direction it is seen
+// from; then draws it. Sprites nearer than 32 units are only marked.
+void project_sprite(Player& p, const Mode7Window& w, const int32_t* m, int64_t fd, float a,
+                    const Mode7::Sprite& s) {
+  int32_t* b = p.vm.mem + s.block;
+  b[slot::painted] = 1;
+  const int64_t dd = s.depth;
+  if (dd <= 31) return;
   const int64_t cy0 = int64_t{w.y} + w.height / 2;
-  for (const Mode7::Sprite& s : list) {
-    int32_t* b = vm.mem + s.block;
-    b[slot::painted] = 1;
-    const int64_t dd = s.depth;
-    if (dd <= 31) continue;
-    const int64_t hr = saturate(hr_base - b[slot::height]);
-    const int64_t yg = (hr - (dd - fd) * hr / dd) / 4 + cy0;
-    const int64_t sy = yg - w.height / 2 + m[m7_field::horizon];
-    const int64_t hr2 = hr + 1000;
-    const int64_t size = int64_t{saturate(((hr2 - (dd - fd) * hr2 / dd) / 4 + cy0) - yg)} * b[slot::size] / 1000;
-    const int64_t sx = int64_t{w.x} + w.width / 2 + (int64_t{s.lateral} * fd) / (dd * 16);
-    const float turn = (static_cast<float>(b[slot::angle] / kThousandthsPerRadian) - a) * 4096.0f / 6.2831853f;
-    int64_t k = int64_t{truncate_float(turn)} + 1024;
-    k %= 4096;
-    if (k < 0) k += 4096;
-    paint_mode7_process(p, w, b, saturate(sx), saturate(sy), saturate(size), static_cast<int32_t>(k));
-  }
+  const int64_t hr = saturate(int64_t{m[m7_field::height]} - b[slot::height]);
+  const int64_t yg = (hr - (dd - fd) * hr / dd) / 4 + cy0;
+  const int64_t sy = yg - w.height / 2 + m[m7_field::horizon];
+  const int64_t hr2 = hr + 1000;
+  const int64_t size = int64_t{saturate(((hr2 - (dd - fd) * hr2 / dd) / 4 + cy0) - yg)} * b[slot::size] / 1000;
+  const int64_t sx = int64_t{w.x} + w.width / 2 + (int64_t{s.lateral} * fd) / (dd * 16);
+  const float turn = (static_cast<float>(b[slot::angle] / kThousandthsPerRadian) - a) * 4096.0f / 6.2831853f;
+  int64_t k = int64_t{truncate_float(turn)} + 1024;
+  k %= 4096;
+  if (k < 0) k += 4096;
+  paint_mode7_process(p, w, b, saturate(sx), saturate(sy), saturate(size), static_cast<int32_t>(k));
+}
+
+}  // namespace
+
+void paint_mode7_processes(Player& p, int n, int64_t ex, int64_t ey, float a) {
+  if (static_cast<unsigned>(n) >= static_cast<unsigned>(kMode7Windows)) return;
+  const Mode7Window& w = p.mode7.windows[n];
+  const int32_t* m = p.vm.mem + global::m7 + n * global::m7_entry_words;
+  // Kept within a machine word, so that the products cannot overflow.
+  const int64_t fd = std::clamp<int64_t>(int64_t{m[m7_field::focus]} * w.width * 16 / 320, INT32_MIN, INT32_MAX);
+  gather_sprites(p, n, ex / 4096, ey / 4096, a);
+  for (const Mode7::Sprite& s : p.mode7.sprites) project_sprite(p, w, m, fd, a, s);
 }
 
 }  // namespace ornqx

@@ -91,84 +91,107 @@ void paint_mouse(Player& p) {
   }
 }
 
+// Painting never starts or stops a window: which ones are active is read
+// once per frame.
+struct ActiveWindows {
+  int mode7[kWindows], scroll[kWindows];
+  int mode7_count = 0, scroll_count = 0;
+};
+
+ActiveWindows active_windows(Player& p) {
+  ActiveWindows a;
+  int32_t x, y, w, h;
+  for (int n = 0; n < kWindows; ++n) {
+    if (m7_window_rect(p, n, x, y, w, h)) a.mode7[a.mode7_count++] = n;
+    if (scroll_window_rect(p, n, x, y, w, h)) a.scroll[a.scroll_count++] = n;
+  }
+  return a;
+}
+
+// The deepest item not painted yet (the next process in depth order, a
+// window, the text layer, the pointer, the drawing layer); `window` names
+// the window it is. Each later kind wins ties against the earlier ones.
+Layer deepest_layer(Player& p, const ActiveWindows& a, size_t next, int& window) {
+  Paint& pt = p.paint;
+  const int32_t* mem = p.vm.mem;
+  Layer winner = Layer::none;
+  pt.max = std::numeric_limits<int32_t>::min();
+  if (next < pt.order.size()) pt.max = depth_of(pt.order[next]), winner = Layer::process;
+  for (int i = 0; i < a.mode7_count; ++i) {
+    const int n = a.mode7[i];
+    const int32_t depth = mem[global::m7 + n * global::m7_entry_words];
+    if (!pt.m7_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::mode7, window = n;
+  }
+  for (int i = 0; i < a.scroll_count; ++i) {
+    const int n = a.scroll[i];
+    const int32_t depth = mem[global::scroll + n * global::scroll_entry_words];
+    if (!pt.scroll_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::scroll, window = n;
+  }
+  if (!pt.texts_done && mem[global::text_depth] >= pt.max)
+    pt.max = mem[global::text_depth], winner = Layer::texts;
+  const int32_t mouse_z = mem[global::mouse + global::mouse_field::z];
+  if (!pt.mouse_painted && mouse_z >= pt.max) pt.max = mouse_z, winner = Layer::mouse;
+  if (!pt.drawings_done && mem[global::drawing_depth] >= pt.max)
+    pt.max = mem[global::drawing_depth], winner = Layer::drawings;
+  return winner;
+}
+
+// Paints one item and marks it painted; a process is the next in order.
+void paint_layer(Player& p, Layer layer, int window, size_t& next) {
+  Paint& pt = p.paint;
+  switch (layer) {
+    case Layer::none: return;
+    case Layer::process: {
+      const int32_t block = static_cast<int32_t>(pt.order[next++] & 0xFFFFFFFFu);
+      int32_t* b = p.vm.mem + block;
+      pt.painted_process = block;
+      if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) paint_process(p);
+      b[slot::executed] = 1;
+      break;
+    }
+    case Layer::mode7:
+      paint_mode7_window(p, window);
+      pt.m7_painted[window] = true;
+      break;
+    case Layer::scroll:
+      pt.scroll_painted[window] = true;
+      pt.scroll_number = window;
+      paint_scroll_window(p, window);
+      break;
+    case Layer::texts:
+      // The text layer clears the temporary strings it uses when it has
+      // texts to paint.
+      paint_texts(p, 0);
+      pt.texts_done = true;
+      break;
+    case Layer::mouse:
+      paint_mouse(p);
+      pt.mouse_painted = true;
+      break;
+    case Layer::drawings:
+      paint_drawings(p);
+      pt.drawings_done = true;
+      break;
+  }
+}
+
 }  // namespace
 
 void paint_passes(Player& p) {
   Paint& pt = p.paint;
-  int32_t* mem = p.vm.mem;
   // The frame has already cleared every block's executed mark and box.
   std::fill(std::begin(pt.m7_painted), std::end(pt.m7_painted), false);
   std::fill(std::begin(pt.scroll_painted), std::end(pt.scroll_painted), false);
   pt.texts_done = pt.drawings_done = pt.mouse_painted = pt.mouse_box_set = false;
 
   order_processes(p);
-  // Painting never starts or stops a window: which ones are active is read
-  // once per frame.
-  int active_m7[kWindows], active_scroll[kWindows];
-  int mode7_count = 0, scroll_count = 0;
-  int32_t x, y, w, h;
-  for (int n = 0; n < kWindows; ++n) {
-    if (m7_window_rect(p, n, x, y, w, h)) active_m7[mode7_count++] = n;
-    if (scroll_window_rect(p, n, x, y, w, h)) active_scroll[scroll_count++] = n;
-  }
+  const ActiveWindows active = active_windows(p);
   size_t next = 0;
   for (;;) {
-    Layer winner = Layer::none;
     int window = 0;
-    pt.max = std::numeric_limits<int32_t>::min();
-    if (next < pt.order.size()) pt.max = depth_of(pt.order[next]), winner = Layer::process;
-    // Each later step wins ties against the earlier ones.
-    for (int i = 0; i < mode7_count; ++i) {
-      const int n = active_m7[i];
-      const int32_t depth = mem[global::m7 + n * global::m7_entry_words];
-      if (!pt.m7_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::mode7, window = n;
-    }
-    for (int i = 0; i < scroll_count; ++i) {
-      const int n = active_scroll[i];
-      const int32_t depth = mem[global::scroll + n * global::scroll_entry_words];
-      if (!pt.scroll_painted[n] && depth >= pt.max) pt.max = depth, winner = Layer::scroll, window = n;
-    }
-    if (!pt.texts_done && mem[global::text_depth] >= pt.max)
-      pt.max = mem[global::text_depth], winner = Layer::texts;
-    const int32_t mouse_z = mem[global::mouse + global::mouse_field::z];
-    if (!pt.mouse_painted && mouse_z >= pt.max) pt.max = mouse_z, winner = Layer::mouse;
-    if (!pt.drawings_done && mem[global::drawing_depth] >= pt.max)
-      pt.max = mem[global::drawing_depth], winner = Layer::drawings;
-
-    switch (winner) {
-      case Layer::none: return;
-      case Layer::process: {
-        const int32_t block = static_cast<int32_t>(pt.order[next++] & 0xFFFFFFFFu);
-        int32_t* b = mem + block;
-        pt.painted_process = block;
-        if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) paint_process(p);
-        b[slot::executed] = 1;
-        break;
-      }
-      case Layer::mode7:
-        paint_mode7_window(p, window);
-        pt.m7_painted[window] = true;
-        break;
-      case Layer::scroll:
-        pt.scroll_painted[window] = true;
-        pt.scroll_number = window;
-        paint_scroll_window(p, window);
-        break;
-      case Layer::texts:
-        // The text layer clears the temporary strings it uses when it has
-        // texts to paint.
-        paint_texts(p, 0);
-        pt.texts_done = true;
-        break;
-      case Layer::mouse:
-        paint_mouse(p);
-        pt.mouse_painted = true;
-        break;
-      case Layer::drawings:
-        paint_drawings(p);
-        pt.drawings_done = true;
-        break;
-    }
+    const Layer layer = deepest_layer(p, active, next, window);
+    if (layer == Layer::none) return;
+    paint_layer(p, layer, window, next);
   }
 }
 

@@ -60,45 +60,24 @@ std::string_view format_int(int32_t v, char (&buf)[16]) {
   return std::string_view(s, static_cast<size_t>(end - s));
 }
 
-void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
-  char scratch[2];
-  char digits[16];
-  std::string_view text;
-  if (index == kDemoText) {
-    text = demo_notice_text(p);
-  } else if (t.kind == 0) {
-    text = text_arg(p, t.address, scratch);
-  } else if (p.vm.valid_word(t.address)) {
-    text = format_int(p.vm.mem[t.address], digits);
-  }  // an integer text whose variable is outside mem shows nothing
+// What entry t shows: the demo notice, a string, or the decimal value of
+// an integer variable (nothing when the variable is outside mem).
+std::string_view entry_text(Player& p, const TextEntry& t, int index, char (&scratch)[2],
+                            char (&digits)[16]) {
+  if (index == kDemoText) return demo_notice_text(p);
+  if (t.kind == 0) return text_arg(p, t.address, scratch);
+  if (p.vm.valid_word(t.address)) return format_int(p.vm.mem[t.address], digits);
+  return {};
+}
 
-  t.box_w = 0;
-  const int n = font_slot_of(p.fonts, t.font);
-  if (n < 0) return;
-  adapt_font_to_palette(p, n);
-  Fonts& f = p.fonts;
-  f.fnt = f.glyphs[n];
+// Draws the glyphs of `text` of font n from (x, y); the row is H pixels
+// high. A row wholly on the screen only clips glyphs at its left and right
+// ends; one partly off the top or bottom clips every glyph.
+void draw_text_row(const TextTarget& s, const Fonts& f, int n, std::string_view text, int64_t x,
+                   int64_t y, int64_t H) {
   const Glyph* g = f.glyphs[n];
   const uint8_t* image = f.fonts[n];
   const int32_t space = f.f_i[n].space_width;
-
-  const int64_t W = text_width(f, n, text);
-  const int64_t H = f.f_i[n].max_height;
-  int64_t x = t.x, y = t.y;
-  switch (t.alignment % 3) {
-    case 1: x -= W >> 1; break;
-    case 2: x -= W; break;
-  }
-  switch (t.alignment / 3) {
-    case 1: y -= H >> 1; break;
-    case 2: y -= H; break;
-  }
-  if (y >= s.al || y + H <= 0) return;
-  t.box_x = clamp32(x);
-  t.box_y = clamp32(y);
-  t.box_w = clamp32(W);
-  t.box_h = clamp32(H);
-
   if (y >= 0 && y + H <= s.al) {
     for (unsigned char c : text) {
       const Glyph& gl = g[c];
@@ -130,6 +109,37 @@ void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
       x += gl.width;
     }
   }
+}
+
+void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
+  char scratch[2];
+  char digits[16];
+  const std::string_view text = entry_text(p, t, index, scratch, digits);
+
+  t.box_w = 0;
+  const int n = font_slot_of(p.fonts, t.font);
+  if (n < 0) return;
+  adapt_font_to_palette(p, n);
+  Fonts& f = p.fonts;
+  f.fnt = f.glyphs[n];
+
+  const int64_t W = text_width(f, n, text);
+  const int64_t H = f.f_i[n].max_height;
+  int64_t x = t.x, y = t.y;
+  switch (t.alignment % 3) {
+    case 1: x -= W >> 1; break;
+    case 2: x -= W; break;
+  }
+  switch (t.alignment / 3) {
+    case 1: y -= H >> 1; break;
+    case 2: y -= H; break;
+  }
+  if (y >= s.al || y + H <= 0) return;
+  t.box_x = clamp32(x);
+  t.box_y = clamp32(y);
+  t.box_w = clamp32(W);
+  t.box_h = clamp32(H);
+  draw_text_row(s, f, n, text, x, y, H);
 }
 
 }  // namespace

@@ -114,11 +114,12 @@ void load_program(Player& p) {
   load_image_bytes(p, bytes.data(), bytes.size(), static_cast<size_t>(offset), path);
 }
 
-void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, size_t offset, const std::string& path) {
-  Startup& st = p.start;
-  Vm& vm = p.vm;
-  const int extra_args = static_cast<int>(st.args.size()) - 1;
-  // The stub selector and the header.
+namespace {
+
+// The stub selector names the size of the stub before the header. Returns
+// the header's offset in the file and its ten words.
+size_t read_header(Player& p, const unsigned char* file, size_t file_size, size_t offset,
+                   const std::string& path, int32_t (&h)[10]) {
   if (offset + 3 > file_size) refuse(p, "the program image " + path + " is truncated (no stub)");
   unsigned char selector = file[offset + 2];
   int64_t stub = selector == 0x6A ? 602 : selector == 0x90 ? 11984 : -1;
@@ -129,10 +130,14 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   }
   if (offset + stub + 40 > file_size) refuse(p, "the program image " + path + " is truncated (no header)");
   const unsigned char* hb = file + offset + stub;
-  int32_t h[10];
   for (int i = 0; i < 10; i++) h[i] = static_cast<int32_t>(le32(hb + 4 * i));
+  return offset + static_cast<size_t>(stub);
+}
 
-  // Block length and capacity, in words.
+// The capacity of mem in words, from the block length and the process
+// count the header asks for; a header that lies about its sizes is refused
+// before anything is sized by it.
+int64_t checked_capacity(Player& p, const int32_t (&h)[10], const std::string& path) {
   int64_t block = int64_t{h[header::private_len]} + h[header::public_len];
   if (block & 1) block++;
   int64_t capacity;
@@ -140,59 +145,60 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
     capacity = int64_t{h[header::max_processes]} * block + h[header::image_len] + block + 2;
   else
     capacity = std::min<int64_t>(std::max<int64_t>(128 * block + h[header::image_len] + block + 2, 0x80000), 0x200000);
-
-  // A header that lies about its sizes is refused before anything is sized by it.
   if (h[header::public_len] < slot::reserved_count || h[header::private_len] < 0 ||
       h[header::image_len] < global::first_program_global || capacity <= h[header::image_len] + 2 * block ||
       capacity > (int64_t{1} << 28) || h[header::packed_len] < 0 ||
       h[header::local_template] < 9 || int64_t{h[header::local_template]} + h[header::public_len] > h[header::image_len])
     refuse(p, "the program image " + path + " has an inconsistent header");
+  return capacity;
+}
 
-  // The memory image, with the temporaries behind the capacity.
-  if (!vm.allocate(static_cast<uint32_t>(capacity))) {
-    std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
-    raise_fatal(p, error::start_no_memory);
-  }
-
-  // Header words, then the inflated image from word 9 on.
-  std::memcpy(vm.header, h, sizeof h);
-  std::memcpy(vm.mem, h, sizeof h);
-  const unsigned char* packed = file + offset + stub + 40;
-  size_t packed_size = file_size - (offset + stub + 40);
+// Inflates the packed image into mem from word 9 on.
+void inflate_image(Player& p, const unsigned char* packed, size_t packed_size, int64_t capacity,
+                   const std::string& path) {
+  Vm& vm = p.vm;
   uint64_t room = (static_cast<uint64_t>(capacity) - 9) * 4;
-  if (static_cast<uint64_t>(h[header::packed_len]) > room)
+  if (static_cast<uint64_t>(vm.header[header::packed_len]) > room)
     refuse(p, "the program image " + path + " needs more memory than its header reserves");
   z_stream z{};
   if (inflateInit(&z) != Z_OK) raise_fatal(p, error::start_no_memory);
   z.next_in = const_cast<unsigned char*>(packed);
   z.avail_in = static_cast<uInt>(packed_size);
   z.next_out = vm.memb + 36;
-  z.avail_out = static_cast<uInt>(h[header::packed_len]);
+  z.avail_out = static_cast<uInt>(vm.header[header::packed_len]);
   int zr = inflate(&z, Z_FINISH);
   inflateEnd(&z);
   if (zr != Z_STREAM_END)
     refuse(p, "the program image " + path + " does not decompress (" +
                   (zr == Z_BUF_ERROR ? "its data is longer than its header says or cut short" : "corrupt data") + ")");
+}
 
-  // Image flags.
-  int32_t& flags = vm.mem[header::image_flags];
-  st.trace_program = flags & header::flag_trace;
+// The image flags the player acts on are taken out of the flags word; what
+// remains says the kind of image.
+void take_image_flags(Player& p) {
+  int32_t& flags = p.vm.mem[header::image_flags];
+  p.start.trace_program = flags & header::flag_trace;
   flags &= ~header::flag_trace;
   p.errors.ignore_errors = flags & header::flag_ignore_errors;
   flags &= ~header::flag_ignore_errors;
-  st.demo = flags & header::flag_demo;
+  p.start.demo = flags & header::flag_demo;
   flags &= ~header::flag_demo;
+}
 
-  // Program arguments. They live in the 258 words after the
-  // temporaries; an argument that does not fit is cut to the room left, and
-  // once the area is full the rest read as empty texts (argv entry 0).
+// Program arguments. They live in the 258 words after the temporaries; an
+// argument that does not fit is cut to the room left, and once the area is
+// full the rest read as empty texts (argv entry 0).
+void copy_program_arguments(Player& p) {
+  Vm& vm = p.vm;
+  const std::vector<std::string>& args = p.start.args;
+  const int extra_args = static_cast<int>(args.size()) - 1;
   int32_t argc = std::min(std::max(extra_args, 0), 10);  // the image's own name counts, as in the original
   vm.mem[global::argc] = argc;
   int64_t next = int64_t{vm.process_area_end} + after_capacity::arguments;
   const int64_t end = next + after_capacity::argument_words;
   for (int i = 0; i < 10; i++) vm.mem[global::argv + i] = 0;
   for (int i = 0; i < argc; i++) {
-    const std::string& a = st.args[i + 1];
+    const std::string& a = args[i + 1];
     if (next >= end) break;
     size_t fit = std::min<size_t>(a.size(), static_cast<size_t>((end - next) * 4 - 1));
     std::memcpy(vm.memb + next * 4, a.data(), fit);
@@ -200,9 +206,27 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
     vm.mem[global::argv + i] = static_cast<int32_t>(next);
     next += (static_cast<int64_t>(fit) + 1 + 3) / 4;
   }
+}
 
-  // An image of an unknown kind.
-  if (static_cast<uint32_t>(flags) > 1) refuse(p, "the program image " + path + " is of an unknown kind (flags)");
+}  // namespace
+
+void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, size_t offset, const std::string& path) {
+  Vm& vm = p.vm;
+  int32_t h[10];
+  const size_t header_at = read_header(p, file, file_size, offset, path, h);
+  const int64_t capacity = checked_capacity(p, h, path);
+  if (!vm.allocate(static_cast<uint32_t>(capacity))) {
+    std::fprintf(stderr, "ornqx: not enough memory for the program image %s\n", path.c_str());
+    raise_fatal(p, error::start_no_memory);
+  }
+  std::memcpy(vm.header, h, sizeof h);
+  std::memcpy(vm.mem, h, sizeof h);
+  const size_t packed_at = header_at + 40;
+  inflate_image(p, file + packed_at, file_size - packed_at, capacity, path);
+  take_image_flags(p);
+  copy_program_arguments(p);
+  if (static_cast<uint32_t>(vm.mem[header::image_flags]) > 1)
+    refuse(p, "the program image " + path + " is of an unknown kind (flags)");
 }
 
 }  // namespace ornqx
