@@ -4,6 +4,10 @@
 // clock, and beside them the audio device (audio.h) and the joystick
 // (joystick.h). Two screen backends: SDL2 (a real window) and headless (no
 // window, pictures kept in memory, input from a script).
+//
+// A backend library (ornqx_sdl2 is one) provides the functions the rest of
+// the player calls without knowing it: make_sdl2_platform (the window),
+// open_audio, open_first_joystick, key_from_name and write_picture_bmp.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 
 #include "files/keys.h"
 #include "runtime/texts_block.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx {
 namespace {
@@ -66,7 +67,8 @@ TEST(FilesTexts, ScrambledBlock) {
 
 TEST(FilesTexts, ReadFromTheEndOfAFile) {
   namespace fs = std::filesystem;
-  fs::path f = fs::temp_directory_path() / ("ornqx-texts-" + std::to_string(::getpid()));
+  const ornqx_test::TempFolder folder(ornqx_test::TempFolder::Enter::no);
+  const fs::path f = folder.path() / "player";
   auto write = [&](const std::string& bytes) { std::ofstream(f, std::ios::binary) << bytes; };
   std::string block = "3 \"three\"";
   uint32_t n = static_cast<uint32_t>(block.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/pcx_writer.h"
+#include "temp_folder_fixture.h"
 
 namespace ornqx {
 namespace {
@@ -94,9 +95,8 @@ TEST(ScreenPcx, ImageMagickReadsTheSamePicture) {
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) pixels[y * w + x] = static_cast<uint8_t>(x < 40 ? 200 + y : (x * 37 + y * 11) % 256);
   const std::vector<uint8_t> pal = test_palette();
-  const auto dir = std::filesystem::temp_directory_path() / ("ornqx_pcx_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto pcx = dir / "pic.pcx", raw = dir / "pic.rgb";
+  const ornqx_test::TempFolder dir(ornqx_test::TempFolder::Enter::no);
+  const auto pcx = dir.path() / "pic.pcx", raw = dir.path() / "pic.rgb";
   std::FILE* f = std::fopen(pcx.c_str(), "wb");
   ASSERT_TRUE(f);
   ASSERT_EQ(write_pcx(pixels.data(), w, h, pal.data(), f), kPcxOk);
@@ -108,7 +108,6 @@ TEST(ScreenPcx, ImageMagickReadsTheSamePicture) {
   ASSERT_EQ(rgb.size(), static_cast<size_t>(w * h * 3));
   for (int i = 0; i < w * h; i++)
     for (int c = 0; c < 3; c++) ASSERT_EQ(rgb[i * 3 + c], pal[pixels[i] * 3 + c] * 4) << "pixel " << i;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
