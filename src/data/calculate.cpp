@@ -45,6 +45,8 @@ struct Calculation {
 
   void next_token();
   bool read_number();
+  bool read_hex_number();
+  bool convert_long_number(const char* start, bool overflows);
   void read_word();
 
   void emit(int op, double value = 0) {
@@ -121,18 +123,44 @@ void Calculation::next_token() {
   }
 }
 
+// Hexadecimal constants keep their low 32 bits, as the program's own
+// constants do: 0xFFFFFFFF is -1.
+bool Calculation::read_hex_number() {
+  uint32_t v = 0;
+  int digits = 0;
+  for (int h; !at_end() && (h = hex_value(*cursor)) >= 0; ++cursor, ++digits)
+    v = v << 4 | static_cast<uint32_t>(h);
+  number_value = static_cast<int32_t>(v);
+  return digits > 0;
+}
+
+// Texts too long for the exact quick conversion: the library's correctly
+// rounded one; a value too large for a double is infinity, one too small
+// is 0 (`overflows` says which a range error is).
+bool Calculation::convert_long_number(const char* start, bool overflows) {
+#ifdef _LIBCPP_VERSION
+  // This libc++ (the browser build's) has no from_chars for doubles; strtod
+  // rounds as correctly. The text is digits with at most one point.
+  const std::string text(start, cursor);
+  char* end = nullptr;
+  errno = 0;
+  number_value = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE) number_value = overflows ? HUGE_VAL : 0.0;
+  else if (end != text.c_str() + text.size()) return false;
+  return true;
+#else
+  auto [ptr, ec] = std::from_chars(start, cursor, number_value, std::chars_format::fixed);
+  if (ec == std::errc::result_out_of_range) number_value = overflows ? HUGE_VAL : 0.0;
+  else if (ec != std::errc() || ptr != cursor) return false;
+  return true;
+#endif
+}
+
 bool Calculation::read_number() {
   const char* start = cursor;
   if (*start == '0' && text_end - start >= 2 && (start[1] == 'x' || start[1] == 'X')) {
     cursor = start + 2;
-    // Hexadecimal constants keep their low 32 bits, as the program's own
-    // constants do: 0xFFFFFFFF is -1.
-    uint32_t v = 0;
-    int digits = 0;
-    for (int h; !at_end() && (h = hex_value(*cursor)) >= 0; ++cursor, ++digits)
-      v = v << 4 | static_cast<uint32_t>(h);
-    number_value = static_cast<int32_t>(v);
-    return digits > 0;
+    return read_hex_number();
   }
   // Digits kept as an integer mantissa: up to 15 significant digits the
   // mantissa and the power of ten are exact doubles, and one division gives
@@ -160,24 +188,7 @@ bool Calculation::read_number() {
     number_value = static_cast<double>(mantissa) / kPowers[fraction];
     return true;
   }
-  // Longer texts: the library's correctly rounded conversion; a value too
-  // large for a double is infinity, one too small is 0.
-#ifdef _LIBCPP_VERSION
-  // This libc++ (the browser build's) has no from_chars for doubles; strtod
-  // rounds as correctly. The text is digits with at most one point.
-  const std::string text(start, cursor);
-  char* end = nullptr;
-  errno = 0;
-  number_value = std::strtod(text.c_str(), &end);
-  if (errno == ERANGE) number_value = at_least_one ? HUGE_VAL : 0.0;
-  else if (end != text.c_str() + text.size()) return false;
-  return true;
-#else
-  auto [ptr, ec] = std::from_chars(start, cursor, number_value, std::chars_format::fixed);
-  if (ec == std::errc::result_out_of_range) number_value = at_least_one ? HUGE_VAL : 0.0;
-  else if (ec != std::errc() || ptr != cursor) return false;
-  return true;
-#endif
+  return convert_long_number(start, at_least_one);
 }
 
 void Calculation::read_word() {
@@ -293,6 +304,48 @@ void Calculation::primary() {
   }
 }
 
+// Applies a one-operand operator to v; false when it cannot.
+bool apply_unary(int op, double& v) {
+  if (op == t_neg) v = -v;
+  else if (op == t_not) v = ~numeric::truncate_to_int(v);
+  else {
+    if (v < 0 || v >= 2147483648.0) return false;
+    v = std::sqrt(v);
+  }
+  return true;
+}
+
+// Applies a two-operand operator, leaving the result in l; false when it
+// cannot (division by zero, an unknown operator). The arithmetic ones work
+// on doubles, the others on the operands truncated to integers.
+bool apply_binary(int op, double& l, double r) {
+  if (op <= t_div) {
+    switch (op) {
+      case t_plus: l += r; return true;
+      case t_minus: l -= r; return true;
+      case t_mul: l *= r; return true;
+      case t_div:
+        if (r == 0) return false;
+        l /= r;
+        return true;
+      default: return false;
+    }
+  }
+  const int32_t li = numeric::truncate_to_int(l), ri = numeric::truncate_to_int(r);
+  switch (op) {
+    case t_mod:
+      if (ri == 0) return false;
+      l = ri == -1 ? 0 : li % ri;  // the most negative number % -1 is 0, not a trap
+      return true;
+    case t_shl: l = static_cast<int32_t>(static_cast<uint32_t>(li) << (ri & 31)); return true;
+    case t_shr: l = li >> (ri & 31); return true;
+    case t_xor: l = li ^ ri; return true;
+    case t_or: l = li | ri; return true;
+    case t_and: l = li & ri; return true;
+    default: return false;
+  }
+}
+
 bool Calculation::evaluate(double& result) const {
   double stack[kCodeRoom];
   int n = 0;
@@ -305,43 +358,11 @@ bool Calculation::evaluate(double& result) const {
     const bool unary = en.op == t_neg || en.op == t_not || en.op == t_sqrt;
     if (n < (unary ? 1 : 2)) return false;
     if (unary) {
-      double& v = stack[n - 1];
-      if (en.op == t_neg) v = -v;
-      else if (en.op == t_not) v = ~numeric::truncate_to_int(v);
-      else {
-        if (v < 0 || v >= 2147483648.0) return false;
-        v = std::sqrt(v);
-      }
+      if (!apply_unary(en.op, stack[n - 1])) return false;
       continue;
     }
     const double r = stack[--n];
-    double& l = stack[n - 1];
-    if (en.op <= t_div) {
-      switch (en.op) {
-        case t_plus: l += r; break;
-        case t_minus: l -= r; break;
-        case t_mul: l *= r; break;
-        case t_div:
-          if (r == 0) return false;
-          l /= r;
-          break;
-        default: return false;
-      }
-      continue;
-    }
-    const int32_t li = numeric::truncate_to_int(l), ri = numeric::truncate_to_int(r);
-    switch (en.op) {
-      case t_mod:
-        if (ri == 0) return false;
-        l = ri == -1 ? 0 : li % ri;  // the most negative number % -1 is 0, not a trap
-        break;
-      case t_shl: l = static_cast<int32_t>(static_cast<uint32_t>(li) << (ri & 31)); break;
-      case t_shr: l = li >> (ri & 31); break;
-      case t_xor: l = li ^ ri; break;
-      case t_or: l = li | ri; break;
-      case t_and: l = li & ri; break;
-      default: return false;
-    }
+    if (!apply_binary(en.op, stack[n - 1], r)) return false;
   }
   if (n != 1) return false;
   result = stack[0];

@@ -92,6 +92,30 @@ Cell descend(const Pathfind& f, Cell c) {
 constexpr uint32_t kNearCost = 112;
 constexpr int kLongStep = 8;
 
+int32_t centre_of(const Pathfind& f, int32_t cell) { return cell * f.tile + f.tile / 2; }
+
+// The next cell of the route from `cell`, with the line from the anchor to
+// its centre traced (f.line_blocked says whether it crossed an obstacle):
+// near the start one step down the costs; farther away the farthest of
+// kLongStep, kLongStep / 2 ... 1 steps ahead whose centre the anchor sees.
+Cell next_route_cell(Pathfind& f, Cell cell, int32_t anchor_x, int32_t anchor_y) {
+  if (cost_at(f, cell.x, cell.y) <= kNearCost) {
+    const Cell next = descend(f, cell);
+    trace_line(f, anchor_x, anchor_y, centre_of(f, next.x), centre_of(f, next.y));
+    return next;
+  }
+  Cell ahead[kLongStep + 1];
+  ahead[0] = cell;
+  for (int k = 1; k <= kLongStep; ++k) ahead[k] = descend(f, ahead[k - 1]);
+  Cell next = cell;
+  for (int k = kLongStep; k >= 1; k /= 2) {
+    next = ahead[k];
+    trace_line(f, anchor_x, anchor_y, centre_of(f, next.x), centre_of(f, next.y));
+    if (!f.line_blocked) break;
+  }
+  return next;
+}
+
 }  // namespace
 
 int32_t route_points(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
@@ -105,29 +129,13 @@ int32_t route_points(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int32_t
     table[2 * (n - count) + 1] = y;
     return true;
   };
-  auto centre_x = [&](const Cell& c) { return c.x * f.tile + f.tile / 2; };
-  auto centre_y = [&](const Cell& c) { return c.y * f.tile + f.tile / 2; };
-
   put(gx, gy);
   const Cell start{f.start_x, f.start_y};
   Cell cell{f.goal_x, f.goal_y};
   int32_t anchor_x = gx, anchor_y = gy;
-  int32_t cand_x = centre_x(cell), cand_y = centre_y(cell);
+  int32_t cand_x = centre_of(f, cell.x), cand_y = centre_of(f, cell.y);
   for (;;) {
-    Cell next = cell;
-    if (cost_at(f, cell.x, cell.y) <= kNearCost) {
-      next = descend(f, cell);
-      trace_line(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
-    } else {
-      Cell ahead[kLongStep + 1];
-      ahead[0] = cell;
-      for (int k = 1; k <= kLongStep; ++k) ahead[k] = descend(f, ahead[k - 1]);
-      for (int k = kLongStep; k >= 1; k /= 2) {
-        next = ahead[k];
-        trace_line(f, anchor_x, anchor_y, centre_x(next), centre_y(next));
-        if (!f.line_blocked) break;
-      }
-    }
+    const Cell next = next_route_cell(f, cell, anchor_x, anchor_y);
     // The costs always fall toward the start; a cell with no lower
     // neighbour other than the start means the costs are not this search's.
     if (next == cell && !(next == start)) return 0;
@@ -137,7 +145,7 @@ int32_t route_points(Pathfind& f, int32_t* table, int32_t n, int32_t sx, int32_t
       if (!put(cand_x, cand_y)) return 0;
       anchor_x = cand_x, anchor_y = cand_y;
     }
-    cand_x = centre_x(next), cand_y = centre_y(next);
+    cand_x = centre_of(f, next.x), cand_y = centre_of(f, next.y);
     cell = next;
     if (cell == start) break;
   }

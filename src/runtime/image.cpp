@@ -57,12 +57,11 @@ std::string own_executable(const char* argv0) {
 
 }  // namespace
 
-void load_program(Player& p) {
-  Startup& st = p.start;
-  const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
-  const int extra_args = static_cast<int>(st.args.size()) - 1;
+namespace {
 
-  // A packaged player ends with the "QX" trailer.
+// A packaged player ends with the "QX" trailer, which gives the sizes of the
+// image and the archive appended to it. False when `self` has none.
+bool read_package_trailer(Startup& st, const std::string& self) {
   st.exec_size = st.zip_size = 0;
   if (File f{std::fopen(self.c_str(), "rb")}) {
     int64_t size = file_size(f.get());
@@ -73,11 +72,42 @@ void load_program(Player& p) {
       st.zip_size = le32(t + 4);
     }
   }
-  const bool packaged = st.exec_size != 0;
-  if (!packaged) st.zip_size = 0;
+  if (st.exec_size == 0) st.zip_size = 0;
+  return st.exec_size != 0;
+}
+
+// Where the image starts in the file of `size` bytes; the archive follows it.
+int64_t image_offset(Player& p, int64_t size, bool packaged, const std::string& path,
+                     const std::string& self) {
+  Startup& st = p.start;
+  if (size < 0) refuse(p, "cannot read the program image " + path);
+  if (!packaged) return 0;
+  const int64_t offset = size - (int64_t{st.exec_size} + st.zip_size) - 10;
+  if (offset < 0) refuse(p, "the package trailer of " + path + " names more bytes than the file has");
+  if (st.zip_size != 0) {
+    st.archive_offset = static_cast<int32_t>(offset + st.exec_size);
+    st.packaged_player = self;
+  }
+  return offset;
+}
+
+std::vector<unsigned char> read_all(FILE* f) {
+  std::vector<unsigned char> bytes;
+  unsigned char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+  return bytes;
+}
+
+}  // namespace
+
+void load_program(Player& p) {
+  Startup& st = p.start;
+  const std::string self = own_executable(st.args.empty() ? nullptr : st.args[0].c_str());
+  const int extra_args = static_cast<int>(st.args.size()) - 1;
+  const bool packaged = read_package_trailer(st, self);
   if (!packaged && extra_args < 1) refuse(p, "no program image given (usage: ornqx IMAGE [ARGUMENT ...])");
 
-  // Choose the image file.
+  // The image: the packaged player itself, or the first argument.
   std::string path;
   if (extra_args < 1) {
     if (chdir("resources") != 0) { /* no resources folder: stay where we are */ }
@@ -89,27 +119,9 @@ void load_program(Player& p) {
   if (!f) refuse(p, "cannot open the program image " + path);
   st.image_path = path;
 
-  // The texts block of the player itself.
-  load_program_texts(p, self.c_str());
-
-  // Where the image starts; the archive follows it.
-  int64_t size = file_size(f.get());
-  int64_t offset = 0;
-  if (size < 0) refuse(p, "cannot read the program image " + path);
-  if (packaged) {
-    offset = size - (int64_t{st.exec_size} + st.zip_size) - 10;
-    if (offset < 0) refuse(p, "the package trailer of " + path + " names more bytes than the file has");
-    if (st.zip_size != 0) {
-      st.archive_offset = static_cast<int32_t>(offset + st.exec_size);
-      st.packaged_player = self;
-    }
-  }
-
-  std::vector<unsigned char> bytes;
-  {
-    unsigned char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.insert(bytes.end(), buf, buf + n);
-  }
+  load_program_texts(p, self.c_str());  // the texts block of the player itself
+  const int64_t offset = image_offset(p, file_size(f.get()), packaged, path, self);
+  std::vector<unsigned char> bytes = read_all(f.get());
   f.reset();
   load_image_bytes(p, bytes.data(), bytes.size(), static_cast<size_t>(offset), path);
 }
