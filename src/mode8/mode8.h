@@ -88,7 +88,10 @@ void load_world(Player& p, std::span<const uint8_t> image, int32_t graphic_file)
 void load_world_image(Player& p, std::span<const uint8_t> image, int32_t graphic_file);
 
 // Point location: the sector containing world position (x, y), or null.
-// With `honour_skip` the walls flagged to be skipped are ignored.
+// With `honour_skip` the walls flagged to be skipped are ignored. Every
+// caller in the engine (an object entering the world, moved by its program
+// or to a flag, and movement beside a wall's end) honours the flag: such
+// walls are no sector's boundary for location.
 world::Sector* find_sector(Player& p, world::Fixed x, world::Fixed y, bool honour_skip);
 // Moves a point and the chain of points linked to it.
 void move_point(world::Point& point, world::Fixed dx, world::Fixed dy);

@@ -292,6 +292,8 @@ void object_to_process(Player& p, int32_t process) {
 }
 
 void mode8_frame_sync(Player& p) {
+  // Before a world is loaded, mode 8 processes wait: they get their objects
+  // at the first frame end after load_wld instead of being refused.
   if (!p.mode8.initialised) return;
   Vm& vm = p.vm;
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
