@@ -22,22 +22,39 @@ void cache_row(const ScrollWindow& w, const ScrollPlane& pl, int32_t r, int32_t 
   if (first < len) f(row, len - first);
 }
 
-// Window columns [c0, c1) of one row of both planes (frow, brow: the
-// rows of their caches), the foreground's non-zero pixels over the
-// background: taken in the stretches where neither circular cache wraps,
-// each pixel read from both and selected, a loop the compiler turns into
-// vector selects.
-// fc, bc: the cache columns of window column c0.
+// The foreground's non-zero pixels over the background, n of them: each
+// pixel read from both and selected, a loop the compiler turns into vector
+// selects (32 bytes at a time where the processor has AVX2).
+template <typename = void>
+inline void select_pixels(uint8_t* __restrict dst, const uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    const uint8_t fv = f[k], bv = b[k];
+    dst[k] = fv ? fv : bv;
+  }
+}
+void select_plain(uint8_t* dst, const uint8_t* f, const uint8_t* b, int32_t n) { select_pixels(dst, f, b, n); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void select_avx2(uint8_t* dst, const uint8_t* f, const uint8_t* b, int32_t n) {
+  select_pixels(dst, f, b, n);
+}
+#endif
+using SelectRow = void (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t);
+SelectRow choose_select() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return select_avx2;
+#endif
+  return select_plain;
+}
+
+// Window columns [c0, c1) of one row of both planes (frow, brow: the rows
+// of their caches; fc, bc: the cache columns of window column c0), taken in
+// the stretches where neither circular cache wraps.
 void overlay_row(const ScrollWindow& w, const uint8_t* frow, const uint8_t* brow, int32_t fc, int32_t bc,
-                 int32_t c0, int32_t c1, uint8_t* __restrict dst) {
+                 int32_t c0, int32_t c1, uint8_t* dst) {
+  static const SelectRow select = choose_select();
   for (int32_t c = c0; c < c1;) {
     const int32_t n = std::min({c1 - c, w.width - fc, w.width - bc});
-    const uint8_t* __restrict f = frow + fc;
-    const uint8_t* __restrict b = brow + bc;
-    for (int32_t k = 0; k < n; ++k) {
-      const uint8_t fv = f[k], bv = b[k];
-      dst[k] = fv ? fv : bv;
-    }
+    select(dst, frow + fc, brow + bc, n);
     dst += n, c += n, fc += n, bc += n;
     if (fc == w.width) fc = 0;
     if (bc == w.width) bc = 0;
