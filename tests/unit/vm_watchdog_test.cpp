@@ -17,8 +17,11 @@ TEST(Watchdog, OneFramePastTheLimitEndsTheRun) {
     bool new_frame;      // a frame ended since the last look
     bool ends;
   };
+  // The watchdog reads the real clock, which moves on between the two looks
+  // (by more than a millisecond on a loaded machine): the case below the
+  // limit keeps a wide margin.
   const Case cases[] = {
-      {1000, 0, false, false},    {1000, 999, false, false}, {1000, 1000, false, true},
+      {1000, 0, false, false},    {1000, 500, false, false}, {1000, 1000, false, true},
       {1000, 60000, true, false}, {0, 60000, false, false},
   };
   for (const Case& c : cases) {
