@@ -98,6 +98,52 @@ int start_fli_file(Player& p, std::FILE* file) {
   return f.frames;
 }
 
+namespace {
+
+// Reads the next chunk whose header the previous read brought in; false
+// (playback ended) when there is none or it cannot be read.
+bool read_next_chunk(Fli& f) {
+  // When the previous read stopped short of the header, the file has no
+  // more frames.
+  if (f.got < f.next_size) return false;
+  const uint8_t* head = f.buffer.data() + f.next_size - kFrameHeaderSize;
+  const uint32_t chunk_size = u32_at(head);
+  f.chunk_type = u16_at(head + 4);
+  f.subchunk_count = u16_at(head + 6);
+  // A chunk smaller than its own header cannot be stepped over.
+  if ((f.chunk_type != kFrameChunk && f.chunk_type != kPrefixChunk) || chunk_size < uint32_t(kFrameHeaderSize))
+    return false;
+  f.next_size = chunk_size;
+  read_file(f, f.next_size);
+  return !std::ferror(f.file.get());
+}
+
+// Decodes the frame chunk in the buffer into the background's top-left
+// corner, clipped to it; new colours show at once, as on a hardware palette.
+void show_frame_chunk(Player& p) {
+  Fli& f = p.fli;
+  Screen& s = p.screen;
+  FliTarget t;
+  t.pixels = s.background.data();
+  t.pitch = s.width;
+  t.frame_w = f.width;
+  t.frame_h = f.height;
+  const size_t rows = s.width > 0 ? s.background.size() / size_t(s.width) : 0;
+  t.clip_w = std::min<int>(f.width, s.width);
+  t.clip_h = static_cast<int>(std::min<size_t>({size_t(f.height), size_t(std::max(s.height, 0)), rows}));
+  if (t.clip_w < 0) t.clip_w = 0;
+  t.dac = p.palette.dac;
+  const uint32_t body = std::min(f.got, f.next_size - kFrameHeaderSize);
+  decode_fli_frame(std::span<const uint8_t>(f.buffer.data(), body), f.subchunk_count, t);
+  mark_frame(p, t.clip_w, t.clip_h);
+  if (t.colours_changed) {
+    f.palette_pending = true;
+    set_dac(p);
+  }
+}
+
+}  // namespace
+
 int next_fli_frame(Player& p) {
   Fli& f = p.fli;
   if (!f.file || f.ended) return 0;
@@ -106,48 +152,11 @@ int next_fli_frame(Player& p) {
     return 0;
   }
   f.frame++;
-  // The chunk's header came in at the end of the previous read; when that
-  // read stopped short of it, the file has no more frames.
-  if (f.got < f.next_size) {
+  if (!read_next_chunk(f)) {
     end_playback(f);
     return 0;
   }
-  const uint8_t* head = f.buffer.data() + f.next_size - kFrameHeaderSize;
-  const uint32_t chunk_size = u32_at(head);
-  f.chunk_type = u16_at(head + 4);
-  f.subchunk_count = u16_at(head + 6);
-  // A chunk smaller than its own header cannot be stepped over.
-  if ((f.chunk_type != kFrameChunk && f.chunk_type != kPrefixChunk) || chunk_size < uint32_t(kFrameHeaderSize)) {
-    end_playback(f);
-    return 0;
-  }
-  f.next_size = chunk_size;
-  read_file(f, f.next_size);
-  if (std::ferror(f.file.get())) {
-    end_playback(f);
-    return 0;
-  }
-  if (f.chunk_type == kFrameChunk) {
-    Screen& s = p.screen;
-    FliTarget t;
-    t.pixels = s.background.data();
-    t.pitch = s.width;
-    t.frame_w = f.width;
-    t.frame_h = f.height;
-    // Frames sit at the background's top-left corner, clipped to it.
-    const size_t rows = s.width > 0 ? s.background.size() / size_t(s.width) : 0;
-    t.clip_w = std::min<int>(f.width, s.width);
-    t.clip_h = static_cast<int>(std::min<size_t>({size_t(f.height), size_t(std::max(s.height, 0)), rows}));
-    if (t.clip_w < 0) t.clip_w = 0;
-    t.dac = p.palette.dac;
-    const uint32_t body = std::min(f.got, f.next_size - kFrameHeaderSize);
-    decode_fli_frame(std::span<const uint8_t>(f.buffer.data(), body), f.subchunk_count, t);
-    mark_frame(p, t.clip_w, t.clip_h);
-    if (t.colours_changed) {
-      f.palette_pending = true;
-      set_dac(p);  // shows at once, as a hardware palette would
-    }
-  }
+  if (f.chunk_type == kFrameChunk) show_frame_chunk(p);
   return f.frame;  // a prefix chunk counts as a frame too
 }
 

@@ -60,22 +60,25 @@ void write_text(uint32_t* out, const char* text, int x, int y, int cell, Shade s
 
 int text_width(const char* text, int cell) { return static_cast<int>(std::strlen(text)) * 6 * cell - cell; }
 
-}  // namespace
-
-void draw_splash(uint32_t* out) {
-  // Sky: deep blue at the top to warm orange at the horizon.
+// Sky: deep blue at the top to warm orange at the horizon, with a few
+// fixed stars in the upper sky.
+void draw_sky(uint32_t* out) {
   for (int y = 0; y < kHorizon; y++) {
     const int t = y, n = kHorizon;
     const uint32_t c = rgb(lerp(12, 250, t * t / n, n), lerp(8, 120, t * t / n, n), lerp(48, 90, t, n));
     for (int x = 0; x < W; x++) out[y * W + x] = c;
   }
-  // A few fixed stars in the upper sky.
   for (int i = 0; i < 60; i++) {
     const int x = (i * 97 + 13) % W, y = (i * 53 + 7) % 60;
     put(out, x, y, rgb(200, 200, 230));
   }
-  // The sun: a disc above the horizon, its lower half cut by widening bands.
-  const int cx = W / 2, cy = kHorizon - 2, radius = 34;
+}
+
+constexpr int kSunX = W / 2, kSunY = kHorizon - 2, kSunRadius = 34;
+
+// The sun: a disc above the horizon, its lower half cut by widening bands.
+void draw_sun(uint32_t* out) {
+  const int cx = kSunX, cy = kSunY, radius = kSunRadius;
   for (int y = cy - radius; y < kHorizon; y++)
     for (int x = cx - radius; x <= cx + radius; x++) {
       const int dx = x - cx, dy = y - cy;
@@ -87,7 +90,11 @@ void draw_splash(uint32_t* out) {
       const int t = y - (cy - radius);
       put(out, x, y, rgb(255, lerp(235, 90, t, 2 * radius), lerp(120, 40, t, 2 * radius)));
     }
-  // The floor: dark purple with a perspective grid in cyan.
+}
+
+// The floor: dark purple with a perspective grid in cyan.
+void draw_floor(uint32_t* out) {
+  const int cx = kSunX;
   for (int y = kHorizon; y < H; y++) {
     const int t = y - kHorizon, n = H - kHorizon;
     const uint32_t ground = rgb(lerp(40, 20, t, n), lerp(8, 4, t, n), lerp(60, 40, t, n));
@@ -106,7 +113,10 @@ void draw_splash(uint32_t* out) {
       for (int x = std::min(xa, xb); x <= std::max(xa, xb); x++) put(out, x, y, rgb(90, 230, 255));
     }
   }
-  // The name, with a dark shadow, shaded from gold to white.
+}
+
+// The name, with a dark shadow, shaded from gold to white, and the version.
+void draw_title(uint32_t* out) {
   const char* name = "ORNQX";
   const int cell = 7, tw = text_width(name, cell), tx = (W - tw) / 2, ty = 22;
   write_text(out, name, tx + 3, ty + 3, cell, [](int) { return rgb(30, 10, 40); });
@@ -116,6 +126,15 @@ void draw_splash(uint32_t* out) {
   const int vx = (W - vw) / 2, vy = ty + 7 * cell + 5;
   write_text(out, version, vx + 1, vy + 1, vcell, [](int) { return rgb(30, 10, 40); });
   write_text(out, version, vx, vy, vcell, [](int) { return rgb(255, 250, 240); });
+}
+
+}  // namespace
+
+void draw_splash(uint32_t* out) {
+  draw_sky(out);
+  draw_sun(out);
+  draw_floor(out);
+  draw_title(out);
 }
 
 }  // namespace ornqx

@@ -113,6 +113,81 @@ int32_t next_parameter(Player& p) {
   return vm.stack[cursor++];
 }
 
+// string_prepare_char a i v: a write of character i into string a first
+// pads the string with spaces up to it, when the string has room.
+void prepare_char(Player& p, int32_t a, int32_t i) {
+  size_t room = room_at(p, a);
+  Text t;
+  text_of(p, a, t);
+  if (i >= 0 && static_cast<size_t>(i) >= t.n && static_cast<size_t>(i) + 1 <= room) {
+    uint8_t* out = bytes_at(p, a);
+    std::memset(out + t.n, ' ', i - t.n);
+    out[i + 1] = 0;
+    written(p, a, i + 2);
+  }
+}
+
+// string_append d s: s added to d, cut to d's room.
+void append_text(Player& p, int32_t d, int32_t s) {
+  Text td, ts;
+  text_of(p, d, td);
+  text_of(p, s, ts);
+  size_t room = room_at(p, d);
+  if (td.n < room) {
+    size_t add = std::min(ts.n, room - td.n);
+    uint8_t* out = bytes_at(p, d);
+    std::memmove(out + td.n, ts.s, add);
+    out[td.n + add] = 0;
+    written(p, d, td.n + add + 1);
+  }
+}
+
+// string_concat s u: the two texts joined in the next temporary string.
+int32_t concat_texts(Player& p, int32_t s, int32_t u) {
+  int32_t r = next_temporary(p);
+  Text ts, tu;
+  text_of(p, s, ts);
+  text_of(p, u, tu);
+  uint8_t joined[2 * temp_string_chars + 2];
+  size_t n1 = std::min<size_t>(ts.n, temp_string_chars), n2 = std::min<size_t>(tu.n, temp_string_chars - n1);
+  std::memcpy(joined, ts.s, n1);
+  std::memcpy(joined + n1, tu.s, n2);
+  put_text(p, r, joined, n1 + n2);
+  return r;
+}
+
+// string_cut s n: s cut by n characters into the next temporary string (a
+// text longer than a temporary gives the empty text).
+int32_t cut_text(Player& p, int32_t s, int32_t n) {
+  int32_t t = next_temporary(p);
+  Text ts;
+  text_of(p, s, ts);
+  if (ts.n > static_cast<size_t>(temp_string_chars))
+    put_text(p, t, &t_empty, 0);
+  else
+    cut_into(p, t, s, n, 1025);
+  return t;
+}
+
+// The comparison instruction `code` applied to the result c of compare.
+bool comparison_holds(int code, int c) {
+  switch (code) {
+    case op_string_eq: return c == 0;
+    case op_string_ne: return c != 0;
+    case op_string_gt: return c > 0;
+    case op_string_lt: return c < 0;
+    case op_string_le: return c <= 0;
+    default: return c >= 0;
+  }
+}
+
+// Copies text s into string d.
+void assign_text(Player& p, int32_t d, int32_t s) {
+  Text t;
+  text_of(p, s, t);
+  put_text(p, d, t.s, t.n);
+}
+
 }  // namespace
 
 void exec_string_instruction(Player& p, int code) {
@@ -120,66 +195,24 @@ void exec_string_instruction(Player& p, int code) {
   int32_t* stack = vm.stack;
   int32_t& sp = vm.sp;
   switch (code) {
-    case op_string_assign: {  // string_assign d s -> d
-      int32_t d = stack[sp - 1], s = stack[sp];
-      Text t;
-      text_of(p, s, t);
-      put_text(p, d, t.s, t.n);
+    case op_string_assign:  // string_assign d s -> d
+      assign_text(p, stack[sp - 1], stack[sp]);
       sp--;
       break;
-    }
-    case op_string_prepare_char: {  // string_prepare_char a i v (stack unchanged)
-      int32_t a = stack[sp - 2], i = stack[sp - 1];
-      size_t room = room_at(p, a);
-      Text t;
-      text_of(p, a, t);
-      if (i >= 0 && static_cast<size_t>(i) >= t.n && static_cast<size_t>(i) + 1 <= room) {
-        uint8_t* out = bytes_at(p, a);
-        std::memset(out + t.n, ' ', i - t.n);
-        out[i + 1] = 0;
-        written(p, a, i + 2);
-      }
+    case op_string_prepare_char:  // string_prepare_char a i v (stack unchanged)
+      prepare_char(p, stack[sp - 2], stack[sp - 1]);
       break;
-    }
-    case op_string_append: {  // string_append d s -> d
-      int32_t d = stack[sp - 1], s = stack[sp];
-      Text td, ts;
-      text_of(p, d, td);
-      text_of(p, s, ts);
-      size_t room = room_at(p, d);
-      if (td.n < room) {
-        size_t add = std::min(ts.n, room - td.n);
-        uint8_t* out = bytes_at(p, d);
-        std::memmove(out + td.n, ts.s, add);
-        out[td.n + add] = 0;
-        written(p, d, td.n + add + 1);
-      }
+    case op_string_append:  // string_append d s -> d
+      append_text(p, stack[sp - 1], stack[sp]);
       sp--;
       break;
-    }
     case op_string_concat: {  // string_concat s t -> r
-      int32_t s = stack[sp - 1], u = stack[sp];
-      int32_t r = next_temporary(p);
-      Text ts, tu;
-      text_of(p, s, ts);
-      text_of(p, u, tu);
-      uint8_t joined[2 * temp_string_chars + 2];
-      size_t n1 = std::min<size_t>(ts.n, temp_string_chars), n2 = std::min<size_t>(tu.n, temp_string_chars - n1);
-      std::memcpy(joined, ts.s, n1);
-      std::memcpy(joined + n1, tu.s, n2);
-      put_text(p, r, joined, n1 + n2);
+      const int32_t r = concat_texts(p, stack[sp - 1], stack[sp]);
       stack[--sp] = r;
       break;
     }
     case op_string_cut: {  // string_cut s n -> t
-      int32_t s = stack[sp - 1], n = stack[sp];
-      int32_t t = next_temporary(p);
-      Text ts;
-      text_of(p, s, ts);
-      if (ts.n > static_cast<size_t>(temp_string_chars))
-        put_text(p, t, &t_empty, 0);
-      else
-        cut_into(p, t, s, n, 1025);
+      const int32_t t = cut_text(p, stack[sp - 1], stack[sp]);
       stack[--sp] = t;
       break;
     }
@@ -201,22 +234,13 @@ void exec_string_instruction(Player& p, int code) {
     case op_string_lt:
     case op_string_le:
     case op_string_ge: {
-      int c = compare(p, stack[sp - 1], stack[sp]);
-      bool r = code == op_string_eq   ? c == 0
-               : code == op_string_ne ? c != 0
-               : code == op_string_gt ? c > 0
-               : code == op_string_lt ? c < 0
-               : code == op_string_le ? c <= 0
-                                      : c >= 0;
+      const bool r = comparison_holds(code, compare(p, stack[sp - 1], stack[sp]));
       stack[--sp] = r;
       break;
     }
     case op_string_param: {  // string_param d ->
       int32_t d = stack[sp--];
-      int32_t v = next_parameter(p);
-      Text t;
-      text_of(p, v, t);
-      put_text(p, d, t.s, t.n);
+      assign_text(p, d, next_parameter(p));
       break;
     }
     default:
