@@ -177,10 +177,11 @@ else
 fi
 [ "${1:-}" = "--libs" ] && exit 0
 
-# The native tools (ornpack, ornasm, mkres) and the demo's files.
+# The native player and tools (the tests compare the two players) and the
+# demo's files.
 say "native tools and the demo (release build)"
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$JOBS" --target ornpack demo_image >/dev/null
+cmake --build --preset release -j"$JOBS" --target ornqx ornasm ornpack demo_image >/dev/null
 
 say "the player for the browser (build/web)"
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DORNQX_WEB_PREFIX="$PREFIX" >build/web-configure.log 2>&1 ||

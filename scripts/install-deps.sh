@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev zlib1g-dev libminizip-dev libpng-dev
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcli11-dev
   liblua5.4-dev libsdl2-gfx-dev
   libfreetype-dev fonts-dejavu-core
   imagemagick xvfb xdotool zip python3
@@ -24,6 +24,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq || true
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  $SUDO flock /tmp/apt.lock apt-get update -qq || true
+  $SUDO flock /tmp/apt.lock apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -39,8 +39,12 @@ void push_components(const std::string& path, std::vector<std::string>& todo) {
 // target does not exist yet, since creating through them creates the
 // target). "" for the root; false when links loop.
 bool resolve(const std::string& path, bool follow_last, std::string& out) {
-  std::string at = path.empty() || path[0] != '/' ? working_directory() : std::string();
-  if (at == "/") at.clear();
+  std::string at;
+  if (path.empty() || path[0] != '/') {
+    at = working_directory();
+    if (at.empty()) return false;  // the working directory is gone: nothing is known to be inside
+    if (at == "/") at.clear();
+  }
   std::vector<std::string> todo;
   push_components(path, todo);
   int links = 0;

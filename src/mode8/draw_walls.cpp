@@ -178,7 +178,11 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     } else if (yc < yf) {
       draw_sky_column(s, x, yc, yf);
     }
-    close_column(d, x, yf, yc);
+    // The wall fills what was open: the column is closed, even where a
+    // ceiling below its floor left the floor's row above the ceiling's.
+    d.top[static_cast<size_t>(x)] = yf;
+    d.bottom[static_cast<size_t>(x)] = std::min(yc, yf);
+    ++d.closed;
   }
   update_surface(s, ceiling, r.end, 0, 0);
   update_surface(s, floor, r.end, 0, 0);

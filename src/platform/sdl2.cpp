@@ -203,6 +203,9 @@ class Sdl2Platform final : public Platform {
   bool headless() const override { return false; }
   bool stop_requested() override {
     SDL_PumpEvents();
+    // Pointer motion piles up fastest; the queue must keep room for the
+    // request itself (the pointer's next move gives its place again).
+    SDL_FlushEvent(SDL_MOUSEMOTION);
     SDL_Event waiting[64];
     if (SDL_PeepEvents(waiting, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     const int n = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);

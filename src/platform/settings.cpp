@@ -1,44 +1,165 @@
 #include "platform/settings.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace ornqx {
 
+const SettingName kSettingNames[14] = {
+    {SettingKey::video, "ORNQX_VIDEO", "--video"},
+    {SettingKey::clock, "ORNQX_CLOCK", "--clock"},
+    {SettingKey::max_frames, "ORNQX_MAX_FRAMES", "--max-frames"},
+    {SettingKey::capture, "ORNQX_CAPTURE", "--capture"},
+    {SettingKey::capture_frames, "ORNQX_CAPTURE_FRAMES", "--capture-frames"},
+    {SettingKey::input, "ORNQX_INPUT", "--input"},
+    {SettingKey::audio, "ORNQX_AUDIO", "--audio"},
+    {SettingKey::trace, "ORNQX_TRACE", "--trace"},
+    {SettingKey::scale, "ORNQX_SCALE", "--scale"},
+    {SettingKey::fullscreen, "ORNQX_FULLSCREEN", "--fullscreen"},
+    {SettingKey::aspect, "ORNQX_ASPECT", "--aspect"},
+    {SettingKey::splash, "ORNQX_SPLASH", "--splash"},
+    {SettingKey::watchdog, "ORNQX_WATCHDOG", "--watchdog"},
+    {SettingKey::files, "ORNQX_FILES", "--files"},
+};
+
 namespace {
+
 constexpr int64_t kHeadlessWatchdogMs = 5000;
-const char* env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
+
+void warn(const std::string& source, const std::string& text, const char* problem, const char* used) {
+  std::fprintf(stderr, "ornqx: warning: %s: \"%s\" %s; using %s\n", source.c_str(), text.c_str(), problem, used);
 }
+
+// A whole decimal number, nothing around it.
+bool whole_number(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  out = std::strtoll(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// A switch given as 1 (on) or 0 (off).
+bool read_switch(const std::string& source, const std::string& text, bool fallback) {
+  if (text == "1") return true;
+  if (text == "0") return false;
+  warn(source, text, "is neither 1 (on) nor 0 (off)", fallback ? "1" : "0");
+  return fallback;
+}
+
 }  // namespace
+
+void Settings::set(SettingKey key, const std::string& source, const std::string& text) {
+  switch (key) {
+    case SettingKey::video:
+      if (text == "headless") headless = true;
+      else if (text == "window") headless = false;
+      else {
+        warn(source, text, "is not a video output (headless or window)", "a window");
+        headless = false;
+      }
+      break;
+    case SettingKey::clock:
+      if (text == "virtual") clock_choice_ = ClockChoice::virtual_clock;
+      else if (text == "real") clock_choice_ = ClockChoice::real;
+      else {
+        warn(source, text, "is not a clock (virtual or real)", "the default clock");
+        clock_choice_ = ClockChoice::unset;
+      }
+      break;
+    case SettingKey::max_frames: {
+      int64_t n = 0;
+      if (whole_number(text, n)) max_frames = n;
+      else {
+        warn(source, text, "is not a frame count (0 or more)", "no limit");
+        max_frames = 0;
+      }
+      break;
+    }
+    case SettingKey::capture: capture_dir = text; break;
+    case SettingKey::capture_frames: {
+      capture_frames.clear();
+      std::stringstream items(text);
+      for (std::string item; std::getline(items, item, ',');) {
+        int64_t n = 0;
+        if (whole_number(item, n)) capture_frames.push_back(n);
+        else if (!item.empty()) warn(source, item, "is not a frame number", "the other frames of the list");
+      }
+      break;
+    }
+    case SettingKey::input: input_script = text; break;
+    case SettingKey::audio:
+      if (text == "none" || (text.rfind("disk:", 0) == 0 && text.size() > 5)) audio = text;
+      else {
+        warn(source, text, "is not an audio output (none or disk:FILE)", "the audio device");
+        audio.clear();
+      }
+      break;
+    case SettingKey::trace: {
+      trace_builtins = trace_instructions = false;
+      std::stringstream items(text);
+      for (std::string item; std::getline(items, item, ',');) {
+        if (item == "builtins") trace_builtins = true;
+        else if (item == "instructions") trace_instructions = true;
+        else if (!item.empty()) warn(source, item, "is not a trace (builtins or instructions)", "no trace of it");
+      }
+      break;
+    }
+    case SettingKey::scale: {
+      int64_t n = 0;
+      if (whole_number(text, n) && n <= kMaxScale) scale = static_cast<int>(n);
+      else {
+        warn(source, text, "is not a window scale (1 to 16, or 0 to choose)", "the scale that fits the display");
+        scale = 0;
+      }
+      break;
+    }
+    case SettingKey::fullscreen: fullscreen = read_switch(source, text, false); break;
+    case SettingKey::aspect: aspect = read_switch(source, text, false); break;
+    case SettingKey::splash: splash = read_switch(source, text, true); break;
+    case SettingKey::watchdog: {
+      char* end = nullptr;
+      errno = 0;
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (!text.empty() && *end == 0 && errno == 0 && std::isfinite(seconds) && seconds >= 0 && seconds < 1e9) {
+        watchdog_ms = static_cast<int64_t>(seconds * 1000);
+        watchdog_given_ = true;
+      } else {
+        warn(source, text, "is not a number of seconds (0 or more)", "the default watchdog");
+        watchdog_given_ = false;
+      }
+      break;
+    }
+    case SettingKey::files:
+      if (text == "any") files_anywhere = true;
+      else if (text == "game") files_anywhere = false;
+      else {
+        warn(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
+        files_anywhere = false;
+      }
+      break;
+  }
+}
+
+void Settings::read_environment() {
+  for (const SettingName& name : kSettingNames) {
+    const char* text = std::getenv(name.variable);
+    if (text && *text) set(name.key, name.variable, text);
+  }
+}
+
+void Settings::derive() {
+  virtual_clock = clock_choice_ == ClockChoice::virtual_clock || (headless && clock_choice_ != ClockChoice::real);
+  if (!watchdog_given_) watchdog_ms = headless ? kHeadlessWatchdogMs : 0;
+}
 
 Settings Settings::from_environment() {
   Settings s;
-  s.headless = std::strcmp(env("ORNQX_VIDEO"), "headless") == 0;
-  const char* clock = env("ORNQX_CLOCK");
-  s.virtual_clock = std::strcmp(clock, "virtual") == 0 || (s.headless && std::strcmp(clock, "real") != 0);
-  s.max_frames = std::atoll(env("ORNQX_MAX_FRAMES"));
-  if (s.max_frames < 0) s.max_frames = 0;
-  s.capture_dir = env("ORNQX_CAPTURE");
-  std::stringstream frames(env("ORNQX_CAPTURE_FRAMES"));
-  for (std::string item; std::getline(frames, item, ',');)
-    if (!item.empty()) s.capture_frames.push_back(std::atoll(item.c_str()));
-  s.input_script = env("ORNQX_INPUT");
-  s.audio = env("ORNQX_AUDIO");
-  const char* trace = env("ORNQX_TRACE");
-  s.trace_builtins = std::strstr(trace, "builtins") != nullptr;
-  s.trace_instructions = std::strstr(trace, "instructions") != nullptr;
-  s.scale = std::atoi(env("ORNQX_SCALE"));
-  s.fullscreen = std::strcmp(env("ORNQX_FULLSCREEN"), "1") == 0;
-  s.aspect = std::strcmp(env("ORNQX_ASPECT"), "1") == 0;
-  s.splash = std::strcmp(env("ORNQX_SPLASH"), "0") != 0;
-  const char* watchdog = env("ORNQX_WATCHDOG");
-  if (*watchdog) s.watchdog_ms = static_cast<int64_t>(std::atof(watchdog) * 1000);
-  else if (s.headless) s.watchdog_ms = kHeadlessWatchdogMs;
-  if (s.watchdog_ms < 0) s.watchdog_ms = 0;
-  s.files_anywhere = std::strcmp(env("ORNQX_FILES"), "any") == 0;
+  s.read_environment();
+  s.derive();
   return s;
 }
 

@@ -1,10 +1,30 @@
-// Settings read once from the ORNQX_* environment variables.
+// The player's settings: read from the ORNQX_* environment variables, then
+// from the command line's options, which win. Every value is checked; a bad
+// one gets one warning on standard error naming the variable or option, the
+// value and what is used instead.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ornqx {
+
+// One setting, as a variable (ORNQX_SCALE) or an option (--scale) names it.
+enum class SettingKey {
+  video, clock, max_frames, capture, capture_frames, input, audio, trace,
+  scale, fullscreen, aspect, splash, watchdog, files,
+};
+
+// The variable and option names of every setting.
+struct SettingName {
+  SettingKey key;
+  const char* variable;  // ORNQX_SCALE
+  const char* option;    // --scale
+};
+extern const SettingName kSettingNames[14];
+
+// Largest window scale a user may ask for.
+inline constexpr int kMaxScale = 16;
 
 struct Settings {
   bool headless = false;         // ORNQX_VIDEO=headless
@@ -30,7 +50,22 @@ struct Settings {
   // directories of the host stop the player instead.
   bool sandboxed = false;
 
+  // The variables, checked, with the defaults derived.
   static Settings from_environment();
+
+  // Reads every ORNQX_* variable that is set and not empty.
+  void read_environment();
+  // Sets one setting from its text; `source` names where the text came from
+  // (ORNQX_SCALE or --scale) in the warning a bad value gets.
+  void set(SettingKey key, const std::string& source, const std::string& text);
+  // The defaults that depend on other settings (the clock and the watchdog
+  // follow the video), once everything is read.
+  void derive();
+
+ private:
+  enum class ClockChoice { unset, virtual_clock, real };
+  ClockChoice clock_choice_ = ClockChoice::unset;
+  bool watchdog_given_ = false;
 };
 
 }  // namespace ornqx

@@ -55,9 +55,6 @@ std::string own_executable(const char* argv0) {
   return argv0 ? argv0 : "";
 }
 
-}  // namespace
-
-namespace {
 
 // A packaged player ends with the "QX" trailer, which gives the sizes of the
 // image and the archive appended to it. False when `self` has none.
@@ -99,6 +96,11 @@ std::vector<unsigned char> read_all(FILE* f) {
 }
 
 }  // namespace
+
+bool is_packaged_player(const char* argv0) {
+  Startup probe;
+  return read_package_trailer(probe, own_executable(argv0));
+}
 
 void load_program(Player& p) {
   Startup& st = p.start;

@@ -223,11 +223,14 @@ void run(Player& p) {
   do {                                                        \
     ip = (t);                                                 \
     if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
-    if (--jumps_to_watch == 0) [[unlikely]] {                 \
-      jumps_to_watch = kWatchdogJumps;                        \
-      SYNC();                                                 \
-      watchdog_look(p);                                       \
-    }                                                         \
+  } while (0)
+  // The jumps that close loops (each followed by NEXT) are counted for the
+  // watchdog; its look is out of line, so such a jump costs one decrement
+  // and a branch that is not taken.
+#define LOOP_JUMP_TO(t)                                             \
+  do {                                                              \
+    JUMP_TO(t);                                                     \
+    if (--jumps_to_watch == 0) [[unlikely]] goto watchdog_look_now; \
   } while (0)
 #define NEXT()                                                      \
   do {                                                              \
@@ -339,7 +342,7 @@ op_store:
     c = mem[ip + 1];                          \
     sp -= 2;                                  \
     ip += 2;                                  \
-    if (!(expr)) JUMP_TO(c);                  \
+    if (!(expr)) LOOP_JUMP_TO(c);             \
     NEXT();                                   \
   }                                           \
   stack[--sp] = (expr);                        \
@@ -397,11 +400,11 @@ op_check_skip:
   ip++;
   NEXT();
 op_jump:
-  JUMP_TO(mem[ip]);
+  LOOP_JUMP_TO(mem[ip]);
   NEXT();
 op_jump_false:
   a = OPND();
-  if ((stack[sp--] & 1) == 0) JUMP_TO(a);
+  if ((stack[sp--] & 1) == 0) LOOP_JUMP_TO(a);
   NEXT();
 op_call_builtin:
 op_call_builtin_drop: {
@@ -580,7 +583,7 @@ op_load_global:
         stack[sp + 1] = value, stack[sp + 2] = k;
         c = mem[ip + 4];
         ip += 5;
-        if (!compare(then, value, k)) JUMP_TO(c);
+        if (!compare(then, value, k)) LOOP_JUMP_TO(c);
         NEXT();
       }
       if (is_constant_arithmetic(then)) {
@@ -785,6 +788,11 @@ op_string_param:
   LOAD();
   NEXT();
 
+watchdog_look_now:
+  jumps_to_watch = kWatchdogJumps;
+  SYNC();
+  watchdog_look(p);
+  NEXT();
 out_of_budget:
   SYNC();
   fatal(p, "instruction budget exhausted");
@@ -804,6 +812,7 @@ fault_mem:
 #undef SYNC
 #undef LOAD
 #undef JUMP_TO
+#undef LOOP_JUMP_TO
 #undef NEXT
 #undef OPND
 #undef BARRIER

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "files/confinement.h"
 #include "files/lookup.h"
@@ -123,8 +124,12 @@ void run_frame_loop(Player& p) {
 }
 
 void start_player(Player& p, int argc, char** argv) {
-  p.settings = Settings::from_environment();
-  p.start.args.assign(argv, argv + argc);
+  start_player(p, Settings::from_environment(), std::vector<std::string>(argv, argv + argc));
+}
+
+void start_player(Player& p, const Settings& settings, std::vector<std::string> args) {
+  p.settings = settings;
+  p.start.args = std::move(args);
   std::remove("DEBUGSRC.TXT");
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd)) p.start.start_directory = cwd;
@@ -139,7 +144,11 @@ void start_player(Player& p, int argc, char** argv) {
 }
 
 int player_main(Player& p, int argc, char** argv) {
-  start_player(p, argc, argv);
+  return player_main(p, Settings::from_environment(), std::vector<std::string>(argv, argv + argc));
+}
+
+int player_main(Player& p, const Settings& settings, std::vector<std::string> args) {
+  start_player(p, settings, std::move(args));
   run_frame_loop(p);
   restore_start_directory(p);
   return kExitStatus;

@@ -8,6 +8,7 @@
 namespace ornqx {
 
 struct Player;
+struct Settings;
 
 struct Startup {
   std::string start_directory;          // working directory at start; restored on every exit
@@ -23,11 +24,18 @@ struct Startup {
 
 // Runs the player with the command line; returns the exit status.
 int player_main(Player& p, int argc, char** argv);
+// Runs it with the settings and the command line already read: `args` holds
+// argument 0, then the image and the program's arguments (options removed).
+int player_main(Player& p, const Settings& settings, std::vector<std::string> args);
+
+// True when this executable is a packaged player (an image is appended).
+bool is_packaged_player(const char* argv0);
 
 // Everything before the first frame: settings, the image, the platform,
 // keyboard and joystick (a host that runs the frames itself, such as the
 // browser, then calls initialise_services and mainloop).
 void start_player(Player& p, int argc, char** argv);
+void start_player(Player& p, const Settings& settings, std::vector<std::string> args);
 
 // Pieces of the start-up, also used by tests.
 void load_program(Player& p);   // steps that find and load the image into mem

@@ -8,10 +8,10 @@ namespace ornqx {
 
 struct Player;
 
-// Taken jumps between two looks at the clock. Every loop takes a jump each
-// time round, so a stuck frame is looked at every few hundred thousand
-// instructions (well under a millisecond) and a running one costs nothing
-// the interpreter's benchmark can see.
+// Jumps that close loops between two looks at the clock. Every loop takes one
+// each time round, so a stuck frame is looked at every few hundred thousand
+// instructions (well under a millisecond); a loop pays one decrement and
+// an untaken branch a turn.
 inline constexpr uint32_t kWatchdogJumps = 1u << 16;
 // After this long in one frame's processes the window is asked, between
 // instructions, whether the user wants to stop.
@@ -25,7 +25,7 @@ struct Watchdog {
   int64_t asked_ms = 0;           // when the window was last asked
 };
 
-// Called by the interpreter every kWatchdogJumps taken jumps, with vm.ip,
+// Called by the interpreter every kWatchdogJumps loop jumps, with vm.ip,
 // vm.sp and vm.id up to date. Ends the run (status 26, one line naming the
 // process and ip) when the processes of one frame have run past the limit
 // of ORNQX_WATCHDOG, or past a second when the window is asked to close.

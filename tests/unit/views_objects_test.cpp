@@ -85,6 +85,31 @@ TEST_F(ViewsObjects, TranslucentObjectMixesWithTheWallAndItsTransparentTexelsLea
   EXPECT_EQ(body, mixed);
 }
 
+TEST_F(ViewsObjects, WallOfASectorWhoseCeilingLiesBelowItsFloorStillHidesWhatIsBehind) {
+  // Floor 40 over ceiling 20: in the columns of the narrow wall 128 units
+  // ahead, the floor's row (110) lies above the ceiling's (139). The wall
+  // still closes those columns, so the wider object behind it shows only
+  // beside it.
+  world_from("world sky=4\n"
+             "point a 0 0\npoint b 0 256\npoint c 256 256\npoint d 256 0\npoint e 192 126\npoint f 192 130\n"
+             "sector room floor=40 ceiling=20 floor_tex=2 ceiling_tex=3\n"
+             "wall a b front=room middle=1\nwall b c front=room middle=1\n"
+             "wall c d front=room middle=1\nwall d a front=room middle=1\n"
+             "wall f e front=room middle=5 flags=4\n");
+  place_camera(64, 128);
+  object(220, 128, 0, 0, 7);
+  draw();
+  const double k = 160.0 / (160 * 1.37639);
+  const int wall_left = static_cast<int>(160 * (1 - 2 / (k * 128))) + 1;  // 2 units left of the centre
+  for (int y : {122, 130, 137}) {
+    SCOPED_TRACE("row " + std::to_string(y));
+    EXPECT_NE(screen(160, y), kBody) << "seen through the wall";
+    EXPECT_NE(screen(wall_left + 1, y), kBody) << "seen through the wall";
+    EXPECT_EQ(screen(wall_left - 6, y), kBody) << "beside the wall";
+  }
+  EXPECT_EQ(p.mode8.drawing.closed, 320);
+}
+
 TEST_F(ViewsObjects, MoreRecordsThanTheListsHoldDrawWithoutFailingInsideTheRegion) {
   // 1100 objects side by side across the view, each many columns wide.
   for (int i = 0; i < 1100; ++i) object(150 + (i % 50) * 2, 40 + (i / 50) * 8, 0, 0, 7);

@@ -266,6 +266,7 @@ def main():
     ap.add_argument("--only", default=None, help="run the checks whose names contain this")
     ap.add_argument("--measure", action="store_true", help="also print the time per frame in the browser")
     args = ap.parse_args()
+    args.web, args.native = os.path.abspath(args.web), os.path.abspath(args.native)
     args.tools = os.path.join(args.native, "tools")
     chromium = browser.find_chromium()
     if not chromium:
@@ -273,9 +274,10 @@ def main():
     for need in (os.path.join(args.web, "ornqx.wasm"), os.path.join(args.web, "demo", "index.html")):
         if not os.path.exists(need):
             skip("no web build (%s missing): run scripts/build-web.sh" % need)
-    for need in ("ornpack", "ornasm"):
-        if not os.path.exists(os.path.join(args.tools, need)):
-            skip("no native %s in %s" % (need, args.tools))
+    for need in (os.path.join(args.tools, "ornpack"), os.path.join(args.tools, "ornasm"),
+                 os.path.join(args.native, "ornqx")):
+        if not os.path.exists(need):
+            skip("no native build (%s missing)" % need)
     args.work = args.work or tempfile.mkdtemp(prefix="ornqx-web-test-")
     site = os.path.join(args.work, "site")
     shutil.rmtree(site, ignore_errors=True)
