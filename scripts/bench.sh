@@ -16,7 +16,7 @@ repetitions=5
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then repetitions=$1; shift; fi
 [ "${1:-}" = "--" ] && shift
 root=$PWD
-jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 
 gbench=$root/build/gbench
 if [ ! -f "$gbench/install/lib/cmake/benchmark/benchmarkConfig.cmake" ]; then

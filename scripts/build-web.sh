@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 # One clock for the whole build, the library build's own process included.
 export BUILD_WEB_START=${BUILD_WEB_START:-$(date +%s)}
-JOBS=${ORNQX_WEB_JOBS:-4}
+JOBS=${JOBS:-${ORNQX_WEB_JOBS:-4}}
 
 say() { printf 'build-web [%3ds]: %s\n' "$(($(date +%s) - BUILD_WEB_START))" "$*"; }
 unavailable() { say "SKIP: $*"; exit 77; }

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
 cmake --preset fuzz -DORNQX_WERROR=ON >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+source scripts/jobs.sh
+cmake --build --preset fuzz -j"$jobs"
 status=0
 for bin in build/fuzz/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue

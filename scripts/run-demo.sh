@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target ornqx demo_image
+source scripts/jobs.sh
+cmake --build --preset release -j"$jobs" --target ornqx demo_image
 # The demo finds its graphics (demo.fpg, back.map) in the folder it runs from.
 cd build/release/examples
 exec ../ornqx demo.img "$@"

@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release -DORNQX_WERROR=ON >/dev/null
-cmake --build --preset release -j"$(nproc)"
-ctest --preset release
+source scripts/jobs.sh
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"

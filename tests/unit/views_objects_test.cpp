@@ -85,6 +85,65 @@ TEST_F(ViewsObjects, TranslucentObjectMixesWithTheWallAndItsTransparentTexelsLea
   EXPECT_EQ(body, mixed);
 }
 
+TEST_F(ViewsObjects, ObjectTexelsFollowItsRowsAndColumnsAndItsMirror) {
+  // Sprites 16 x 32 whose texel rows, or columns, are numbered by colour.
+  constexpr uint8_t kFirstRow = 100, kFirstColumn = 170;
+  mkres::Graphic rows = mkres::solid(16, 32, 0), columns = mkres::solid(16, 32, 0);
+  rows.code = 8;
+  columns.code = 9;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) {
+      rows.pixels[size_t(y * 16 + x)] = static_cast<uint8_t>(kFirstRow + y);
+      columns.pixels[size_t(y * 16 + x)] = static_cast<uint8_t>(kFirstColumn + x);
+    }
+  ViewFixture::textures({solid(1, 64, kWall), solid(2, 64, kFloor), solid(3, 64, kCeiling), solid(4, 32, kSky),
+                         rows, columns});
+  world_from("world sky=4\n"
+             "sector room floor=0 ceiling=64 floor_tex=2 ceiling_tex=3 wall=1 outline 0,0 0,256 256,256 256,0\n");
+  place_camera(64, 128);
+  auto near_whole = [](double v) { return std::fabs(v - std::round(v)) < 0.02; };
+  // 128 units straight ahead, its base on the floor: 32 texel rows from
+  // its top at height 31 over 32 x Pv / 128 screen rows; 8 units to
+  // either side of the middle column, its texture starting at the first
+  // whole column the left edge reaches.
+  const double pv = 160 * 1.37639 * (4.0 / 3.0) * (200.0 / 320.0), scale = pv / 128;
+  const double top = 99 + (48 - 31) * scale, bottom = top + 32 * scale, step = 32 / (bottom - top);
+  const double kd = 128 / 1.37639, cw = 2 * kd / 320;
+  const int first = static_cast<int>((kd - 8) / cw), end = static_cast<int>((kd + 8) / cw);
+  {
+    SCOPED_TRACE("rows");
+    world::Object& o = object(192, 128, 0, 0, 8);
+    draw();
+    for (int y = 100; y < 180; ++y) {
+      const double v = (y + 1 - top) * step;
+      if (y < int(top) || y >= int(bottom)) {
+        EXPECT_EQ(screen(160, y), y < int(top) ? kWall : kFloor) << "row " << y;
+      } else if (!near_whole(v)) {
+        EXPECT_EQ(screen(160, y), light(0)[kFirstRow + int(v)]) << "row " << y;
+      }
+    }
+    o.texture = nullptr;
+  }
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "columns, mirrored" : "columns");
+    world::Object& o = object(192, 128, 0, 0, 9);
+    o.mirror = mirrored;
+    draw();
+    int checked = 0;
+    for (int x = first; x < end; ++x) {
+      const double u = (x - first) * cw;
+      if (near_whole(u)) continue;
+      const int texel = mirrored ? 15 - int(u) : int(u);
+      EXPECT_EQ(screen(x, 150), light(0)[kFirstColumn + texel]) << "column " << x;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(screen(first - 1, 150), kFloor);
+    EXPECT_EQ(screen(end, 150), kFloor);
+    o.texture = nullptr;
+  }
+}
+
 TEST_F(ViewsObjects, WallOfASectorWhoseCeilingLiesBelowItsFloorStillHidesWhatIsBehind) {
   // Floor 40 over ceiling 20: in the columns of the narrow wall 128 units
   // ahead, the floor's row (110) lies above the ceiling's (139). The wall

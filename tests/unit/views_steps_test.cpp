@@ -93,6 +93,29 @@ TEST_F(ViewsSteps, UpperAndLowerPartsStartFromTheirTexelRows) {
   }
 }
 
+TEST_F(ViewsSteps, OneSidedWallStartsFromItsTexelRowAtTheCeiling) {
+  for (int32_t y_offset : {0, 7, -40}) {
+    SCOPED_TRACE("y offset " + std::to_string(y_offset));
+    world_from("world sky=4\n"
+               "sector A floor=0 ceiling=64 floor_tex=2 ceiling_tex=3 wall=10 outline 0,0 0,256 256,256 256,0\n");
+    for (int32_t i = 0; i < p.mode8.walls.count(); ++i) p.mode8.walls[i].texture_y = world::to_fixed(y_offset);
+    place_camera(64, 128);
+    draw();
+    // The far wall 192 units ahead, from the ceiling's row to the floor's.
+    const double yc = exact_row(64, 192), yf = exact_row(0, 192), step = 64 / (yf - yc);
+    int checked = 0;
+    for (int y = int(std::floor(yc)); y < int(std::floor(yf)); ++y) {
+      const double v = (y + 1 - yc) * step + y_offset;
+      if (near_whole(v)) continue;
+      EXPECT_EQ(screen(160, y), light(0)[kFirstRowColour + wrap64(v)]) << "row " << y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(screen(160, int(std::floor(yc)) - 1), kCeiling);
+    EXPECT_EQ(screen(160, int(std::floor(yf))), kFloor);
+  }
+}
+
 TEST_F(ViewsSteps, PortalTextureColumnsHaveNoExtraColumn) {
   // One-sided walls show texture column u + 1 of the position u along them;
   // the parts of a portal show column u itself.

@@ -285,7 +285,11 @@ def main():
     make_site(args, site)
     server = browser.Server(site)
     failed = 0
-    b = browser.Browser(chromium)
+    try:
+        b = browser.Browser(chromium)
+    except (RuntimeError, OSError) as e:
+        server.close()
+        skip("Chromium could not be started here: %s" % e)  # the machine's, not the player's
     try:
         checks = CHECKS + ([measure] if args.measure else [])
         for check in checks:
