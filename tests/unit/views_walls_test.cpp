@@ -273,15 +273,8 @@ TEST_F(ViewsWalls, FloorTexturePositionAlongAndAcrossTheViewAndRelativeToTheSect
   // Graphic 2 numbers its rows (the map's x), graphic 5 its columns (the
   // map's -y); sector flag 2 measures both from the first point of the
   // sector's first wall, here (5, 10).
-  mkres::Graphic by_row = mkres::solid(64, 64, 1), by_column = mkres::solid(64, 64, 1);
-  by_row.code = 2;
-  by_column.code = 5;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      by_row.pixels[size_t(y * 64 + x)] = static_cast<uint8_t>(100 + y);
-      by_column.pixels[size_t(y * 64 + x)] = static_cast<uint8_t>(170 + x);
-    }
-  ViewFixture::textures({solid(1, 64, kWall), by_row, solid(3, 64, kCeiling), solid(4, 32, kSky), by_column});
+  ViewFixture::textures({solid(1, 64, kWall), numbered(2, 64, 64, 100, true), solid(3, 64, kCeiling),
+                         solid(4, 32, kSky), numbered(5, 64, 64, 170, false)});
   struct Case {
     const char* flags;
     double origin_x, origin_y;
