@@ -42,6 +42,49 @@ int32_t shuffle_hash(const uint8_t (&t)[256], int32_t key) {
   return static_cast<int32_t>(h & 0xff);
 }
 
+// One entry per record: its number and its key (a shuffle's hashed key,
+// or the text a string key names).
+void gather_keys(Player& p, int32_t address, int32_t size, int32_t count, int32_t key, int32_t type,
+                 bool shuffle) {
+  Numbers& nb = p.numbers;
+  auto& entries = nb.sort_entries;
+  entries.resize(static_cast<size_t>(count));
+  for (int32_t r = 0; r < count; ++r) {
+    const int64_t key_word = address + static_cast<int64_t>(r) * size + key;
+    Numbers::SortEntry& en = entries[static_cast<size_t>(r)];
+    en.record = static_cast<uint32_t>(r);
+    en.key = p.vm.mem[key_word];
+    en.text = {};
+    if (shuffle) en.key = shuffle_hash(nb.shuffle_bytes, en.key);
+    else if (type == key_inline_string) en.text = string_at(p, key_word);
+    else if (type == key_string_address) en.text = string_value(p, en.key);
+  }
+}
+
+// Records with equal keys keep their order (the record number breaks
+// ties), and std::sort needs no buffer of its own: sorting every frame
+// does not allocate.
+void order_entries(std::vector<Numbers::SortEntry>& entries, bool by_text, bool descending) {
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    const int c = by_text ? a.text.compare(b.text) : (a.key > b.key) - (a.key < b.key);
+    if (c != 0) return descending ? c > 0 : c < 0;
+    return a.record < b.record;
+  });
+}
+
+// The records in entry order, through the scratch copy, back in place.
+void rewrite_records(Player& p, int32_t address, int32_t size, int64_t words) {
+  Numbers& nb = p.numbers;
+  auto& records = nb.sort_records;
+  records.resize(static_cast<size_t>(words));
+  const int32_t* base = p.vm.mem + address;
+  for (size_t r = 0; r < nb.sort_entries.size(); ++r)
+    std::memcpy(&records[r * static_cast<size_t>(size)],
+                base + static_cast<int64_t>(nb.sort_entries[r].record) * size, static_cast<size_t>(size) * 4);
+  std::memcpy(p.vm.mem + address, records.data(), static_cast<size_t>(words) * 4);
+  sched_bulk_write(p, address, words);
+}
+
 }  // namespace
 
 namespace builtin {
@@ -64,38 +107,9 @@ void sort(Player& p) {
 
   nb.sort_key_offset = key;
 
-  auto& entries = nb.sort_entries;
-  entries.resize(static_cast<size_t>(count));
-  for (int32_t r = 0; r < count; ++r) {
-    const int64_t key_word = address + static_cast<int64_t>(r) * size + key;
-    Numbers::SortEntry& en = entries[static_cast<size_t>(r)];
-    en.record = static_cast<uint32_t>(r);
-    en.key = p.vm.mem[key_word];
-    en.text = {};
-    if (shuffle) en.key = shuffle_hash(nb.shuffle_bytes, en.key);
-    else if (type == key_inline_string) en.text = string_at(p, key_word);
-    else if (type == key_string_address) en.text = string_value(p, en.key);
-  }
-
-  const bool by_text = !shuffle && type != key_integer;
-  const bool descending = order == 1;
-  // Records with equal keys keep their order (the record number breaks
-  // ties), and std::sort needs no buffer of its own: sorting every frame
-  // does not allocate.
-  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    const int c = by_text ? a.text.compare(b.text) : (a.key > b.key) - (a.key < b.key);
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return a.record < b.record;
-  });
-
-  auto& records = nb.sort_records;
-  records.resize(static_cast<size_t>(words));
-  const int32_t* base = p.vm.mem + address;
-  for (size_t r = 0; r < entries.size(); ++r)
-    std::memcpy(&records[r * static_cast<size_t>(size)], base + static_cast<int64_t>(entries[r].record) * size,
-                static_cast<size_t>(size) * 4);
-  std::memcpy(p.vm.mem + address, records.data(), static_cast<size_t>(words) * 4);
-  sched_bulk_write(p, address, words);
+  gather_keys(p, address, size, count, key, type, shuffle);
+  order_entries(nb.sort_entries, !shuffle && type != key_integer, order == 1);
+  rewrite_records(p, address, size, words);
 }
 
 }  // namespace builtin

@@ -8,6 +8,50 @@
 #include "runtime/scheduler.h"
 
 namespace ornqx {
+namespace {
+
+// load's transfers into memory from word a, in whole file units: the
+// packed copy read_packfile left, or the file itself. False after an error
+// (or, for the file, when it is not found).
+bool load_packed_copy(Player& p, int32_t a) {
+  const int32_t unit = file_unit_size(p);
+  std::vector<uint8_t> bytes = std::move(p.files.unpacked_bytes);
+  p.files.unpacked_bytes.clear();
+  int64_t words = static_cast<int64_t>(bytes.size()) / 4;
+  if (!transfer_allowed(p, a, a + words)) {
+    raise_error(p, error::area_not_readable);
+    return false;
+  }
+  int64_t take = (words * 4) / unit * unit;
+  std::memcpy(p.vm.memb + static_cast<int64_t>(a) * 4, bytes.data(), static_cast<size_t>(take));
+  sched_bulk_write(p, a, (take + 3) / 4);
+  return true;
+}
+
+bool load_from_file(Player& p, int32_t a, const std::string& name) {
+  const int32_t unit = file_unit_size(p);
+  FILE* f = open_resource(p, name.c_str());
+  if (!f) return false;
+  off_t length = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
+  int64_t words = length < 0 ? -1 : static_cast<int64_t>(length) / 4;
+  if (words < 0 || !transfer_allowed(p, a, a + words) || fseeko(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    raise_error(p, error::area_not_readable);
+    return false;
+  }
+  int64_t take = (words * 4) / unit * unit;
+  size_t got = std::fread(p.vm.memb + static_cast<int64_t>(a) * 4, 1, static_cast<size_t>(take), f);
+  std::fclose(f);
+  sched_bulk_write(p, a, (static_cast<int64_t>(got) + 3) / 4);
+  if (static_cast<int64_t>(got) < take) {
+    raise_error(p, error::short_read);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 namespace builtin {
 
 void save(Player& p) {
@@ -35,8 +79,6 @@ void load(Player& p) {
   }
   slashes_in_program_string(p, name_v);
   std::string name = text_string(p, name_v);
-  int32_t unit = file_unit_size(p);
-
   // A packed copy comes first, as for every resource.
   int packed = name.empty() ? -1 : read_packfile(p, name);
   if (packed == -2) {
@@ -44,45 +86,8 @@ void load(Player& p) {
     ret(p, 2, 0);
     return;
   }
-  if (packed >= 0) {
-    std::vector<uint8_t> bytes = std::move(p.files.unpacked_bytes);
-    p.files.unpacked_bytes.clear();
-    int64_t words = static_cast<int64_t>(bytes.size()) / 4;
-    if (!transfer_allowed(p, a, a + words)) {
-      raise_error(p, error::area_not_readable);
-      ret(p, 2, 0);
-      return;
-    }
-    int64_t take = (words * 4) / unit * unit;
-    std::memcpy(p.vm.memb + static_cast<int64_t>(a) * 4, bytes.data(), static_cast<size_t>(take));
-    sched_bulk_write(p, a, (take + 3) / 4);
-    ret(p, 2, name_v);
-    return;
-  }
-
-  FILE* f = open_resource(p, name.c_str());
-  if (!f) {
-    ret(p, 2, 0);
-    return;
-  }
-  off_t length = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
-  int64_t words = length < 0 ? -1 : static_cast<int64_t>(length) / 4;
-  if (words < 0 || !transfer_allowed(p, a, a + words) || fseeko(f, 0, SEEK_SET) != 0) {
-    std::fclose(f);
-    raise_error(p, error::area_not_readable);
-    ret(p, 2, 0);
-    return;
-  }
-  int64_t take = (words * 4) / unit * unit;
-  size_t got = std::fread(p.vm.memb + static_cast<int64_t>(a) * 4, 1, static_cast<size_t>(take), f);
-  std::fclose(f);
-  sched_bulk_write(p, a, (static_cast<int64_t>(got) + 3) / 4);
-  if (static_cast<int64_t>(got) < take) {
-    raise_error(p, error::short_read);
-    ret(p, 2, 0);
-    return;
-  }
-  ret(p, 2, name_v);
+  const bool loaded = packed >= 0 ? load_packed_copy(p, a) : load_from_file(p, a, name);
+  ret(p, 2, loaded ? name_v : 0);
 }
 
 }  // namespace builtin

@@ -24,8 +24,13 @@ PcxSize pcx_size(const uint8_t* b) {
   return s;
 }
 
-void decode_pcx(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
-  const PcxSize sz = pcx_size(image.data());
+namespace {
+
+// Expands the run-length coded pixels after the header into dest (the
+// picture's width x height bytes, cleared first): each line's padding is
+// dropped, and runs past the picture's end are cut. Returns the position
+// after the last byte read.
+size_t expand_runs(const std::vector<uint8_t>& image, const PcxSize& sz, uint8_t* dest) {
   const int64_t dest_size = int64_t{sz.width} * sz.height;
   const int64_t line = int64_t{sz.planes} * sz.bytes_per_line;
   const int64_t total = line * sz.height;
@@ -64,8 +69,16 @@ void decode_pcx(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
     }
     put(count, value);
   }
+  return pos;
+}
 
+}  // namespace
+
+void decode_pcx(Player& p, std::vector<uint8_t>& image, uint8_t* dest) {
+  const size_t pos = expand_runs(image, pcx_size(image.data()), dest);
+  // The palette follows the pixels: 768 bytes of 8-bit components.
   GraphicStore& s = p.graphics;
+  const size_t size = image.size();
   s.has_pcx_palette = size >= 768 && pos <= size - 768;
   if (!s.has_pcx_palette) return;
   uint8_t* pal = image.data() + pos;

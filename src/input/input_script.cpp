@@ -41,46 +41,42 @@ std::string_view drop_comment(std::string_view s) {
 
 bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-// Parses one line; false with `why` set when it is not a valid event.
-bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
-  int64_t frame = 0;
-  if (!to_int(next_word(line), frame) || frame < 0) return why = "the line must start with a frame number", false;
-  out.frame = frame;
-  std::string_view kind = next_word(line);
-  InputEvent& ev = out.ev;
-  if (kind == "key_down" || kind == "key_up") {
-    // The name is the rest of the line; a comment may follow it, unless
-    // the whole rest names a key ("#", "Keypad #").
-    std::string name(trim(line));
-    ev.kind = kind == "key_down" ? EventKind::key_down : EventKind::key_up;
-    KeyCode code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
-    if (code.key == Key::none) {
-      size_t hash = name.find(" #");
-      if (hash == std::string::npos) hash = name.find("\t#");
-      if (hash != std::string::npos) {
-        name = std::string(trim(std::string_view(name).substr(0, hash)));
-        code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
-      }
+// key_down NAME, key_up NAME: the name is the rest of the line; a comment
+// may follow it, unless the whole rest names a key ("#", "Keypad #").
+bool parse_key_event(std::string_view kind, std::string_view line, InputEvent& ev, const char*& why) {
+  std::string name(trim(line));
+  ev.kind = kind == "key_down" ? EventKind::key_down : EventKind::key_up;
+  KeyCode code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
+  if (code.key == Key::none) {
+    size_t hash = name.find(" #");
+    if (hash == std::string::npos) hash = name.find("\t#");
+    if (hash != std::string::npos) {
+      name = std::string(trim(std::string_view(name).substr(0, hash)));
+      code = name.empty() ? KeyCode{} : key_from_name(name.c_str());
     }
-    if (code.key == Key::none) return why = "unknown key name", false;
-    ev.key = code.key;
-    ev.hardware = code.hardware;
-    return true;
   }
-  if (kind == "text") {
-    // The character is the one after the separating blank (it may be a
-    // blank); a comment may follow after another blank.
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view after = line.size() > 2 ? line.substr(2) : std::string_view{};
-    const bool one_char = after.empty() || ((after[0] == ' ' || after[0] == '\t') && drop_comment(after).empty());
-    if (line.size() < 2 || (line[0] != ' ' && line[0] != '\t') || !one_char ||
-        static_cast<unsigned char>(line[1]) >= 128)
-      return why = "text takes one 7-bit character", false;
-    ev.kind = EventKind::text;
-    ev.text = static_cast<uint8_t>(line[1]);
-    return true;
-  }
-  std::string_view rest = drop_comment(line);
+  if (code.key == Key::none) return why = "unknown key name", false;
+  ev.key = code.key;
+  ev.hardware = code.hardware;
+  return true;
+}
+
+// text C: the character is the one after the separating blank (it may be a
+// blank); a comment may follow after another blank.
+bool parse_text_event(std::string_view line, InputEvent& ev, const char*& why) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string_view after = line.size() > 2 ? line.substr(2) : std::string_view{};
+  const bool one_char = after.empty() || ((after[0] == ' ' || after[0] == '\t') && drop_comment(after).empty());
+  if (line.size() < 2 || (line[0] != ' ' && line[0] != '\t') || !one_char ||
+      static_cast<unsigned char>(line[1]) >= 128)
+    return why = "text takes one 7-bit character", false;
+  ev.kind = EventKind::text;
+  ev.text = static_cast<uint8_t>(line[1]);
+  return true;
+}
+
+// mouse_move X Y, button_down N, button_up N, quit.
+bool parse_pointer_event(std::string_view kind, std::string_view rest, InputEvent& ev, const char*& why) {
   int64_t a = 0, b = 0;
   if (kind == "mouse_move") {
     if (!to_int(next_word(rest), a) || !to_int(next_word(rest), b) || !trim(rest).empty() || !fits_int32(a) ||
@@ -103,6 +99,17 @@ bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
     return true;
   }
   return why = "unknown event", false;
+}
+
+// Parses one line; false with `why` set when it is not a valid event.
+bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
+  int64_t frame = 0;
+  if (!to_int(next_word(line), frame) || frame < 0) return why = "the line must start with a frame number", false;
+  out.frame = frame;
+  std::string_view kind = next_word(line);
+  if (kind == "key_down" || kind == "key_up") return parse_key_event(kind, line, out.ev, why);
+  if (kind == "text") return parse_text_event(line, out.ev, why);
+  return parse_pointer_event(kind, drop_comment(line), out.ev, why);
 }
 
 uint32_t modifier_of(Key key) {

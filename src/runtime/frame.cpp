@@ -38,14 +38,13 @@ void init_clock(Player& p) {
   p.errors.ignored_count = 0;
 }
 
-void frame_start(Player& p) {
+namespace {
+
+// The timers and `fps` follow the clock. Each read_clock may see a later
+// clock; the steps read it as they always have.
+void advance_timers(Player& p) {
   Vm& vm = p.vm;
   Timing& t = p.timing;
-  vm.mem[global::ascii] = 0;
-  vm.mem[global::scan_code] = 0;
-  poll_input(p);
-  remove_killed(p);
-
   // The timers are the program's to set: they wrap rather than overflow.
   for (int i = 0; i < 10; i++) {
     int32_t& timer = vm.mem[global::timer + i];
@@ -56,7 +55,13 @@ void frame_start(Player& p) {
     vm.mem[global::fps] = static_cast<int32_t>(t.fps_average);
   }
   t.previous_frame_clock = read_clock(p);
+}
 
+// Pacing: a frame that is late skips its painting (at most
+// max_skipped_frames in a row, then the schedule starts again from now);
+// one that is early waits for its time.
+void pace_frame(Player& p) {
+  Timing& t = p.timing;
   int32_t now = read_clock(p);
   if (now > t.next_frame_due + t.frame_period / 3) {
     if (t.skipped_frames < t.max_skipped_frames) {
@@ -68,17 +73,28 @@ void frame_start(Player& p) {
       t.skipped_frames = 0;
       t.skip_painting = false;
     }
-  } else {
-    int32_t due = static_cast<int32_t>(std::floor(t.next_frame_due));
-    for (int32_t c = read_clock(p); c < due; c = read_clock(p)) {
-      int32_t ms = due - c - 1;  // as the original pacing does: 0 when one unit is left
-      p.platform->sleep(static_cast<uint32_t>(ms));
-    }
-    t.skipped_frames = 0;
-    t.skip_painting = false;
-    t.next_frame_due += t.frame_period;
+    return;
   }
+  int32_t due = static_cast<int32_t>(std::floor(t.next_frame_due));
+  for (int32_t c = read_clock(p); c < due; c = read_clock(p)) {
+    int32_t ms = due - c - 1;  // as the original pacing does: 0 when one unit is left
+    p.platform->sleep(static_cast<uint32_t>(ms));
+  }
+  t.skipped_frames = 0;
+  t.skip_painting = false;
+  t.next_frame_due += t.frame_period;
+}
 
+}  // namespace
+
+void frame_start(Player& p) {
+  Vm& vm = p.vm;
+  vm.mem[global::ascii] = 0;
+  vm.mem[global::scan_code] = 0;
+  poll_input(p);
+  remove_killed(p);
+  advance_timers(p);
+  pace_frame(p);
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) vm.mem[b + slot::executed] = 0;
   read_mouse(p);
 }

@@ -19,6 +19,47 @@ namespace {
 
 constexpr char kScrambledTag[4] = {'Z', 'k', '!', 0};
 
+// A slot number at b[at]: its digits are read; a number above 255 means
+// slot 0.
+int read_slot_number(const std::vector<char>& b, size_t& at, size_t end) {
+  int64_t n = 0;
+  while (at < end && b[at] >= '0' && b[at] <= '9') {
+    if (n <= 255) n = n * 10 + (b[at] - '0');
+    ++at;
+  }
+  return n > 255 ? 0 : static_cast<int>(n);
+}
+
+// The quoted text that starts after the quote at b[at - 1], rewritten in
+// place with its escapes (\n a line break, \# a carriage return, any other
+// character itself) and terminated; it ends at a quote or a carriage
+// return. Returns where it starts.
+size_t read_quoted_text(std::vector<char>& b, size_t& at, size_t end) {
+  size_t write_at = at;
+  const size_t first = write_at;
+  while (at < end && b[at] != '"' && b[at] != '\r') {
+    if (b[at] == '\\' && at + 1 < end) {
+      char x = b[at + 1];
+      at += 2;
+      if (x == 'n') {
+        b[write_at++] = '\r';
+        b[write_at++] = '\n';
+      } else if (x == '#') {
+        b[write_at++] = '\r';
+      } else {
+        b[write_at++] = x;
+      }
+    } else if (b[at] == '\\') {
+      ++at;  // a lone backslash at the very end escapes nothing
+    } else {
+      b[write_at++] = b[at++];
+    }
+  }
+  if (at < end) ++at;  // the closing quote or carriage return
+  b[write_at] = 0;
+  return first;
+}
+
 // The grammar: numbers choose the slot, quoted texts fill it (with
 // backslash escapes), '#' comments run to the next carriage return, and
 // everything else is skipped. The texts are rewritten in place: an escape
@@ -26,41 +67,15 @@ constexpr char kScrambledTag[4] = {'Z', 'k', '!', 0};
 void parse(ProgramTexts& t, size_t start) {
   std::vector<char>& b = t.block_bytes;
   size_t end = b.size() - 1;  // the buffer carries one spare byte for the last terminator
-  size_t read_at = start, write_at = start;
+  size_t read_at = start;
   int slot_number = 0;
   while (read_at < end) {
     char c = b[read_at];
     if (c >= '0' && c <= '9') {
-      int64_t n = 0;
-      while (read_at < end && b[read_at] >= '0' && b[read_at] <= '9') {
-        if (n <= 255) n = n * 10 + (b[read_at] - '0');
-        ++read_at;
-      }
-      slot_number = n > 255 ? 0 : static_cast<int>(n);
+      slot_number = read_slot_number(b, read_at, end);
     } else if (c == '"') {
       ++read_at;
-      write_at = read_at;
-      size_t first = write_at;
-      while (read_at < end && b[read_at] != '"' && b[read_at] != '\r') {
-        if (b[read_at] == '\\' && read_at + 1 < end) {
-          char x = b[read_at + 1];
-          read_at += 2;
-          if (x == 'n') {
-            b[write_at++] = '\r';
-            b[write_at++] = '\n';
-          } else if (x == '#') {
-            b[write_at++] = '\r';
-          } else {
-            b[write_at++] = x;
-          }
-        } else if (b[read_at] == '\\') {
-          ++read_at;  // a lone backslash at the very end escapes nothing
-        } else {
-          b[write_at++] = b[read_at++];
-        }
-      }
-      if (read_at < end) ++read_at;  // the closing quote or carriage return
-      b[write_at] = 0;
+      const size_t first = read_quoted_text(b, read_at, end);
       // Texts counted past the last slot have nowhere to go and are dropped.
       if (slot_number < ProgramTexts::kSlots) t.text[slot_number] = static_cast<int32_t>(first);
       ++slot_number;
