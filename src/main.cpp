@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
                "variable (--max-frames as ORNQX_MAX_FRAMES); an option wins over its variable.",
                "ornqx"};
   app.formatter(std::make_shared<UsageFormatter>());
-  app.set_version_flag("--version", std::string("ORNQX 3.01\nbuild ") + ORNQX_BUILD_ID);
+  app.set_version_flag("--version", std::string(ORNQX_VERSION "\nbuild ") + ORNQX_BUILD_ID);
   app.add_flag_callback("--fullscreen", [&] { settings.fullscreen = true; }, "start in full screen (Alt+Enter toggles it)");
   add_setting(app, settings, SettingKey::scale, "N", "window scale factor, 1 to 16 (default: the largest that fits, at most 3)");
   app.add_flag_callback("--aspect", [&] { settings.aspect = true; }, "show 320 x 200-style modes stretched to 4:3");

@@ -1,5 +1,7 @@
 // ornasm SOURCE.s -o IMAGE    assemble a program image
 // ornasm -d IMAGE [-o FILE]   disassemble an image into source
+// Exit status: 0 done, 1 the work failed (a bad source or image, a file
+// that cannot be read or written), 2 a bad command line.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "build_id.h"
 #include "ornasm.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: ornasm SOURCE.s -o IMAGE\n"
+    "       ornasm -d IMAGE [-o SOURCE.s]\n"
+    "       ornasm --help | --version\n"
+    "exit status: 0 done, 1 failed, 2 bad command line\n";
+
 int usage() {
-  std::cerr << "usage: ornasm SOURCE.s -o IMAGE\n"
-               "       ornasm -d IMAGE [-o SOURCE.s]\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -57,7 +65,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "-d") disassemble = true;
     else if (a == "-o" && i + 1 < argc) output = argv[++i];
-    else if (a == "-h" || a == "--help") return usage(), 0;
+    else if (a == "-h" || a == "--help") return std::cout << kUsage, 0;
+    else if (a == "--version") return std::cout << "ornasm (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", 0;
     else if (!a.empty() && a[0] == '-') return usage();
     else if (input.empty()) input = a;
     else return usage();

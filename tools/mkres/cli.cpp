@@ -10,6 +10,11 @@ int fail(const std::string& message) {
   return 1;
 }
 
+int usage_error(const std::string& message) {
+  fail(message);
+  return 2;
+}
+
 bool parse_point(const std::string& text, Point& p) {
   long x, y;
   int used = -1;

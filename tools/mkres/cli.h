@@ -17,6 +17,8 @@ struct Command {
 
 // Prints "mkres: MESSAGE" on standard error; returns 1 (the failure status).
 int fail(const std::string& message);
+// The same for a bad command line ("usage: ..."); returns 2.
+int usage_error(const std::string& message);
 // "X,Y" (integers within int16); false when malformed.
 bool parse_point(const std::string& text, Point& p);
 // A graphic and its palette from a PNG, or a message.

@@ -47,7 +47,7 @@ bool parse_entry(const std::string& text, Graphic& g, Palette& pal) {
 }  // namespace
 
 int cmd_fpg(const std::vector<std::string>& args) {
-  if (args.empty()) return fail("usage: mkres fpg OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...");
+  if (args.empty()) return usage_error("usage: mkres fpg OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...");
   Palette pal{};
   bool have_palette = false;
   std::vector<Graphic> graphics;

@@ -19,7 +19,7 @@ int cmd_map(const std::vector<std::string>& args) {
       files.push_back(args[i]);
     }
   }
-  if (files.size() != 2) return fail("usage: mkres map IN.png OUT.map [-p X,Y]...");
+  if (files.size() != 2) return usage_error("usage: mkres map IN.png OUT.map [-p X,Y]...");
   Graphic g;
   Palette pal;
   if (!load_png(files[0], g, pal)) return 1;

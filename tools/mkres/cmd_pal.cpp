@@ -4,7 +4,7 @@
 namespace mkres {
 
 int cmd_pal(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("usage: mkres pal IN OUT.pal");
+  if (args.size() != 2) return usage_error("usage: mkres pal IN OUT.pal");
   Palette pal;
   if (!load_palette(args[0], pal)) return 1;
   std::string error;

@@ -32,7 +32,7 @@ std::string describe(const Graphic& g) {
 }  // namespace
 
 int cmd_png(const std::vector<std::string>& args) {
-  if (args.size() < 2 || args.size() > 3) return fail("usage: mkres png IN OUT.png [CODE]");
+  if (args.size() < 2 || args.size() > 3) return usage_error("usage: mkres png IN OUT.png [CODE]");
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(args[0], bytes, error)) return fail(error);
@@ -67,7 +67,7 @@ int cmd_png(const std::vector<std::string>& args) {
 }
 
 int cmd_list(const std::vector<std::string>& args) {
-  if (args.size() != 1) return fail("usage: mkres list IN");
+  if (args.size() != 1) return usage_error("usage: mkres list IN");
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(args[0], bytes, error)) return fail(error);

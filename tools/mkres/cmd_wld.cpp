@@ -58,7 +58,7 @@ void warn(const std::string& path, const World& world) {
 }  // namespace
 
 int cmd_wld(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("usage: mkres wld IN.txt OUT.wld");
+  if (args.size() != 2) return usage_error("usage: mkres wld IN.txt OUT.wld");
   std::vector<uint8_t> text;
   std::string error;
   if (!read_file(args[0], text, error)) return fail(error);
@@ -82,9 +82,9 @@ int cmd_wld_info(const std::vector<std::string>& args) {
     else if (in.empty())
       in = args[i];
     else
-      return fail("usage: mkres wld-info IN.wld [-o OUT.txt]");
+      return usage_error("usage: mkres wld-info IN.wld [-o OUT.txt]");
   }
-  if (in.empty()) return fail("usage: mkres wld-info IN.wld [-o OUT.txt]");
+  if (in.empty()) return usage_error("usage: mkres wld-info IN.wld [-o OUT.txt]");
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(in, bytes, error)) return fail(error);
@@ -117,10 +117,10 @@ int cmd_wld_map(const std::vector<std::string>& args) {
     } else if (in.empty()) {
       in = args[i];
     } else {
-      return fail(usage);
+      return usage_error(usage);
     }
   }
-  if (in.empty()) return fail(usage);
+  if (in.empty()) return usage_error(usage);
   if (out.empty()) out = in.substr(0, in.rfind('.')) + ".png";
   World world;
   if (!load_world(in, world)) return 1;

@@ -162,7 +162,7 @@ Bytes fli_animation(const std::vector<Graphic>& frames, const std::vector<Palett
 int cmd_fli(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     std::fprintf(stderr, "mkres: usage: mkres fli OUT.fli|OUT.flc FRAME.png...\n");
-    return 1;
+    return 2;  // a bad command line
   }
   const std::string& out = args[0];
   const bool flc = out.size() >= 4 && (out.compare(out.size() - 4, 4, ".flc") == 0 || out.compare(out.size() - 4, 4, ".FLC") == 0);

@@ -32,7 +32,7 @@ int cmd_fnt(const std::vector<std::string>& args) {
       files.push_back(args[i]);
     }
   }
-  if (files.size() != 2) return fail("usage: mkres fnt IN.png OUT.fnt [--spacing N]");
+  if (files.size() != 2) return usage_error("usage: mkres fnt IN.png OUT.fnt [--spacing N]");
   Graphic sheet;
   Palette pal;
   if (!load_png(files[0], sheet, pal)) return 1;
@@ -44,7 +44,7 @@ int cmd_fnt(const std::vector<std::string>& args) {
 }
 
 int cmd_fnt_png(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("usage: mkres fnt-png IN.fnt OUT.png");
+  if (args.size() != 2) return usage_error("usage: mkres fnt-png IN.fnt OUT.png");
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(args[0], bytes, error)) return fail(error);
@@ -77,7 +77,7 @@ int cmd_fnt_ttf(const std::vector<std::string>& args) {
     }
   }
   int size = 0;
-  if (files.size() != 3) return fail("usage: mkres fnt-ttf FONT.ttf SIZE OUT.fnt [--ink N] [--palette FILE] [--chars A-B]");
+  if (files.size() != 3) return usage_error("usage: mkres fnt-ttf FONT.ttf SIZE OUT.fnt [--ink N] [--palette FILE] [--chars A-B]");
   if (!parse_int(files[1], 4, 200, size)) return fail("SIZE wants a pixel size 4..200");
   Palette pal = test_palette();
   if (!palette_file.empty() && !load_palette(palette_file, pal)) return 1;

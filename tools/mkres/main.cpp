@@ -1,8 +1,10 @@
 // mkres: makes the player's resource files from pictures and reads them
 // back. One subcommand per kind of file; each lives in its own cmd_*.cpp.
+// Exit status: 0 done, 1 the work failed, 2 a bad command line.
 #include <cstdio>
 #include <cstring>
 
+#include "build_id.h"
 #include "cli.h"
 #include "fli.h"
 #include "fnt.h"
@@ -28,7 +30,7 @@ const mkres::Command kCommands[] = {
 void usage(FILE* out) {
   std::fprintf(out, "usage: mkres COMMAND ARGS...\n");
   for (const auto& c : kCommands) std::fprintf(out, "  mkres %s %s\n      %s\n", c.name, c.usage, c.summary);
-  std::fprintf(out, "See docs/mkres.md.\n");
+  std::fprintf(out, "  mkres --help | --version\nexit status: 0 done, 1 failed, 2 bad command line\nSee docs/mkres.md.\n");
 }
 
 }  // namespace
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
   if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
     usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (!std::strcmp(argv[1], "--version")) {
+    std::printf("mkres (%s)\nbuild %s\n", ORNQX_VERSION, ORNQX_BUILD_ID);
+    return 0;
   }
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;

@@ -1,7 +1,9 @@
 // ornpack COMMAND ARGS: tools that package ornqx games.
+// Exit status: 0 done, 1 the work failed, 2 a bad command line.
 #include <cstring>
 #include <iostream>
 
+#include "build_id.h"
 #include "commands.h"
 #include "pack_commands.h"
 #include "web_commands.h"
@@ -17,9 +19,15 @@ const ornpack::Command commands[] = {
      ornpack::pack_web},
 };
 
+void print_usage(std::ostream& out) {
+  out << "usage:\n";
+  for (const auto& c : commands) out << "  ornpack " << c.name << " " << c.usage << "\n";
+  out << "  ornpack --help | --version\n"
+         "exit status: 0 done, 1 failed, 2 bad command line\n";
+}
+
 int usage() {
-  std::cerr << "usage:\n";
-  for (const auto& c : commands) std::cerr << "  ornpack " << c.name << " " << c.usage << "\n";
+  print_usage(std::cerr);
   return 2;
 }
 
@@ -28,7 +36,8 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string name = argv[1];
-  if (name == "-h" || name == "--help") return usage(), 0;
+  if (name == "-h" || name == "--help") return print_usage(std::cout), 0;
+  if (name == "--version") return std::cout << "ornpack (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", 0;
   for (const auto& c : commands)
     if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
   std::cerr << "ornpack: unknown command '" << name << "'\n";
