@@ -45,6 +45,16 @@ struct ViewFixture : PaintFixture {
     return g;
   }
 
+  // Texels numbered by colour: first + row (by_rows) or first + column,
+  // so that each pixel drawn tells which texel it shows.
+  static mkres::Graphic numbered(int32_t code, int32_t w, int32_t h, int32_t first, bool by_rows) {
+    mkres::Graphic g = mkres::solid(w, h, 0);
+    g.code = code;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) g.pixels[size_t(y * w + x)] = static_cast<uint8_t>(first + (by_rows ? y : x));
+    return g;
+  }
+
   void textures(const std::vector<mkres::Graphic>& graphics) {
     file = load_fpg_image(p, mkres::fpg_bytes(graphics, mkres::test_palette()));
     ASSERT_GE(file, 0);

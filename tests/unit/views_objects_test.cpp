@@ -88,16 +88,8 @@ TEST_F(ViewsObjects, TranslucentObjectMixesWithTheWallAndItsTransparentTexelsLea
 TEST_F(ViewsObjects, ObjectTexelsFollowItsRowsAndColumnsAndItsMirror) {
   // Sprites 16 x 32 whose texel rows, or columns, are numbered by colour.
   constexpr uint8_t kFirstRow = 100, kFirstColumn = 170;
-  mkres::Graphic rows = mkres::solid(16, 32, 0), columns = mkres::solid(16, 32, 0);
-  rows.code = 8;
-  columns.code = 9;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 16; ++x) {
-      rows.pixels[size_t(y * 16 + x)] = static_cast<uint8_t>(kFirstRow + y);
-      columns.pixels[size_t(y * 16 + x)] = static_cast<uint8_t>(kFirstColumn + x);
-    }
   ViewFixture::textures({solid(1, 64, kWall), solid(2, 64, kFloor), solid(3, 64, kCeiling), solid(4, 32, kSky),
-                         rows, columns});
+                         numbered(8, 16, 32, kFirstRow, true), numbered(9, 16, 32, kFirstColumn, false)});
   world_from("world sky=4\n"
              "sector room floor=0 ceiling=64 floor_tex=2 ceiling_tex=3 wall=1 outline 0,0 0,256 256,256 256,0\n");
   place_camera(64, 128);

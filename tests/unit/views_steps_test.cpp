@@ -18,16 +18,9 @@ constexpr int32_t kRowsTexture = 10, kColumnsTexture = 11;
 struct ViewsSteps : ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
-    mkres::Graphic rows = mkres::solid(64, 64, 0), columns = mkres::solid(64, 64, 0);
-    rows.code = kRowsTexture;
-    columns.code = kColumnsTexture;
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        rows.pixels[size_t(y * 64 + x)] = static_cast<uint8_t>(kFirstRowColour + y);
-        columns.pixels[size_t(y * 64 + x)] = static_cast<uint8_t>(kFirstColumnColour + x);
-      }
     textures({solid(1, 64, kWall), solid(2, 64, kFloor), solid(3, 64, kCeiling), solid(4, 32, kSky),
-              solid(8, 64, 32), rows, columns});
+              solid(8, 64, 32), numbered(kRowsTexture, 64, 64, kFirstRowColour, true),
+              numbered(kColumnsTexture, 64, 64, kFirstColumnColour, false)});
   }
 };
 

@@ -269,6 +269,58 @@ TEST_F(ViewsWalls, FloorTextureFollowsTheMapUnderTheCamera) {
   EXPECT_GT(checked, 20);
 }
 
+TEST_F(ViewsWalls, FloorTexturePositionAlongAndAcrossTheViewAndRelativeToTheSectorsFirstPoint) {
+  // Graphic 2 numbers its rows (the map's x), graphic 5 its columns (the
+  // map's -y); sector flag 2 measures both from the first point of the
+  // sector's first wall, here (5, 10).
+  ViewFixture::textures({solid(1, 64, kWall), numbered(2, 64, 64, 100, true), solid(3, 64, kCeiling),
+                         solid(4, 32, kSky), numbered(5, 64, 64, 170, false)});
+  struct Case {
+    const char* flags;
+    double origin_x, origin_y;
+  };
+  const double pv = row_of_height(0, 1, 1, 0);
+  auto off_whole = [](double v) { return std::fabs(v - std::round(v)) > 0.05; };
+  for (const Case& c : {Case{"", 0, 0}, Case{"flags=2", 5, 10}}) {
+    SCOPED_TRACE(std::string("sector ") + c.flags);
+    for (int floor_texture : {2, 5}) {
+      world_from("world sky=4\nsector room floor=0 ceiling=64 floor_tex=" + std::to_string(floor_texture) +
+                 " ceiling_tex=3 wall=1 " + c.flags + " outline 5,10 5,256 256,256 256,10\n");
+      place_camera(128, 128.3);
+      draw();
+      int checked = 0;
+      if (floor_texture == 2) {
+        // Down the middle column: the ray meets the floor of row y
+        // 48 x Pv / (y - 99) units ahead.
+        for (int y = 170; y < 200; ++y) {
+          const double u = 128 + 48 * pv / (y - 99) - c.origin_x;
+          if (!off_whole(u)) continue;
+          EXPECT_EQ(screen(160, y), 100 + (static_cast<int>(std::floor(u)) & 63)) << "row " << y;
+          ++checked;
+        }
+      } else {
+        // Along row 190, at 1.2361 (1 / cos 36 degrees) times the row's
+        // distance: the left edge's direction 205 engine units to the left,
+        // its change per column truncated, the position and step packed as
+        // 1/1024 texel.
+        const int64_t sine = world::fix_sin(205);
+        const int64_t dist = std::llround(48 * pv / (190 - 99) * 65536);
+        const int64_t edge = (dist * 81009) >> 16;
+        const int64_t change = (2 * sine) / 320;
+        const int64_t left = std::llround((-128.3 + c.origin_y) * 65536) + ((edge * -sine) >> 16);
+        const int64_t step = ((edge * change) >> 16) >> 6;
+        for (int x = 0; x < 320; x += 3) {
+          const int64_t v = ((left >> 6) + x * step) & 0xFFFF;  // 64 texels in 16 bits
+          if ((v & 1023) < 16 || (v & 1023) > 1008) continue;   // too near a texel's edge
+          EXPECT_EQ(screen(x, 190), 170 + (v >> 10)) << "column " << x;
+          ++checked;
+        }
+      }
+      EXPECT_GT(checked, 20);
+    }
+  }
+}
+
 TEST_F(ViewsWalls, NearWallsOfImmenseSectorsStayInRange) {
   // Heights far beyond the eye seen from 12 units: the rows fold back into
   // reach instead of overflowing; the wall fills the view above the floor.
