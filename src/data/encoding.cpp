@@ -101,7 +101,7 @@ int32_t for_matching_files(Player& p, const std::string& mask, std::string_view 
   for (const FoundEntry& f : file_search(mask, 0)) {
     if (!file_allowed(p, dir + f.name)) continue;  // as if not there
     if (int err = step(p, dir + f.name, key)) {
-      raise_error(p, err);
+      raise_file_error(p, err, dir + f.name);
       result = 0;
     }
   }

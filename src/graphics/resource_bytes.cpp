@@ -59,7 +59,7 @@ int read_whole_resource(Player& p, std::string_view name_view, int not_found_err
 
 void raise_resource_error(Player& p, int error, std::string_view name) {
   if (error == kPackedCopyDamaged) member_not_unpacked(p, std::string(name));
-  else raise_error(p, error);
+  else raise_file_error(p, error, name);
 }
 
 bool read_resource_or_raise(Player& p, std::string_view name, int not_found_error,

@@ -1,6 +1,7 @@
 #include "runtime/errors.h"
 
 #include <cstdio>
+#include <string>
 
 #include "runtime/builtin.h"
 #include "runtime/exit.h"
@@ -52,6 +53,14 @@ const char* error_meaning(int32_t n) {
 }
 
 void raise_error(Player& p, int32_t n) { raise_error_saying(p, n, error_meaning(n)); }
+
+void raise_file_error(Player& p, int32_t n, std::string_view file) {
+  std::string meaning = error_meaning(n);
+  meaning += ": \"";
+  meaning += file;
+  meaning += '"';
+  raise_error_saying(p, n, meaning.c_str());
+}
 
 void raise_error_saying(Player& p, int32_t n, const char* meaning) {
   Errors& er = p.errors;

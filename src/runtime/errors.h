@@ -3,6 +3,7 @@
 // ignored, printing one line on standard error.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace ornqx {
 
@@ -36,6 +37,9 @@ void raise_error(Player& p, int32_t n);
 // Raises run-time error n with a meaning that names what failed (the
 // number stays the one a program may ignore); returns only when ignored.
 void raise_error_saying(Player& p, int32_t n, const char* meaning);
+// Raises run-time error n about a file, naming it: `error 105: file not
+// found: "title.fpg"`; returns only when ignored.
+void raise_file_error(Player& p, int32_t n, std::string_view file);
 // Fatal error n; never returns.
 [[noreturn]] void raise_fatal(Player& p, int32_t n);
 // Fatal error with a message of its own (bad image, access outside memory...).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -117,8 +118,11 @@ void load_program(Player& p) {
     path = st.args[1];
   }
   if (packaged) path = self;
+  // A folder opens like a file on some systems and only fails on reading.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) refuse(p, "the program image " + path + " is a directory");
   File f{std::fopen(path.c_str(), "rb")};
-  if (!f) refuse(p, "cannot open the program image " + path);
+  if (!f) refuse(p, "cannot open the program image " + path + ": " + std::strerror(errno));
   st.image_path = path;
 
   load_program_texts(p, self.c_str());  // the texts block of the player itself
@@ -134,13 +138,14 @@ namespace {
 // the header's offset in the file and its ten words.
 size_t read_header(Player& p, const unsigned char* file, size_t file_size, size_t offset,
                    const std::string& path, int32_t (&h)[10]) {
-  if (offset + 3 > file_size) refuse(p, "the program image " + path + " is truncated (no stub)");
+  if (offset == file_size) refuse(p, path + " is not an ornqx program image (the file is empty)");
+  if (offset + 3 > file_size) refuse(p, path + " is not an ornqx program image (truncated: no stub)");
   unsigned char selector = file[offset + 2];
   int64_t stub = selector == 0x6A ? 602 : selector == 0x90 ? 11984 : -1;
   if (stub < 0) {
     char b[16];
     std::snprintf(b, sizeof b, "0x%02X", selector);
-    refuse(p, "the program image " + path + " has an unknown stub (selector " + b + ")");
+    refuse(p, path + " is not an ornqx program image (unknown stub, selector " + b + ")");
   }
   if (offset + stub + 40 > file_size) refuse(p, "the program image " + path + " is truncated (no header)");
   const unsigned char* hb = file + offset + stub;
