@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "runtime/errors.h"
 #include "runtime/player.h"
@@ -27,9 +28,50 @@ constexpr bool numbered_in_order() {
 }
 static_assert(numbered_in_order(), "the built-in list must be in number order");
 
+// The arguments that are texts (bit i: argument i), shown in the trace as
+// their address followed by the text.
+struct TextArguments {
+  const char* name;
+  unsigned mask;
+};
+constexpr TextArguments kTextArguments[] = {
+    {"load_pal", 1},  {"load_fpg", 1},    {"load_fnt", 1},        {"load", 1},         {"load_wld", 1},
+    {"load_song", 1}, {"load_screen", 1}, {"start_fli", 1},       {"fopen", 3},        {"chdir", 1},
+    {"mkdir", 1},     {"remove", 1},      {"calculate", 1},       {"compress_file", 1}, {"uncompress_file", 1},
+    {"encode_file", 1}, {"decode_file", 1}, {"strlen", 1},        {"strupr", 1},       {"strlwr", 1},
+    {"strcmp", 3},    {"strstr", 3},      {"strcpy", 3},          {"strcat", 3},       {"write", 16},
+    {"get_dirinfo", 1},
+};
+constexpr size_t kTracedTextLength = 60;
+
+unsigned text_argument_mask(const char* name) {
+  for (const TextArguments& t : kTextArguments)
+    if (std::strcmp(t.name, name) == 0) return t.mask;
+  return 0;
+}
+
+// A text in double quotes, with quotes, backslashes and control bytes
+// escaped and long texts cut.
+void trace_text(const Player& p, int32_t v) {
+  char scratch[2];
+  const std::string_view text = text_arg(p, v, scratch);
+  std::fputs(" \"", stderr);
+  for (size_t i = 0; i < text.size() && i < kTracedTextLength; i++) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') std::fprintf(stderr, "\\%c", c);
+    else if (c < 32 || c == 127) std::fprintf(stderr, "\\x%02X", c);
+    else std::fputc(c, stderr);
+  }
+  std::fputs(text.size() > kTracedTextLength ? "...\"" : "\"", stderr);
+}
+
 void trace_call(Player& p, const BuiltinInfo& b, int32_t first_arg_index, const int32_t* args_copy) {
   std::fprintf(stderr, "builtin %s(", b.name);
-  for (int i = 0; i < b.args; i++) std::fprintf(stderr, i ? ", %d" : "%d", args_copy[i]);
+  const unsigned texts = text_argument_mask(b.name);
+  for (int i = 0; i < b.args; i++) {
+    std::fprintf(stderr, i ? ", %d" : "%d", args_copy[i]);
+    if (texts >> i & 1) trace_text(p, args_copy[i]);
+  }
   if (p.vm.sp >= first_arg_index)
     std::fprintf(stderr, ") -> %d\n", p.vm.stack[first_arg_index]);
   else
