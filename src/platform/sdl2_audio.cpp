@@ -5,6 +5,7 @@
 // given, so every channel number is checked here first.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <new>
@@ -188,12 +189,26 @@ class Sdl2Audio final : public AudioDevice {
   bool channel_or_all(int c) { return c == -1 || valid_channel(c); }
 };
 
+// ALSA writes its own complaints to standard error while SDL probes it (no
+// sound card, no default device): the one line the player writes when the
+// device does not open says enough. SDL loads the library itself; loading
+// it first here lets its error handler be replaced before the probe.
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (!alsa) return;  // no ALSA here: nothing to quieten
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignore_alsa_message);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> open_audio(const std::string& setting, bool headless, std::string& error) {
   error.clear();
   if (setting == "none") return nullptr;
   if (!choose_driver(setting, headless, error)) return nullptr;
+  quiet_alsa();
   if (!Sdl2Audio::open(error)) return nullptr;
   return std::make_unique<Sdl2Audio>();
 }

@@ -39,6 +39,18 @@ for name, image, message in cases:
     lines = r.stderr.decode("latin-1").strip().splitlines()
     if r.returncode != 26 or lines != [message]:
         failures.append(f"{name}: status {r.returncode}, stderr {lines!r}, wanted {message!r}")
+# No sound device (ALSA without a card): one line, then the run goes on
+# silent; none of the sound library's own complaints.
+with open("quiet.s", "w") as f:
+    f.write("    system(5)\n    exit(0)\n")
+script_support.assemble(a.tools_dir, "quiet.s", "quiet.img")
+r = subprocess.run([a.player, "quiet.img"], env=dict(env, SDL_AUDIODRIVER="alsa", ORNQX_TRACE="builtins"),
+                   capture_output=True, timeout=60)
+lines = r.stderr.decode("latin-1").strip().splitlines()
+if r.returncode != 0 or len(lines) != 2 or not lines[0].startswith("Unable to initialize audio: ") \
+        or lines[1] != "builtin system(5) -> 0":
+    failures.append(f"no sound device: status {r.returncode}, stderr {lines!r}")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)
