@@ -71,6 +71,29 @@ bool move_blocked_goal(const Pathfind& f, int32_t& cx, int32_t& cy, int32_t& gx,
   return false;
 }
 
+// Searches the map and writes the route's waypoints (at most `pairs`) at
+// `table`; their count. The caller may stand on an obstacle: its cell
+// counts as free while the route is searched, and is given back whatever
+// the outcome.
+int32_t search_route(Player& p, int32_t table, int32_t pairs, int32_t sx, int32_t sy, int32_t gx,
+                     int32_t gy) {
+  Pathfind& f = p.pathfind;
+  if (!pathfind::init_find(f)) {
+    raise_error(p, error::no_memory);
+    return 0;
+  }
+  uint8_t& start_byte = f.map[f.start_y * f.map_width + f.start_x];
+  const uint8_t saved_start_byte = start_byte;
+  start_byte = 0;
+  int32_t count = 0;
+  if (pathfind::search(f)) {
+    count = pathfind::route_points(f, &p.vm.mem[table], pairs, sx, sy, gx, gy);
+    sched_bulk_write(p, table, 2 * int64_t{pairs});
+  }
+  start_byte = saved_start_byte;
+  return count;
+}
+
 int32_t find_route(Player& p) {
   const int32_t table = arg(p, 8, 6), length = arg(p, 8, 7);
   if (!address_allowed(p, table) || !address_allowed(p, int64_t{table} + length)) {
@@ -100,22 +123,7 @@ int32_t find_route(Player& p) {
     raise_error(p, error::area_not_writable);
     return 0;
   }
-  if (!pathfind::init_find(f)) {
-    raise_error(p, error::no_memory);
-    return 0;
-  }
-  // The caller may stand on an obstacle: its cell counts as free while the
-  // route is searched, and is given back whatever the outcome.
-  uint8_t& start_byte = f.map[f.start_y * f.map_width + f.start_x];
-  const uint8_t saved_start_byte = start_byte;
-  start_byte = 0;
-  int32_t count = 0;
-  if (pathfind::search(f)) {
-    count = pathfind::route_points(f, &p.vm.mem[table], pairs, sx, sy, gx, gy);
-    sched_bulk_write(p, table, 2 * int64_t{pairs});
-  }
-  start_byte = saved_start_byte;
-  return count;
+  return search_route(p, table, pairs, sx, sy, gx, gy);
 }
 
 }  // namespace
