@@ -72,7 +72,14 @@ class Sdl2Platform final : public Platform {
     // resized it), within the desktop.
     int scale = first ? (settings_.scale > 0 ? settings_.scale : default_scale(w, h)) : current_scale();
     if (!first) scale = fit_scale(w, h, scale);
-    // ORNQX_SCALE is taken as asked, within the largest window SDL makes.
+    // An asked scale whose window would not fit the display is cut to the
+    // largest that fits, and the user told.
+    if (first && settings_.scale > 0) {
+      scale = fit_scale(w, h, settings_.scale);
+      if (scale < settings_.scale)
+        std::fprintf(stderr, "ornqx: warning: window scale %d does not fit the display; using %d\n", settings_.scale,
+                     scale);
+    }
     scale = std::clamp(scale, 1, std::max(1, 16384 / std::max(w, h)));
     aspect_ = wants_four_by_three(w, h);
     int ww, wh;
