@@ -22,8 +22,18 @@ uint32_t get32(const uint8_t* b) {
 }
 }  // namespace
 
+// Where the chunks of a WAV file begin: after the RIFF header, or right after
+// the "WAVE" tag of a file that has none (the mixer reads both forms); 0 when
+// the bytes are no WAV file.
+size_t wav_chunks_at(const uint8_t* bytes, size_t size) {
+  if (is_wav(bytes, size)) return 12;
+  if (size >= 4 && std::memcmp(bytes, "WAVE", 4) == 0) return 4;
+  return 0;
+}
+
 bool fit_wav_sizes(std::vector<uint8_t>& wav) {
-  if (!is_wav(wav.data(), wav.size())) return false;
+  const size_t first = wav_chunks_at(wav.data(), wav.size());
+  if (first == 0) return false;
   bool changed = false;
   auto fit = [&](size_t at, uint64_t room) {
     if (get32(wav.data() + at) > room) {
@@ -31,8 +41,8 @@ bool fit_wav_sizes(std::vector<uint8_t>& wav) {
       changed = true;
     }
   };
-  fit(4, wav.size() - 8);
-  for (size_t at = 12; at + 8 <= wav.size();) {
+  if (first == 12) fit(4, wav.size() - 8);
+  for (size_t at = first; at + 8 <= wav.size();) {
     uint64_t room = wav.size() - at - 8;
     fit(at + 4, room);
     uint64_t len = get32(wav.data() + at + 4);
@@ -42,9 +52,10 @@ bool fit_wav_sizes(std::vector<uint8_t>& wav) {
 }
 
 bool wav_sizes_fit(const uint8_t* bytes, size_t size) {
-  if (!is_wav(bytes, size)) return true;
-  if (get32(bytes + 4) > size - 8) return false;
-  for (size_t at = 12; at + 8 <= size;) {
+  const size_t first = wav_chunks_at(bytes, size);
+  if (first == 0) return true;
+  if (first == 12 && get32(bytes + 4) > size - 8) return false;
+  for (size_t at = first; at + 8 <= size;) {
     uint64_t len = get32(bytes + at + 4);
     if (len > size - at - 8) return false;
     at += 8 + len + (len & 1);

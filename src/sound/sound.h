@@ -89,7 +89,9 @@ bool song_playing(Sound& s);
 std::vector<uint8_t> wrap_pcm_as_wav(const uint8_t* data, size_t size);
 // Bytes 0..3 are "RIFF" and 8..11 "WAVE".
 bool is_wav(const uint8_t* bytes, size_t size);
-// A WAV file's RIFF and chunk sizes all fit in its bytes (true for other files).
+// A WAV file's RIFF and chunk sizes all fit in its bytes (true for other
+// files). A file that starts with "WAVE" and no RIFF header counts as a WAV
+// file here: the mixer reads it as one.
 bool wav_sizes_fit(const uint8_t* bytes, size_t size);
 // Lowers every size of a WAV file that claims more bytes than follow it;
 // true when one was changed.

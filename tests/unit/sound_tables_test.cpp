@@ -81,15 +81,26 @@ TEST_F(SoundTest, LoadFailuresGiveMinusOne) {
 }
 
 TEST_F(SoundTest, WavSizesBeyondTheFileAreCutToIt) {
-  std::string wav = wav_file(1000);
+  // The mixer would allocate what the sizes claim; it also reads a file that
+  // starts at its "WAVE" tag, without the RIFF header.
   const uint32_t huge = 0xF0000000;
-  std::memcpy(&wav[40], &huge, 4);  // the data chunk claims nearly 4 GB
-  std::memcpy(&wav[4], &huge, 4);
-  int32_t n = load(wav);
-  ASSERT_EQ(n, 0);
-  uint32_t count;
-  p.sound.audio->sample_values(p.sound.sounds[n].chunk, count);
-  EXPECT_EQ(count, 1000u * 2 * 2) << "22050 Hz mono: two stereo frames per frame";
+  std::string riff = wav_file(1000);
+  std::memcpy(&riff[40], &huge, 4);  // the data chunk claims nearly 4 GB
+  std::memcpy(&riff[4], &huge, 4);
+  const std::string bare = riff.substr(8);
+  for (const std::string& wav : {riff, bare}) {
+    SCOPED_TRACE(wav.substr(0, 4));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(wav.data());
+    EXPECT_FALSE(wav_sizes_fit(bytes, wav.size()));
+    std::vector<uint8_t> fitted(bytes, bytes + wav.size());
+    EXPECT_TRUE(fit_wav_sizes(fitted));
+    EXPECT_TRUE(wav_sizes_fit(fitted.data(), fitted.size()));
+    int32_t n = load(wav);
+    ASSERT_GE(n, 0);
+    uint32_t count;
+    p.sound.audio->sample_values(p.sound.sounds[n].chunk, count);
+    EXPECT_EQ(count, 1000u * 2 * 2) << "22050 Hz mono: two stereo frames per frame";
+  }
 }
 
 TEST_F(SoundTest, TheTableHolds128Sounds) {
