@@ -21,6 +21,8 @@ if not xvfb:
     sys.exit(1)
 env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
 env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy")
+# The X libraries keep allocations until the process ends: not the player's leaks.
+env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
 W = "ornqx: warning: window scale "
 # (asked scale, given as, warning wanted or None)
 cases = [
