@@ -193,6 +193,10 @@ class Sdl2Audio final : public AudioDevice {
 // sound card, no default device): the one line the player writes when the
 // device does not open says enough. SDL loads the library itself; loading
 // it first here lets its error handler be replaced before the probe.
+#ifdef __EMSCRIPTEN__
+// The browser build has no ALSA and no dynamic loading.
+void quiet_alsa() {}
+#else
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
 void quiet_alsa() {
@@ -201,6 +205,7 @@ void quiet_alsa() {
   if (!alsa) return;  // no ALSA here: nothing to quieten
   if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignore_alsa_message);
 }
+#endif
 
 }  // namespace
 
