@@ -10,6 +10,7 @@
 #include "build_id.h"
 #include "platform/settings.h"
 #include "render/screen.h"
+#include "replay/session.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
 #include "runtime/startup.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   add_setting(app, settings, SettingKey::trace, "builtins,instructions", "one line per built-in call or instruction on standard error");
   add_setting(app, settings, SettingKey::watchdog, "SECONDS", "end a frame whose processes run this long (0: never)");
   add_setting(app, settings, SettingKey::files, "game|any", "any: the file built-ins may reach outside the game's folder");
+  add_setting(app, settings, SettingKey::record, "FILE", "record the session (input, clock readings, seed) to FILE");
+  add_setting(app, settings, SettingKey::replay, "FILE", "replay a recorded session exactly, with a window or without");
   app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
              "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit.");
 
@@ -111,10 +114,13 @@ int main(int argc, char** argv) {
 
   ornqx::Player player;
   try {
-    return ornqx::player_main(player, settings, std::move(program_args));
+    const int status = ornqx::player_main(player, settings, std::move(program_args));
+    ornqx::finish_session(player, status);
+    return status;
   } catch (const ornqx::PlayerExit& done) {
     ornqx::restore_desktop_mode(player);
     ornqx::restore_start_directory(player);
+    ornqx::finish_session(player, done.status);
     return done.status;
   }
 }

@@ -4,6 +4,8 @@
 // system's own repeat events are not used.
 #include <cstdio>
 
+#include "input/scripted_joystick.h"
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -114,7 +116,8 @@ void init_keyboard(Player& p) {
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
-  if (!p.settings.input_script.empty()) {
+  // A replay's input is the recording's own.
+  if (!p.settings.input_script.empty() && p.settings.replay_file.empty()) {
     std::string text;
     if (FILE* f = std::fopen(p.settings.input_script.c_str(), "rb")) {
       char buf[4096];
@@ -130,6 +133,7 @@ void init_keyboard(Player& p) {
 
 void handle_event(Player& p, const InputEvent& ev) {
   Input& in = p.input;
+  if (p.session) record_event(p, ev);
   switch (ev.kind) {
     case EventKind::quit:
       p.start.alt_x = true;
@@ -174,17 +178,28 @@ void handle_event(Player& p, const InputEvent& ev) {
       if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
       break;
     }
+    case EventKind::joy_button_down:
+    case EventKind::joy_button_up:
+      if (in.scripted_joystick) in.scripted_joystick->set_button(ev.which, ev.kind == EventKind::joy_button_down);
+      break;
+    case EventKind::joy_axis:
+      if (in.scripted_joystick) in.scripted_joystick->set_axis(ev.which, ev.value);
+      break;
     default:
-      break;  // joystick state is read on demand; other events change nothing here
+      break;  // a real joystick is read on demand; other events change nothing here
   }
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
 void poll_input(Player& p) {
-  apply_input_script(p);
-  if (p.platform) {
-    InputEvent ev;
-    while (p.platform->poll_event(ev)) handle_event(p, ev);
+  if (p.session) {
+    pump_session(p);
+  } else {
+    apply_input_script(p);
+    if (p.platform) {
+      InputEvent ev;
+      while (p.platform->poll_event(ev)) handle_event(p, ev);
+    }
   }
   key_repeat(p);
 }

@@ -8,7 +8,7 @@
 
 namespace ornqx {
 
-const SettingName kSettingNames[14] = {
+const SettingName kSettingNames[16] = {
     {SettingKey::video, "ORNQX_VIDEO", "--video"},
     {SettingKey::clock, "ORNQX_CLOCK", "--clock"},
     {SettingKey::max_frames, "ORNQX_MAX_FRAMES", "--max-frames"},
@@ -23,6 +23,8 @@ const SettingName kSettingNames[14] = {
     {SettingKey::splash, "ORNQX_SPLASH", "--splash"},
     {SettingKey::watchdog, "ORNQX_WATCHDOG", "--watchdog"},
     {SettingKey::files, "ORNQX_FILES", "--files"},
+    {SettingKey::record, "ORNQX_RECORD", "--record"},
+    {SettingKey::replay, "ORNQX_REPLAY", "--replay"},
 };
 
 namespace {
@@ -91,6 +93,8 @@ void Settings::set(SettingKey key, const std::string& source, const std::string&
       break;
     }
     case SettingKey::input: input_script = text; break;
+    case SettingKey::record: record_file = text; break;
+    case SettingKey::replay: replay_file = text; break;
     case SettingKey::audio:
       if (text == "none" || (text.rfind("disk:", 0) == 0 && text.size() > 5)) audio = text;
       else {

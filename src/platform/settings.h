@@ -12,7 +12,7 @@ namespace ornqx {
 // One setting, as a variable (ORNQX_SCALE) or an option (--scale) names it.
 enum class SettingKey {
   video, clock, max_frames, capture, capture_frames, input, audio, trace,
-  scale, fullscreen, aspect, splash, watchdog, files,
+  scale, fullscreen, aspect, splash, watchdog, files, record, replay,
 };
 
 // The variable and option names of every setting.
@@ -21,7 +21,7 @@ struct SettingName {
   const char* variable;  // ORNQX_SCALE
   const char* option;    // --scale
 };
-extern const SettingName kSettingNames[14];
+extern const SettingName kSettingNames[16];
 
 // Largest window scale a user may ask for.
 inline constexpr int kMaxScale = 16;
@@ -46,6 +46,8 @@ struct Settings {
   int64_t watchdog_ms = 0;
   // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
   bool files_anywhere = false;
+  std::string record_file;       // ORNQX_RECORD: the session is recorded to this file
+  std::string replay_file;       // ORNQX_REPLAY: the session is replayed from this recording
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;

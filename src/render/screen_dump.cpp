@@ -12,6 +12,7 @@
 #include "render/paint.h"
 #include "render/pcx_writer.h"
 #include "render/scroll.h"
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -27,13 +28,18 @@ constexpr const char* kRecordingDir = "recordings";
 // runs have no keyboard to wait for. Where the key is still held after the
 // wait (the browser, where input arrives only between frames, or a lost
 // key-up) it acts again only once it has been let go.
+// A replay waits where the recorded session waited: while the recording
+// holds more of this frame's events (the key's release among them).
 void wait_key_release(Player& p, int key) {
   p.screen.hot_key_latched = key;
-  if (!p.platform || p.platform->headless()) return;
+  const bool replay = replaying(p);
+  if (!p.platform || (p.platform->headless() && !replay)) return;
 #ifndef __EMSCRIPTEN__
   // A key-up lost by the window system must not hang the player: give up
   // after a minute.
-  for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p); waited += 10) {
+  for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p) &&
+                       (!replay || script_events_left_in_frame(p));
+       waited += 10) {
     p.platform->sleep(10);
     poll_input(p);
   }

@@ -30,6 +30,8 @@
 
 namespace ornqx {
 
+struct Session;
+
 struct Player {
   Settings settings;
   std::unique_ptr<Platform> platform;
@@ -57,6 +59,9 @@ struct Player {
   Pathfind pathfind;
   Fli fli;
   Collision collision;
+  // A recording or a replay of the session (replay/session.h); null when
+  // neither is asked for.
+  std::unique_ptr<Session> session;
 
   Player();
   ~Player();
