@@ -47,6 +47,7 @@ class LineReader {
 
   // The recording's own lines; false with `why` set when the line is bad.
   bool read(int64_t frame, std::string_view kind, std::string_view args, const char*& why) {
+    args = args.substr(0, args.find('#'));  // a comment may end the line
     int64_t n = 0;
     if (kind == "start") {
       if (!only_number(args, 0, INT64_MAX / 2, n)) return why = "start takes a frame count", false;
@@ -89,6 +90,8 @@ class LineReader {
                                       [&](const SettingName& s) { return s.key == key; });
       if (variable != name->variable) continue;
       if (value.empty()) return why = "a setting needs a value", false;
+      // Sound written to a file of the recording's choosing is no part of a replay.
+      if (key == SettingKey::audio && value != "none") return why = "ORNQX_AUDIO may only be none", false;
       r_.settings.emplace_back(key, std::string(value));
       return true;
     }

@@ -14,14 +14,12 @@ namespace {
 void write_pending_readings(Session& s) {
   if (s.pending_count == 0 || !s.out) return;
   std::fprintf(s.out, "%lld clock", static_cast<long long>(s.readings_frame));
-  for (int i = 0; i < s.pending_count;) {
-    int same = 1;
-    while (i + same < s.pending_count && s.pending[i + same] == s.pending[i]) same++;
-    if (same == 1)
-      std::fprintf(s.out, " %u", s.pending[i]);
+  for (int i = 0; i < s.pending_count; i++) {
+    const ClockRun& r = s.pending[i];
+    if (r.count == 1)
+      std::fprintf(s.out, " %u", r.value);
     else
-      std::fprintf(s.out, " %u*%d", s.pending[i], same);
-    i += same;
+      std::fprintf(s.out, " %u*%u", r.value, r.count);
   }
   std::fputc('\n', s.out);
   s.pending_count = 0;
@@ -30,11 +28,18 @@ void write_pending_readings(Session& s) {
 }  // namespace
 
 void record_reading(Session& s, int64_t frame, uint32_t value) {
-  if (frame != s.readings_frame || s.pending_count == Session::kPendingReadings) {
+  if (frame == s.readings_frame && s.pending_count > 0) {
+    ClockRun& last = s.pending[s.pending_count - 1];
+    if (last.value == value && last.count < UINT32_MAX) {
+      last.count++;
+      return;
+    }
+  }
+  if (frame != s.readings_frame || s.pending_count == Session::kPendingRuns) {
     write_pending_readings(s);
     s.readings_frame = frame;
   }
-  s.pending[s.pending_count++] = value;
+  s.pending[s.pending_count++] = {value, 1};
 }
 
 void record_event(Player& p, const InputEvent& ev) {

@@ -39,8 +39,8 @@ bool read_file(const std::string& path, std::string& text) {
 }
 
 // The recorded settings, over the run's own: a replay runs as the session
-// did. Two are not taken on a recording's word: a wider file reach than
-// the user gave, and any audio setting but "none".
+// did. A wider file reach than the user gave is not taken on a
+// recording's word.
 void take_recorded_settings(Player& p) {
   Session& s = *p.session;
   for (const auto& [key, value] : s.replay.settings) {
@@ -52,7 +52,6 @@ void take_recorded_settings(Player& p) {
                    s.path.c_str());
       continue;
     }
-    if (key == SettingKey::audio && value != "none") continue;
     if (key == SettingKey::max_frames && p.settings.max_frames > 0) {
       // A shorter limit of the user's own still holds.
       const int64_t limit = p.settings.max_frames;

@@ -94,10 +94,12 @@ struct Session {
   uint32_t pump_line_pump = 0;
   uint32_t predicted_mods = 0;  // the modifiers a replay gives the next key
   bool drop_repeat_text = false;  // the system's repeat just went by: its text too
-  static constexpr int kPendingReadings = 256;
-  int64_t readings_frame = -1;  // the frame of the readings not yet written
+  // The readings not yet written, as runs of one value (a wait for the
+  // frame's time reads the clock many times over).
+  static constexpr int kPendingRuns = 256;
+  int64_t readings_frame = -1;
   int pending_count = 0;
-  uint32_t pending[kPendingReadings] = {};
+  ClockRun pending[kPendingRuns] = {};
   std::unique_ptr<Joystick> live_joystick;  // the device the game's joystick is set from
 
   // Replay.
