@@ -12,8 +12,8 @@ namespace ornqx {
 namespace {
 
 // The settings a recording may carry: those that change what the game sees.
-constexpr SettingKey kRecordedSettings[] = {SettingKey::splash, SettingKey::max_frames, SettingKey::files,
-                                            SettingKey::watchdog, SettingKey::audio};
+constexpr std::string_view kRecordedSettings[] = {"ORNQX_SPLASH", "ORNQX_MAX_FRAMES", "ORNQX_FILES",
+                                                  "ORNQX_WATCHDOG", "ORNQX_AUDIO"};
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -85,17 +85,14 @@ class LineReader {
   bool read_setting(std::string_view args, const char*& why) {
     const std::string_view variable = next_word(args);
     const std::string_view value = trim(args);
-    for (SettingKey key : kRecordedSettings) {
-      const auto* name = std::find_if(std::begin(kSettingNames), std::end(kSettingNames),
-                                      [&](const SettingName& s) { return s.key == key; });
-      if (variable != name->variable) continue;
-      if (value.empty()) return why = "a setting needs a value", false;
-      // Sound written to a file of the recording's choosing is no part of a replay.
-      if (key == SettingKey::audio && value != "none") return why = "ORNQX_AUDIO may only be none", false;
-      r_.settings.emplace_back(key, std::string(value));
-      return true;
-    }
-    return why = "not a setting a recording carries", false;
+    if (std::find(std::begin(kRecordedSettings), std::end(kRecordedSettings), variable) ==
+        std::end(kRecordedSettings))
+      return why = "not a setting a recording carries", false;
+    if (value.empty()) return why = "a setting needs a value", false;
+    // Sound written to a file of the recording's choosing is no part of a replay.
+    if (variable == "ORNQX_AUDIO" && value != "none") return why = "ORNQX_AUDIO may only be none", false;
+    r_.settings.emplace_back(setting_by_variable(variable), std::string(value));
+    return true;
   }
 
   // clock T T*N ...: appended to the frame's runs; frames come in order.

@@ -21,12 +21,6 @@ constexpr size_t kWriteBuffer = 64 * 1024;
   throw PlayerExit{kExitStatus};
 }
 
-const char* variable_of(SettingKey key) {
-  for (const SettingName& n : kSettingNames)
-    if (n.key == key) return n.variable;
-  return "";
-}
-
 bool read_file(const std::string& path, std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -43,23 +37,22 @@ bool read_file(const std::string& path, std::string& text) {
 // recording's word.
 void take_recorded_settings(Player& p) {
   Session& s = *p.session;
-  for (const auto& [key, value] : s.replay.settings) {
-    const std::string source = s.path + " (" + variable_of(key) + ")";
-    if (key == SettingKey::files && value == "any" && !p.settings.files_anywhere) {
+  for (const auto& [spec, value] : s.replay.settings) {
+    const std::string source = s.path + " (" + spec->variable + ")";
+    const std::string_view variable = spec->variable;
+    if (variable == "ORNQX_FILES" && value == "any" && !p.settings.files_anywhere) {
       std::fprintf(stderr,
                    "ornqx: warning: %s was recorded with ORNQX_FILES=any; the replay keeps to the game's folder "
                    "(give --files any to replay it as recorded)\n",
                    s.path.c_str());
       continue;
     }
-    if (key == SettingKey::max_frames && p.settings.max_frames > 0) {
-      // A shorter limit of the user's own still holds.
-      const int64_t limit = p.settings.max_frames;
-      p.settings.set(key, source, value);
-      p.settings.max_frames = p.settings.max_frames > 0 ? std::min(limit, p.settings.max_frames) : limit;
-      continue;
-    }
-    p.settings.set(key, source, value);
+    const int64_t own_limit = p.settings.max_frames;
+    spec->read(p.settings, source, value);
+    // A shorter frame limit of the user's own still holds.
+    if (variable == "ORNQX_MAX_FRAMES" && own_limit > 0 &&
+        (p.settings.max_frames == 0 || own_limit < p.settings.max_frames))
+      p.settings.max_frames = own_limit;
   }
 }
 
@@ -78,8 +71,8 @@ void start_replay(Player& p) {
   take_recorded_settings(p);
 }
 
-void write_setting(std::FILE* out, SettingKey key, const char* value) {
-  std::fprintf(out, "0 setting %s %s\n", variable_of(key), value);
+void write_setting(std::FILE* out, const char* variable, const char* value) {
+  std::fprintf(out, "0 setting %s %s\n", variable, value);
 }
 
 void start_recording(Player& p) {
@@ -91,14 +84,14 @@ void start_recording(Player& p) {
   std::fputs("# ornqx session recording: replay it with ornqx --replay FILE and the same image and arguments\n",
              s.out);
   const Settings& set = p.settings;
-  write_setting(s.out, SettingKey::splash, set.splash ? "1" : "0");
-  write_setting(s.out, SettingKey::files, set.files_anywhere ? "any" : "game");
+  write_setting(s.out, "ORNQX_SPLASH", set.splash ? "1" : "0");
+  write_setting(s.out, "ORNQX_FILES", set.files_anywhere ? "any" : "game");
   char number[32];
   std::snprintf(number, sizeof number, "%lld", static_cast<long long>(set.max_frames));
-  write_setting(s.out, SettingKey::max_frames, number);
+  write_setting(s.out, "ORNQX_MAX_FRAMES", number);
   std::snprintf(number, sizeof number, "%lld.%03lld", static_cast<long long>(set.watchdog_ms / 1000),
                 static_cast<long long>(set.watchdog_ms % 1000));
-  write_setting(s.out, SettingKey::watchdog, number);
+  write_setting(s.out, "ORNQX_WATCHDOG", number);
 }
 
 const char* joystick_kind(RecordedJoystick j) {
@@ -150,7 +143,7 @@ void begin_session(Player& p) {
   p.input.script_mods = 0;
   if (s.recording) {
     std::fprintf(s.out, "0 start %lld\n", static_cast<long long>(frames));
-    if (!p.sound.device) write_setting(s.out, SettingKey::audio, "none");
+    if (!p.sound.device) write_setting(s.out, "ORNQX_AUDIO", "none");
     s.predicted_mods = 0;
     return;
   }
@@ -159,7 +152,7 @@ void begin_session(Player& p) {
            " on (after loading a saved state), but this run starts at frame " + std::to_string(frames) +
            ": load the same state with --load-state");
   const bool recorded_sound = std::none_of(s.replay.settings.begin(), s.replay.settings.end(), [](const auto& kv) {
-    return kv.first == SettingKey::audio;
+    return std::string_view(kv.first->variable) == "ORNQX_AUDIO";
   });
   if (recorded_sound && !p.sound.device)
     std::fprintf(stderr, "ornqx: warning: %s was recorded with sound; without an audio device the game's sounds "

@@ -68,7 +68,7 @@ struct Recording {
   bool has_seed = false;
   uint32_t seed = 0;
   RecordedJoystick joystick = RecordedJoystick::none;
-  std::vector<std::pair<SettingKey, std::string>> settings;
+  std::vector<std::pair<const SettingSpec*, std::string>> settings;
   bool has_end = false;
   int64_t end_frame = 0;
   int end_status = 0;

@@ -137,7 +137,7 @@ TEST(Recording, TheRecordingsOwnLinesAreRead) {
   EXPECT_EQ(r.seed, 4294967295u);
   EXPECT_EQ(r.joystick, RecordedJoystick::controller);
   ASSERT_EQ(r.settings.size(), 1u);
-  EXPECT_EQ(r.settings[0].first, SettingKey::max_frames);
+  EXPECT_STREQ(r.settings[0].first->variable, "ORNQX_MAX_FRAMES");
   EXPECT_EQ(r.settings[0].second, "90");
   ASSERT_EQ(r.clock_frames.size(), 2u);
   EXPECT_EQ(r.clock_frames[0].end_run - r.clock_frames[0].first_run, 3u);
