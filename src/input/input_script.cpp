@@ -31,9 +31,9 @@
 // Lines of a recording, read past by the input script (replay/recording.h):
 //   start N, seed S, setting NAME VALUE, joystick KIND, clock T ..., end S.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
+#include "input/script_text.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -51,26 +51,10 @@ constexpr ModifierName kModifierNames[] = {
     {"lalt", keymod::lalt},     {"ralt", keymod::ralt},     {"num", keymod::num},     {"caps", keymod::caps},
 };
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using script_text::next_word;
+using script_text::trim;
 
-// Takes the next blank-separated word off the front of s.
-std::string_view next_word(std::string_view& s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  size_t end = s.find_first_of(" \t");
-  std::string_view w = s.substr(0, end);
-  s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
-  return w;
-}
-
-bool to_int(std::string_view w, int64_t& out) {
-  if (w.empty()) return false;
-  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc{} && ptr == w.data() + w.size();
-}
+bool to_int(std::string_view w, int64_t& out) { return script_text::whole_number(w, INT64_MIN, INT64_MAX, out); }
 
 // Numeric arguments may be followed by a comment.
 std::string_view drop_comment(std::string_view s) {

@@ -2,9 +2,9 @@
 // reader, and the lines only a recording has. Any bad line refuses the
 // whole recording, with the line's number and what is wrong.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
+#include "input/script_text.h"
 #include "replay/session.h"
 
 namespace ornqx {
@@ -15,30 +15,13 @@ namespace {
 constexpr std::string_view kRecordedSettings[] = {"ORNQX_SPLASH", "ORNQX_MAX_FRAMES", "ORNQX_FILES",
                                                   "ORNQX_WATCHDOG", "ORNQX_AUDIO"};
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view next_word(std::string_view& s) {
-  s = trim(s);
-  const size_t end = s.find_first_of(" \t");
-  std::string_view w = s.substr(0, end);
-  s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
-  return w;
-}
-
-// A whole number in [lo, hi], nothing else in the word.
-bool number(std::string_view w, int64_t lo, int64_t hi, int64_t& out) {
-  if (w.empty()) return false;
-  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc{} && ptr == w.data() + w.size() && out >= lo && out <= hi;
-}
+using script_text::next_word;
+using script_text::trim;
+using script_text::whole_number;
 
 // One number as the rest of the line.
 bool only_number(std::string_view rest, int64_t lo, int64_t hi, int64_t& out) {
-  return number(next_word(rest), lo, hi, out) && trim(rest).empty();
+  return whole_number(next_word(rest), lo, hi, out) && trim(rest).empty();
 }
 
 class LineReader {
@@ -104,8 +87,8 @@ class LineReader {
     for (std::string_view w = next_word(args); !w.empty(); w = next_word(args)) {
       const size_t star = w.find('*');
       int64_t value = 0, count = 1;
-      if (!number(w.substr(0, star), 0, UINT32_MAX, value) ||
-          (star != std::string_view::npos && !number(w.substr(star + 1), 1, UINT32_MAX, count)))
+      if (!whole_number(w.substr(0, star), 0, UINT32_MAX, value) ||
+          (star != std::string_view::npos && !whole_number(w.substr(star + 1), 1, UINT32_MAX, count)))
         return why = "clock takes readings in milliseconds (T, or T*N for N readings of T)", false;
       r_.clock_runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
     }
