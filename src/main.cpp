@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   add_setting(app, settings, SettingKey::trace, "builtins,instructions", "one line per built-in call or instruction on standard error");
   add_setting(app, settings, SettingKey::watchdog, "SECONDS", "end a frame whose processes run this long (0: never)");
   add_setting(app, settings, SettingKey::files, "game|any", "any: the file built-ins may reach outside the game's folder");
+  app.add_flag_callback("--debug", [&] { settings.debug = true; },
+                        "open the debugger: its console on the terminal, its overlay on F12 (docs/debugger.md)");
   app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
              "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit.");
 

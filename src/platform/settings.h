@@ -49,6 +49,8 @@ struct Settings {
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;
+  // --debug: the debugger's console (and overlay) beside the game.
+  bool debug = false;
 
   // The variables, checked, with the defaults derived.
   static Settings from_environment();
