@@ -119,6 +119,10 @@ void read_files(Settings& s, const std::string& source, const std::string& text)
     warn_setting(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
 }
 
+void read_debug(Settings& s, const std::string& source, const std::string& text) {
+  s.debug = read_switch(source, text, false);
+}
+
 // Every setting: file key, variable, option, value name, flag text, help,
 // reader. The help lists them in this order.
 constexpr SettingSpec kSettings[] = {
@@ -152,6 +156,8 @@ constexpr SettingSpec kSettings[] = {
      "record the session (input, clock readings, random seed) to FILE", read_record},
     {"replay", "ORNQX_REPLAY", "--replay", "FILE", nullptr,
      "replay a recorded session frame for frame, with a window or without", read_replay},
+    {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
+     "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
 };
 
 }  // namespace

@@ -206,6 +206,18 @@ bool passed_on(Session& s, const InputEvent& ev) {
   }
 }
 
+// Replay: the real input is set aside; closing the window, Alt+X and
+// Ctrl+Esc still stop the replay.
+bool stop_request(InputEvent& ev) {
+  const bool key = ev.kind == EventKind::key_down;
+  const bool alt_x = key && ev.key == Key::x && (ev.mods & keymod::alt);
+  const bool ctrl_esc = key && ev.key == Key::escape && (ev.mods & keymod::ctrl);
+  if (ev.kind != EventKind::quit && !alt_x && !ctrl_esc) return false;
+  ev = InputEvent{};
+  ev.kind = EventKind::quit;
+  return true;
+}
+
 }  // namespace
 
 bool replaying(const Player& p) { return p.session && p.session->replaying; }
@@ -255,8 +267,10 @@ void pump_session(Player& p) {
   if (s.recording && s.live_joystick && !splash) read_live_joystick(p);
   if (!p.platform) return;
   InputEvent ev;
-  while (p.platform->poll_event(ev))
-    if (s.replaying || passed_on(s, ev)) handle_event(p, ev);
+  while (p.platform->poll_event(ev)) {
+    if (p.debug && p.debug->take_event(p, ev)) continue;  // the debugger's own keys
+    if (s.replaying ? stop_request(ev) : passed_on(s, ev)) handle_event(p, ev);
+  }
 }
 
 }  // namespace ornqx

@@ -139,8 +139,7 @@ void finish_session(Player& p, int status);
 bool replaying(const Player& p);
 
 // The platform the player sees during a session: the real one, with the
-// clock readings recorded or given back and, while replaying, the real
-// input set aside (only a request to stop is heeded).
+// clock readings recorded or given back.
 std::unique_ptr<Platform> make_session_platform(Player& p, std::unique_ptr<Platform> inner);
 
 // Recording: a clock reading of the frame being started.

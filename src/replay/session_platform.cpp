@@ -1,7 +1,5 @@
 // The platform of a session: the real one (a window, or none) with the
-// clock's readings recorded, or given back from the recording. A replay
-// sets the real input aside; closing the window, Alt+X or Ctrl+Esc still
-// stop it.
+// clock's readings recorded, or given back from the recording.
 #include "replay/session.h"
 #include "runtime/player.h"
 
@@ -30,19 +28,7 @@ class SessionPlatform final : public Platform {
   bool headless() const override { return inner_->headless(); }
   bool stop_requested() override { return inner_->stop_requested(); }
 
-  bool poll_event(InputEvent& ev) override {
-    if (!p_.session->replaying) return inner_->poll_event(ev);
-    while (inner_->poll_event(ev)) {
-      const bool alt_x = ev.kind == EventKind::key_down && ev.key == Key::x && (ev.mods & keymod::alt);
-      const bool ctrl_esc = ev.kind == EventKind::key_down && ev.key == Key::escape && (ev.mods & keymod::ctrl);
-      if (ev.kind == EventKind::quit || alt_x || ctrl_esc) {
-        ev = InputEvent{};
-        ev.kind = EventKind::quit;
-        return true;
-      }
-    }
-    return false;
-  }
+  bool poll_event(InputEvent& ev) override { return inner_->poll_event(ev); }
 
   // The real clock is read either way: the window shows a pending palette
   // when it is.
