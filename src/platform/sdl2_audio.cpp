@@ -184,9 +184,17 @@ class Sdl2Audio final : public AudioDevice {
   void halt_music() override { Mix_HaltMusic(); }
 
   bool music_playing() override { return Mix_PlayingMusic() != 0; }
+  // The samples through the mixer's master volume; the song's volume is
+  // kept and given back.
+  void set_muted(bool muted) override {
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (muted) music_volume_ = Mix_VolumeMusic(-1);
+    Mix_VolumeMusic(muted ? 0 : music_volume_);
+  }
 
  private:
   bool channel_or_all(int c) { return c == -1 || valid_channel(c); }
+  int music_volume_ = MIX_MAX_VOLUME;  // the song's volume while muted
 };
 
 // ALSA writes its own complaints to standard error while SDL probes it (no
