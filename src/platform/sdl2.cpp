@@ -20,6 +20,7 @@
 #include "platform/sdl2_keys.h"
 #include "platform/sdl2_view.h"
 #include "platform/settings.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 
