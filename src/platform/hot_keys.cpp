@@ -10,14 +10,14 @@ namespace {
 
 // The defaults keep the hot keys the system always had (Alt+Enter,
 // Ctrl+Alt+P, Alt+X) and add ones that games seldom use themselves: the
-// Pause key, Ctrl+Alt+S beside Ctrl+Alt+P, and Alt+F12 held. Ctrl+Esc held
+// Pause key, Ctrl+Alt+S beside Ctrl+Alt+P, and Alt+F11 held. Ctrl+Esc held
 // quits whatever is bound (input/input_events.cpp): it is the system's own.
 constexpr HotKeySpec kHotKeys[] = {
     {HotKey::fullscreen, "fullscreen", {"Alt+Return", "Alt+Keypad Enter"}, "full screen on and off"},
     {HotKey::snapshot, "snapshot", {"Ctrl+Alt+P", nullptr}, "the picture as SNAPNNNN.PCX in the current folder"},
     {HotKey::png_snapshot, "png_snapshot", {"Ctrl+Alt+S", nullptr}, "the picture as snapNNNN.png beside it"},
     {HotKey::pause, "pause", {"Pause", nullptr}, "pause the game, and go on"},
-    {HotKey::fast_forward, "fast_forward", {"Alt+F12", nullptr}, "while held, frames run as fast as they can, muted"},
+    {HotKey::fast_forward, "fast_forward", {"Alt+F11", nullptr}, "while held, frames run as fast as they can, muted"},
     {HotKey::quit, "quit", {"Alt+X", nullptr}, "end the run, as closing the window does"},
 };
 static_assert(std::size(kHotKeys) == kHotKeyCount, "one row per hot key");

@@ -121,6 +121,10 @@ void read_pause_unfocused(Settings& s, const std::string& source, const std::str
   s.pause_unfocused = read_switch(source, text, false);
 }
 
+void read_debug(Settings& s, const std::string& source, const std::string& text) {
+  s.debug = read_switch(source, text, false);
+}
+
 // Every setting: file key, variable, option, value name, flag text, help,
 // reader. The help lists them in this order.
 constexpr SettingSpec kSettings[] = {
@@ -152,6 +156,8 @@ constexpr SettingSpec kSettings[] = {
      "any: the file built-ins may reach outside the game's folder", read_files},
     {"pause_unfocused", "ORNQX_PAUSE_UNFOCUSED", "--pause-unfocused", nullptr, "1",
      "pause the game while its window does not have the keyboard", read_pause_unfocused},
+    {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
+     "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
 };
 
 }  // namespace
