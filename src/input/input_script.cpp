@@ -21,9 +21,9 @@
 // Lines that say how the event lines after them are applied:
 //   pump K       the following events of this frame wait for the frame's
 //                pump K: 0 is its start, 1 comes after the wait for the
-//                frame's time, 2 where the pointer is drawn, more while a hot
-//                key waits for its release. A recording needs them; until a
-//                pump line, a frame's events are for pump 0.
+//                frame's time, 2 where the pointer is drawn, more while the
+//                game is paused. A recording needs them; until a pump line,
+//                a frame's events are for pump 0.
 //   mods NAMES   the keyboard's modifier state that the next line, a key
 //                event of the same frame, carries (lshift rshift lctrl rctrl
 //                lalt ralt num caps, or none). Without it a scripted key
@@ -343,12 +343,6 @@ void apply_input_script(Player& p) {
     }
     handle_event(p, ev);
   }
-}
-
-bool script_events_left_in_frame(const Player& p) {
-  const Input& in = p.input;
-  return in.script_next < in.script.size() &&
-         in.script[in.script_next].frame == static_cast<int64_t>(p.timing.frames) + 1;
 }
 
 }  // namespace ornqx

@@ -119,6 +119,10 @@ void read_files(Settings& s, const std::string& source, const std::string& text)
     warn_setting(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
 }
 
+void read_pause_unfocused(Settings& s, const std::string& source, const std::string& text) {
+  s.pause_unfocused = read_switch(source, text, false);
+}
+
 void read_debug(Settings& s, const std::string& source, const std::string& text) {
   s.debug = read_switch(source, text, false);
 }
@@ -156,6 +160,8 @@ constexpr SettingSpec kSettings[] = {
      "record the session (input, clock readings, random seed) to FILE", read_record},
     {"replay", "ORNQX_REPLAY", "--replay", "FILE", nullptr,
      "replay a recorded session frame for frame, with a window or without", read_replay},
+    {"pause_unfocused", "ORNQX_PAUSE_UNFOCUSED", "--pause-unfocused", nullptr, "1",
+     "pause the game while its window does not have the keyboard", read_pause_unfocused},
     {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
      "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
 };

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hot_keys.h"
+
 namespace ornqx {
 
 struct Settings;
@@ -62,6 +64,12 @@ struct Settings {
   bool files_anywhere = false;
   std::string record_file;       // ORNQX_RECORD: the session is recorded to this file
   std::string replay_file;       // ORNQX_REPLAY: the session is replayed from this recording
+  // ORNQX_PAUSE_UNFOCUSED=1: the game pauses while its window does not
+  // have the keyboard.
+  bool pause_unfocused = false;
+  // The player's own hot keys (bound again in the settings file's [keys]
+  // and [controller] tables).
+  HotKeyBindings hot_keys = default_hot_keys();
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;
