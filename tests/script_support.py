@@ -88,62 +88,17 @@ def start_xvfb(work, probe=None, attempts=5):
     return None, None
 
 
-def write_png(path, width, height, pixels, palette=None):
-    """A small PNG: indexed (one byte a pixel, `palette` a list of (r, g, b))
-    or, without a palette, true colour with alpha (four bytes a pixel)."""
+
+def write_true_colour_png(path, width, height, rgba):
+    """A small true-colour PNG with alpha: `rgba` four bytes a pixel, row
+    after row (indexed pictures: indexed_png.write)."""
     import struct
     import zlib
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    step = 1 if palette else 4
-    raw = b"".join(b"\0" + bytes(pixels[y * width * step:(y + 1) * width * step]) for y in range(height))
-    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3 if palette else 6, 0, 0, 0))
-    if palette:
-        out += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
-    out += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    raw = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
     with open(path, "wb") as f:
-        f.write(out)
-
-
-def read_indexed_png(path):
-    """(width, height, palette as a list of (r, g, b), pixel indices) of an
-    8-bit indexed PNG without interlacing, as mkres writes them."""
-    import struct
-    import zlib
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat, palette = 8, b"", []
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 3), "not an 8-bit indexed PNG"
-        elif kind == b"PLTE":
-            palette = [tuple(body[k:k + 3]) for k in range(0, n, 3)]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    pixels, prev = [], [0] * width
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        kind, row = line[0], list(line[1:])
-        for x in range(width):  # the filters an 8-bit, one-byte-a-pixel picture uses
-            left = row[x - 1] if x else 0
-            up, up_left = prev[x], prev[x - 1] if x else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 0xFF
-        pixels += row
-        prev = row
-    return width, height, palette, pixels
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))

@@ -11,6 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import indexed_png  # noqa: E402
 import script_support  # noqa: E402
 
 a = script_support.arguments()
@@ -29,24 +30,30 @@ def mkres(*args):
     return subprocess.run([os.path.join(a.tools_dir, "mkres"), *args], capture_output=True, text=True)
 
 
+def picture(path):
+    """(width, height, palette, pixel indices row after row) of an indexed PNG."""
+    p = indexed_png.read(path)
+    return p.width, p.height, p.palette, [v for row in p.rows for v in row]
+
+
 def six(c):
     return tuple(v >> 2 for v in c)
 
 
 # The game's palette: black, dark red, green, blue, white (the rest black).
 game = [(0, 0, 0), (128, 0, 0), (0, 252, 0), (0, 0, 252), (252, 252, 252)]
-script_support.write_png("game.png", 1, 1, [0], game)
+indexed_png.write("game.png", indexed_png.Picture(1, 1, [bytes([0])], game))
 # A true-colour picture, 3 x 2: near-red, near-green, transparent / white, blue, grey.
 photo = [(250, 10, 10, 255), (10, 240, 20, 255), (90, 90, 90, 0),
          (255, 255, 255, 255), (0, 0, 200, 255), (120, 120, 120, 255)]
-script_support.write_png("photo.png", 3, 2, [v for px in photo for v in px])
+script_support.write_true_colour_png("photo.png", 3, 2, [v for px in photo for v in px])
 
 # To the game's palette: the nearest entry of 1..255 (the grey (120,120,120)
 # lies nearer to dark red than to black, white or green).
 r = mkres("map", "photo.png", "--palette", "game.png", "-o", "to_game.map")
 check(r.returncode == 0, f"map to a palette: {r.stderr}")
 mkres("png", "to_game.map", "-o", "to_game.png")
-w, h, pal, px = script_support.read_indexed_png("to_game.png")
+w, h, pal, px = picture("to_game.png")
 check((w, h) == (3, 2), f"size {w}x{h}")
 check(px == [1, 2, 0, 4, 3, 1], f"pixels mapped to the game's palette: {px}")
 check([six(c) for c in pal[:5]] == [six(c) for c in game], "the map carries the game's palette")
@@ -55,18 +62,18 @@ check([six(c) for c in pal[:5]] == [six(c) for c in game], "the map carries the 
 r = mkres("map", "photo.png", "-o", "own.map")
 check(r.returncode == 0, f"map with a palette of its own: {r.stderr}")
 mkres("png", "own.map", "-o", "own.png")
-w, h, pal, px = script_support.read_indexed_png("own.png")
+w, h, pal, px = picture("own.png")
 check(px[2] == 0 and all(p != 0 for i, p in enumerate(px) if i != 2), f"transparent pixel only is 0: {px}")
 for i, (r_, g_, b_, alpha) in enumerate(photo):
     if alpha:
         check(six(pal[px[i]]) == six((r_, g_, b_)), f"pixel {i}: colour {pal[px[i]]}, wanted {(r_, g_, b_)}")
 
 # An FPG of two true-colour pictures shares one palette made for both.
-script_support.write_png("second.png", 1, 1, [40, 200, 160, 255])
+script_support.write_true_colour_png("second.png", 1, 1, [40, 200, 160, 255])
 r = mkres("fpg", "1=photo.png", "2=second.png", "-o", "both.fpg")
 check(r.returncode == 0, f"fpg of true-colour pictures: {r.stderr}")
 mkres("png", "both.fpg", "2", "-o", "second_back.png")
-_, _, pal, px = script_support.read_indexed_png("second_back.png")
+_, _, pal, px = picture("second_back.png")
 check(six(pal[px[0]]) == six((40, 200, 160)), f"second picture's colour: {pal[px[0]]}")
 
 

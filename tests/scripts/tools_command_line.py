@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import indexed_png  # noqa: E402
 import script_support  # noqa: E402
 
 a = script_support.arguments()
@@ -18,7 +19,7 @@ os.environ["SOURCE_DATE_EPOCH"] = "1700000000"  # archives comparable byte for b
 
 # Fixtures: an indexed picture, a program, a texts file, a world, a player.
 palette = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)]
-script_support.write_png("in.png", 4, 2, [0, 1, 2, 3, 3, 2, 1, 0], palette)
+indexed_png.write("in.png", indexed_png.Picture(4, 2, [bytes([0, 1, 2, 3]), bytes([3, 2, 1, 0])], palette))
 with open("prog.s", "w") as f:
     f.write("    return\n")
 with open("texts.txt", "w") as f:
