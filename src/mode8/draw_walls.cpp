@@ -122,6 +122,22 @@ void close_column(ViewDrawing& d, int32_t x, int32_t top, int32_t bottom) {
   if (top >= bottom) ++d.closed;
 }
 
+// Ends the runs of the ceiling and the floor at column x: neither shows there.
+void end_surface_runs(Pass& s, Surface& ceiling, Surface& floor, int32_t x) {
+  update_surface(s, ceiling, x, 0, 0);
+  update_surface(s, floor, x, 0, 0);
+}
+
+// The rows [top, bottom) still open in column x; false for a closed
+// column, where neither surface shows.
+bool open_rows(Pass& s, Surface& ceiling, Surface& floor, int32_t x, int32_t& top, int32_t& bottom) {
+  top = s.d.top[static_cast<size_t>(x)];
+  bottom = s.d.bottom[static_cast<size_t>(x)];
+  if (top < bottom) return true;
+  end_surface_runs(s, ceiling, floor, x);
+  return false;
+}
+
 }  // namespace
 
 void draw_simple_wall(Pass& s, DrawRecord& r) {
@@ -139,12 +155,8 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
   const Fixed floor_h = height_in_reach(s, c, sector->floor);
 
   for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
-    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
-    if (top >= bottom) {
-      update_surface(s, ceiling, x, 0, 0);
-      update_surface(s, floor, x, 0, 0);
-      continue;
-    }
+    int32_t top, bottom;
+    if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_c = exact_row(s, c.scale, ceiling_h), exact_f = exact_row(s, c.scale, floor_h);
     int32_t yc = whole_row(exact_c), yf = whole_row(exact_f);
     if (yc <= top) {
@@ -184,8 +196,7 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     d.bottom[static_cast<size_t>(x)] = std::min(yc, yf);
     ++d.closed;
   }
-  update_surface(s, ceiling, r.end, 0, 0);
-  update_surface(s, floor, r.end, 0, 0);
+  end_surface_runs(s, ceiling, floor, r.end);
   w.flags |= wall_flag::drawn;
 }
 
@@ -219,12 +230,8 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
   bool far_seen = false;
 
   for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
-    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
-    if (top >= bottom) {
-      update_surface(s, ceiling, x, 0, 0);
-      update_surface(s, floor, x, 0, 0);
-      continue;
-    }
+    int32_t top, bottom;
+    if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_a = exact_row(s, c.scale, near_c), exact_b = exact_row(s, c.scale, near_f);
     const int32_t exact_c = upper_bound == Bound::far_height    ? exact_row(s, c.scale, far_c)
                             : upper_bound == Bound::near_ceiling ? exact_a
@@ -306,8 +313,7 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
     else
       close_column(d, x, std::max(yb, top), std::min(ya, bottom));
   }
-  update_surface(s, ceiling, r.end, 0, 0);
-  update_surface(s, floor, r.end, 0, 0);
+  end_surface_runs(s, ceiling, floor, r.end);
   w.flags |= wall_flag::drawn;
   if (far_seen) scan_sector(s, far);
 }
