@@ -98,7 +98,8 @@ struct WallTexture {
   const uint8_t* column(int32_t u) const { return pixels + (static_cast<size_t>(u & (side - 1)) << shift); }
 };
 
-int32_t wall_u(const Wall& w, const WallColumns& c) {
+// The texture column the wall shows in the current screen column.
+int32_t wall_texture_column(const Wall& w, const WallColumns& c) {
   return add_wrap(fix_mul(c.along(), w.length), w.texture_x) >> kFixedShift;
 }
 
@@ -185,7 +186,7 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     }
     if (yc < yf && middle.pixels) {
       const Fixed step = texel_step(ceiling_h, floor_h, exact_c, exact_f);
-      draw_part(s, x, yc, yf, middle, wall_u(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
+      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
                 s.m8.palette.light[c.light_row()]);
     } else if (yc < yf) {
       draw_sky_column(s, x, yc, yf);
@@ -280,7 +281,7 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
       yc = std::clamp(yc, ya, bottom), yd = std::clamp(yd, top, yb);
       const Fixed step = texel_step(near_c, near_f, exact_a, exact_b);
       const uint8_t* light = s.m8.palette.light[c.light_row()];
-      const int32_t u = wall_u(w, c);
+      const int32_t u = wall_texture_column(w, c);
       draw_part(s, x, ya, yc, upper, u, add_wrap(first_texel(ya, exact_a, step, upper_rise), w.texture_y), step,
                 light);
       draw_part(s, x, yd, yb, lower, u, first_texel(yd, exact_d, step, w.texture_y), step, light);
