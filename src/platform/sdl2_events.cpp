@@ -3,6 +3,7 @@
 #include "platform/sdl2_events.h"
 
 #include "platform/sdl2_keys.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 
