@@ -115,3 +115,18 @@ def find_window(env, seconds=60, give_up=lambda: False):
             return ids[0]
         time.sleep(0.2)
     return None
+
+
+def write_true_colour_png(path, width, height, rgba):
+    """A small true-colour PNG with alpha: `rgba` four bytes a pixel, row
+    after row (indexed pictures: indexed_png.write)."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
