@@ -1,7 +1,10 @@
 // The interpreter on arbitrary code: the input's words become the main
 // process's code (and the rest of the image); the program runs a few frames
 // under an instruction budget. Faults and run-time errors end it with
-// status 26; nothing may touch memory outside mem.
+// status 26; nothing may touch memory outside mem. Inputs whose length is a
+// whole number of words run on the fast path (predecoded and fused steps,
+// the budget counting loop jumps); the others, instruction by instruction
+// on the checked path.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ornqx::load_image_bytes(p, image.data(), image.size(), 0, "fuzz.img");
     p.platform = ornqx::make_platform(p.settings);
     ornqx::initialise_services(p);
+    const bool checked = size % 4 != 0;
+    if (checked) p.vm.instruction_hook = [](ornqx::Player&) {};
     for (int frame = 0; frame < 4 && p.vm.live_processes > 0; frame++) {
-      p.vm.budget = 20000;
+      p.vm.budget = checked ? 20000 : 2000;
       ornqx::mainloop(p);
     }
   } catch (const ornqx::PlayerExit&) {

@@ -199,6 +199,7 @@ void sched_touch(Player& p, int32_t block) {
 }
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
+  forget_decoded_code(p.vm, a, n);  // a write into code runs the new words
   Scheduler& s = p.sched;
   if (!s.in_phase || n <= 0) return;
   int64_t lo = std::max<int64_t>(a, s.area_start), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
