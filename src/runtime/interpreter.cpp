@@ -6,7 +6,7 @@
 //  - fast: dispatches on the predecoded steps (decoded_code.h), where the
 //    frequent sequences run as one fused step (fused_steps.inc);
 //  - checked: instruction by instruction, decoded from mem each time, with
-//    the instruction trace, the instruction budget and the instruction hook;
+//    the instruction trace, the instruction budget and the debugger's hook;
 //  - one instruction, for a debugger.
 //
 // Every access the bytecode makes is checked against the bounds of mem and
@@ -106,7 +106,6 @@ bool run(Player& p) {
   // otherwise alias these fields and force reloads on every store.
   const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
   const uint64_t* const watched = p.sched.watched.data();
-  const uint32_t block_len = static_cast<uint32_t>(vm.block_words);
   // The predecoded steps, and the range of mem they were decoded from: a
   // store there forgets the steps it changes. Kept in any mode, since steps
   // decoded by fast runs outlive checked ones.
@@ -184,9 +183,9 @@ bool run(Player& p) {
       }                                                             \
       if (p.settings.trace_instructions) trace_instruction(p, static_cast<int32_t>(ip), static_cast<int32_t>(sp), static_cast<int32_t>(id)); \
       if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
-      if (M == Mode::checked && vm.instruction_hook) {              \
+      if (M == Mode::checked && p.debug) {                          \
         SYNC();                                                     \
-        vm.instruction_hook(p);                                     \
+        p.debug->instruction(p);                                    \
       }                                                             \
       goto* labels[step_plain_first + (mem[ip++] & 255)];           \
     }                                                               \
@@ -197,7 +196,7 @@ bool run(Player& p) {
   do {                                                                                 \
     uint32_t off_ = static_cast<uint32_t>(addr) - watch_start;                         \
     if (off_ < watch_words && (watched[off_ >> 6] >> (off_ & 63) & 1)) [[unlikely]]    \
-      sched_touch(p, static_cast<int32_t>(static_cast<uint32_t>(addr) - off_ % block_len)); \
+      write_barrier_hit(p, static_cast<uint32_t>(addr));                               \
   } while (0)
   // After every store into mem: the scheduler's barrier, and the steps
   // decoded from the word forgotten.
@@ -300,7 +299,7 @@ fault_mem:
 
 void execute_process(Player& p) {
   Vm& vm = p.vm;
-  const bool checked = p.settings.trace_instructions || vm.instruction_hook;
+  const bool checked = p.settings.trace_instructions || p.debug;
   if (checked || (!vm.decoded.ready() && !prepare_decoded_code(vm)))
     run<Mode::checked>(p);
   else

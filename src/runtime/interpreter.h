@@ -4,14 +4,15 @@
 // predecoded into steps (decoded_code.h), frequent sequences fused into
 // one step. It takes the checked path instead, instruction by instruction
 // with nothing fused, while instructions are traced (ORNQX_TRACE=
-// instructions) or vm.instruction_hook is set. That choice is made once a
-// turn, so the fast path pays nothing for a debugger that is not attached.
+// instructions) or a debugger is attached (Player::debug). That choice is
+// made once a turn, so the fast path pays nothing for a debugger that is
+// not attached.
 //
 // For a debugger:
-//  - set vm.instruction_hook to be called before every instruction (vm.ip,
-//    vm.sp and vm.id up to date; the hook may read and write mem and the
-//    stack, and may throw PlayerExit to stop the run). Writes into mem made
-//    outside the bytecode go through sched_bulk_write (or
+//  - the checked path calls DebugHooks::instruction before every
+//    instruction (vm.ip, vm.sp and vm.id up to date; it may read and write
+//    mem and the stack, and may throw PlayerExit to stop the run). Writes
+//    into mem made outside the bytecode go through sched_bulk_write (or
 //    forget_decoded_code) so that predecoded steps of changed code are
 //    forgotten.
 //  - step_instruction runs exactly one instruction of the process vm.id at

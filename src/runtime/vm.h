@@ -53,10 +53,6 @@ struct Vm {
   // Instructions left before a fatal stop (on the fast path: jumps that
   // close loops); -1 = no limit. Fuzzing sets it.
   int64_t budget = -1;
-  // An observer of every instruction (a debugger). While it is set, every
-  // process runs on the interpreter's checked path, which calls it before
-  // each instruction with ip, sp and id up to date (see interpreter.h).
-  void (*instruction_hook)(Player&) = nullptr;
   DecodedCode decoded;         // the interpreter's predecoded steps
 
   Vm() = default;
