@@ -193,7 +193,8 @@ void poll_input(Player& p) {
   apply_input_script(p);
   if (p.platform) {
     InputEvent ev;
-    while (p.platform->poll_event(ev)) handle_event(p, ev);
+    while (p.platform->poll_event(ev))
+      if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
   }
   key_repeat(p);
 }

@@ -117,6 +117,10 @@ void read_files(Settings& s, const std::string& source, const std::string& text)
     warn_setting(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
 }
 
+void read_debug(Settings& s, const std::string& source, const std::string& text) {
+  s.debug = read_switch(source, text, false);
+}
+
 // Every setting: file key, variable, option, value name, flag text, help,
 // reader. The help lists them in this order.
 constexpr SettingSpec kSettings[] = {
@@ -146,6 +150,8 @@ constexpr SettingSpec kSettings[] = {
      "end a frame whose processes run this long (0: never)", read_watchdog},
     {"files", "ORNQX_FILES", "--files", "game|any", nullptr,
      "any: the file built-ins may reach outside the game's folder", read_files},
+    {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
+     "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
 };
 
 }  // namespace

@@ -62,6 +62,8 @@ struct Settings {
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;
+  // ORNQX_DEBUG=1, --debug: the debugger's console (and overlay) beside the game.
+  bool debug = false;
 
   // How the clock and the watchdog were given: their defaults follow the
   // video, so they are settled by derive().
