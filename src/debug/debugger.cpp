@@ -88,7 +88,9 @@ void Debugger::instruction(Player& p) {
   const int32_t ip = vm.ip;
   Breakpoint* b = nullptr;
   std::string why;
-  if (instructions_to_step_ > 0 && --instructions_to_step_ == 0) {
+  if (instructions_to_step_ > 0 && step_process_ != 0 && vm.id != step_process_ && !is_process(p, step_process_)) {
+    why = "process " + std::to_string(step_process_) + " ended while stepping";
+  } else if (instructions_to_step_ > 0 && (step_process_ == 0 || vm.id == step_process_) && --instructions_to_step_ == 0) {
     why = "stepped";
   } else if (!pending_watch_.empty()) {
     why.swap(pending_watch_);
@@ -173,6 +175,7 @@ void Debugger::stop(const std::string& why) {
   interrupted = 0;
   pause_requested_ = false;
   instructions_to_step_ = 0;
+  step_process_ = 0;
   frames_to_run_ = 0;
   pending_watch_.clear();
   std::string where = running_ ? Views::location(*this, running_, p_.vm.ip) : frame_label() + ", no process running";
@@ -200,6 +203,7 @@ void Debugger::stop(const std::string& why) {
   }
   stopped_ = false;
   running_ = 0;
+  interrupted = 0;  // a Ctrl+C pressed while stopped is not a pause to come
   p_.timing.watchdog.frame = ~uint64_t{0};  // the time spent stopped is not the game's
 }
 
