@@ -67,6 +67,10 @@ class AudioDevice {
   virtual void play_music(audio::Music* m, bool loop) = 0;
   virtual void halt_music() = 0;
   virtual bool music_playing() = 0;
+
+  // Silences the whole output, or gives it back, without touching what the
+  // game set (the player's pause and fast-forward).
+  virtual void set_muted(bool) {}
 };
 
 // The device that plays nothing.
