@@ -86,3 +86,19 @@ def start_xvfb(work, probe=None, attempts=5):
         xvfb.wait()
         time.sleep(0.5 + attempt)
     return None, None
+
+
+
+def write_true_colour_png(path, width, height, rgba):
+    """A small true-colour PNG with alpha: `rgba` four bytes a pixel, row
+    after row (indexed pictures: indexed_png.write)."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
