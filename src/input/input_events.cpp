@@ -4,6 +4,8 @@
 // system's own repeat events are not used.
 #include <cstdio>
 
+#include "input/scripted_joystick.h"
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -112,7 +114,8 @@ void init_keyboard(Player& p) {
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
-  if (!p.settings.input_script.empty()) {
+  // A replay's input is the recording's own.
+  if (!p.settings.input_script.empty() && p.settings.replay_file.empty()) {
     std::string text;
     if (FILE* f = std::fopen(p.settings.input_script.c_str(), "rb")) {
       char buf[4096];
@@ -165,9 +168,21 @@ void mouse_button(Player& p, const InputEvent& ev) {
   if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
 }
 
+// A joystick set by the script's events (replays and recordings); a real
+// one is read on demand.
+void joystick_event(Player& p, const InputEvent& ev) {
+  ScriptedJoystick* joystick = p.input.scripted_joystick;
+  if (!joystick) return;
+  if (ev.kind == EventKind::joy_axis)
+    joystick->set_axis(ev.which, ev.value);
+  else
+    joystick->set_button(ev.which, ev.kind == EventKind::joy_button_down);
+}
+
 }  // namespace
 
 void handle_event(Player& p, const InputEvent& ev) {
+  if (p.session) record_event(p, ev);
   switch (ev.kind) {
     case EventKind::quit: p.start.alt_x = true; break;
     case EventKind::key_down: key_down(p, ev); break;
@@ -182,17 +197,24 @@ void handle_event(Player& p, const InputEvent& ev) {
       break;
     case EventKind::button_down:
     case EventKind::button_up: mouse_button(p, ev); break;
-    default: break;  // joystick state is read on demand; other events change nothing here
+    case EventKind::joy_axis:
+    case EventKind::joy_button_down:
+    case EventKind::joy_button_up: joystick_event(p, ev); break;
+    default: break;  // other events change nothing here
   }
   hot_key_event(p, ev);
 }
 
 void poll_input(Player& p) {
-  apply_input_script(p);
-  if (p.platform) {
-    InputEvent ev;
-    while (p.platform->poll_event(ev))
-      if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
+  if (p.session) {
+    pump_session(p);
+  } else {
+    apply_input_script(p);
+    if (p.platform) {
+      InputEvent ev;
+      while (p.platform->poll_event(ev))
+        if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
+    }
   }
   key_repeat(p);
 }
