@@ -12,6 +12,7 @@
 
 #include "debug/views.h"
 #include "input/input.h"
+#include "replay/session.h"
 #include "ornasm.h"
 #include "runtime/builtin.h"
 #include "runtime/opcodes.h"
@@ -234,7 +235,9 @@ bool Debugger::idle() {
       if (overlay_.is_open()) present_overlay();
       continue;
     }
-    handle_event(p_, ev);  // the game's input state follows, as between two frames
+    // The game's input state follows, as between two frames; a recorded or
+    // replayed session takes its input only through its own pump.
+    if (!p_.session) handle_event(p_, ev);
   }
   return resume_;
 }
