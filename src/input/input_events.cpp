@@ -16,7 +16,8 @@ namespace {
 constexpr int32_t kRightShift = 1, kLeftShift = 2, kCtrl = 4, kAlt = 8, kNumLock = 0x20, kCapsLock = 0x40,
                   kInsert = 0x80;
 
-void checkmod(Player& p, uint32_t m) {
+// Adds the held modifier keys of an event (`keymod` bits) to `shift_state`.
+void add_modifier_bits(Player& p, uint32_t m) {
   if (m == 0) return;
   int32_t bits = 0;
   if (m & keymod::ctrl) bits |= kCtrl;
@@ -81,7 +82,7 @@ void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_overri
   word(p, global::scan_code) = sc;
   int32_t& ascii = word(p, global::ascii);
   ascii = hardware;
-  checkmod(p, mods);
+  add_modifier_bits(p, mods);
   int ctl = control_code(key, mods);
   if (ctl >= 0) ascii = ctl;
   if (ascii_override >= 0) ascii = ascii_override;
@@ -90,7 +91,7 @@ void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_overri
 
 void release(Player& p, Key key, uint8_t hardware, uint32_t mods) {
   word(p, global::shift_state) = 0;
-  checkmod(p, mods);
+  add_modifier_bits(p, mods);
   p.input.held_keys[pc_scan_code(key)] = 0;
   KeyRepeat& r = p.input.repeat;
   if (r.active && r.key == key && r.hardware == hardware) r.active = false;

@@ -27,7 +27,7 @@ int ornpack::pack_texts(const std::vector<std::string>& args) {
     return 1;
   }
   if (scramble) {
-    ornqx::coder(block.data(), block.size(), ornqx::keys::kTextsKey);
+    ornqx::scramble_with_key(block.data(), block.size(), ornqx::keys::kTextsKey);
     static const unsigned char tag[4] = {'Z', 'k', '!', 0};
     block.insert(block.begin(), tag, tag + 4);
   }
