@@ -87,8 +87,11 @@ int main(int argc, char** argv) {
   add_setting(app, settings, SettingKey::trace, "builtins,instructions", "one line per built-in call or instruction on standard error");
   add_setting(app, settings, SettingKey::watchdog, "SECONDS", "end a frame whose processes run this long (0: never)");
   add_setting(app, settings, SettingKey::files, "game|any", "any: the file built-ins may reach outside the game's folder");
+  add_setting(app, settings, SettingKey::save_state, "FRAME:FILE", "save the game's state to FILE at the end of that frame");
+  add_setting(app, settings, SettingKey::load_state, "FILE", "start from the state saved in FILE (the image given as usual)");
   app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
-             "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit.");
+             "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit,\n"
+             "Ctrl+F5 save state, Ctrl+F9 load state, Ctrl+F7 choose the state slot.");
 
   const bool packaged = ornqx::is_packaged_player(argv[0]);
   const size_t options_end = end_of_options(app, args, packaged);

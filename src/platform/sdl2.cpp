@@ -230,6 +230,7 @@ class Sdl2Platform final : public Platform {
     show_pending_palette();
     clock_.sleep(ms);
   }
+  void resume_clock_at(uint32_t ms) override { clock_.resume_at(ms); }
 
  private:
   void show_pending_palette() {

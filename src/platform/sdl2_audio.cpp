@@ -185,6 +185,14 @@ class Sdl2Audio final : public AudioDevice {
 
   bool music_playing() override { return Mix_PlayingMusic() != 0; }
 
+  double music_position(audio::Music* m) override {
+    const double at = m ? Mix_GetMusicPosition(m->music) : -1;
+    return at > 0 ? at : 0;
+  }
+  void seek_music(double seconds) override {
+    if (seconds > 0) Mix_SetMusicPosition(seconds);
+  }
+
  private:
   bool channel_or_all(int c) { return c == -1 || valid_channel(c); }
 };

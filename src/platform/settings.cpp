@@ -8,7 +8,7 @@
 
 namespace ornqx {
 
-const SettingName kSettingNames[14] = {
+const SettingName kSettingNames[16] = {
     {SettingKey::video, "ORNQX_VIDEO", "--video"},
     {SettingKey::clock, "ORNQX_CLOCK", "--clock"},
     {SettingKey::max_frames, "ORNQX_MAX_FRAMES", "--max-frames"},
@@ -23,6 +23,8 @@ const SettingName kSettingNames[14] = {
     {SettingKey::splash, "ORNQX_SPLASH", "--splash"},
     {SettingKey::watchdog, "ORNQX_WATCHDOG", "--watchdog"},
     {SettingKey::files, "ORNQX_FILES", "--files"},
+    {SettingKey::save_state, "ORNQX_SAVE_STATE", "--save-state"},
+    {SettingKey::load_state, "ORNQX_LOAD_STATE", "--load-state"},
 };
 
 namespace {
@@ -141,6 +143,20 @@ void Settings::set(SettingKey key, const std::string& source, const std::string&
         files_anywhere = false;
       }
       break;
+    case SettingKey::save_state: {
+      const size_t colon = text.find(':');
+      int64_t n = 0;
+      if (colon != std::string::npos && whole_number(text.substr(0, colon), n) && n > 0 && colon + 1 < text.size()) {
+        save_state_frame = n;
+        save_state_path = text.substr(colon + 1);
+      } else {
+        warn(source, text, "is not FRAME:FILE (a frame from 1 on and a file)", "no save");
+        save_state_frame = 0;
+        save_state_path.clear();
+      }
+      break;
+    }
+    case SettingKey::load_state: load_state_path = text; break;
   }
 }
 

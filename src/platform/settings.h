@@ -12,7 +12,7 @@ namespace ornqx {
 // One setting, as a variable (ORNQX_SCALE) or an option (--scale) names it.
 enum class SettingKey {
   video, clock, max_frames, capture, capture_frames, input, audio, trace,
-  scale, fullscreen, aspect, splash, watchdog, files,
+  scale, fullscreen, aspect, splash, watchdog, files, save_state, load_state,
 };
 
 // The variable and option names of every setting.
@@ -21,7 +21,7 @@ struct SettingName {
   const char* variable;  // ORNQX_SCALE
   const char* option;    // --scale
 };
-extern const SettingName kSettingNames[14];
+extern const SettingName kSettingNames[16];
 
 // Largest window scale a user may ask for.
 inline constexpr int kMaxScale = 16;
@@ -46,6 +46,12 @@ struct Settings {
   int64_t watchdog_ms = 0;
   // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
   bool files_anywhere = false;
+  // ORNQX_SAVE_STATE=FRAME:FILE: the game's state is saved to FILE at the
+  // end of that frame (0 = never).
+  int64_t save_state_frame = 0;
+  std::string save_state_path;
+  // ORNQX_LOAD_STATE=FILE: the run starts from the state in FILE.
+  std::string load_state_path;
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;

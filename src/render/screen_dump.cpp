@@ -163,6 +163,11 @@ void dump_frame(Player& p, const uint8_t* buffer) {
     toggle_full_screen(p);
     wait_key_release(p, kKeyEnter);
   }
+  for (int key : {kSaveStateKey, kSlotMenuKey, kLoadStateKey})
+    if ((shift & kControl) && !(shift & kAlt) && hot_key(p, key)) {
+      state_hot_key(p, key);
+      wait_key_release(p, key);
+    }
   present_frame(p, buffer);
   capture_frame(p, buffer);
   fli_palette_shown(p.fli);

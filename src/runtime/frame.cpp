@@ -145,6 +145,7 @@ void mainloop(Player& p) {
     p.errors.running_builtin = kDrawingWorld;
     raise_error(p, p.errors.world_error);
   }
+  state_frame_boundary(p);  // saves and loads asked for happen between frames
 }
 
 }  // namespace ornqx

@@ -27,6 +27,7 @@
 #include "runtime/startup.h"
 #include "runtime/vm.h"
 #include "sound/sound.h"
+#include "state/save_slots.h"
 
 namespace ornqx {
 
@@ -57,6 +58,7 @@ struct Player {
   Pathfind pathfind;
   Fli fli;
   Collision collision;
+  SaveStates states;
 
   Player();
   ~Player();
