@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/ in a release build and prints one table of
 # every ratio (ours against the baseline measured in the same run) with its
-# target; the table is also written to build/bench/ratios.txt. Exits 1 when
+# target; the table is also written to build/bench/ratios.txt, and drawn as a
+# bar chart in build/bench/ratios.svg (scripts/bench-chart.py). Exits 1 when
 # a target is missed. Each benchmark runs several times and the median of
 # the repetitions counts: the machine may be shared, timings are noisy.
 #
@@ -68,7 +69,9 @@ table=$out/ratios.txt
   printf '%-28s %-46s %-46s %9s %8s  %s\n' program ours baseline ratio target result
   awk -F'\t' '{ printf "%-28s %-46s %-46s %9s %8s  %s\n", $1, $2, $3, $4, "<= " $5, $6 }' "$rows"
 } >"$table"
+python3 scripts/bench-chart.py "$rows" "$out/ratios.svg"
 echo
 cat "$table"
+echo "(chart: $out/ratios.svg)"
 if grep -q -E $'\t(MISSED|NOT RUN)$' "$rows"; then status=1; fi
 exit $status

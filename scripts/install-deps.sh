@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev zlib1g-dev libminizip-dev libpng-dev
+  libedit-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcli11-dev
   liblua5.4-dev libsdl2-gfx-dev
   libfreetype-dev fonts-dejavu-core

@@ -16,8 +16,6 @@
 
 namespace {
 
-using ornqx::SettingKey;
-
 class UsageFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
@@ -26,17 +24,30 @@ class UsageFormatter : public CLI::Formatter {
   std::string make_description(const CLI::App*) const override { return ""; }
 };
 
-const char* option_name(SettingKey key) {
-  for (const ornqx::SettingName& n : ornqx::kSettingNames)
-    if (n.key == key) return n.option;
-  return "";
+// One option per setting, read through the same checks as its variable: a
+// flag stands for its setting's flag text, an option with a value for the
+// value given.
+void add_setting_option(CLI::App& app, ornqx::Settings& s, const ornqx::SettingSpec& spec) {
+  if (!spec.value_name) {
+    app.add_flag_callback(spec.option, [&s, &spec] { spec.read(s, spec.option, spec.flag_text); }, spec.help);
+    return;
+  }
+  app.add_option_function<std::string>(spec.option, [&s, &spec](const std::string& v) { spec.read(s, spec.option, v); },
+                                       spec.help)
+      ->type_name(spec.value_name);
 }
 
-// An option with a value, read through the same checks as its variable.
-void add_setting(CLI::App& app, ornqx::Settings& s, SettingKey key, const char* value_name, const char* help) {
-  const std::string name = option_name(key);
-  app.add_option_function<std::string>(name, [&s, key, name](const std::string& v) { s.set(key, name, v); }, help)
-      ->type_name(value_name);
+// The player's command line: --help, --version and the settings' options.
+void describe_command_line(CLI::App& app, ornqx::Settings& settings) {
+  app.description("Runs an ornqx program image. Every option may also be given as an ORNQX_* environment\n"
+                  "variable (--max-frames as ORNQX_MAX_FRAMES); an option wins over its variable.");
+  app.name("ornqx");
+  app.formatter(std::make_shared<UsageFormatter>());
+  app.set_version_flag("--version", std::string(ORNQX_VERSION "\nbuild ") + ORNQX_BUILD_ID);
+  for (const ornqx::SettingSpec& spec : ornqx::setting_specs()) add_setting_option(app, settings, spec);
+  app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
+             "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit,\n"
+             "Ctrl+F5 save state, Ctrl+F9 load state, Ctrl+F7 choose the state slot.");
 }
 
 // The index of the first argument past the player's options: the image (or,
@@ -60,42 +71,9 @@ size_t end_of_options(const CLI::App& app, std::vector<std::string>& args, bool 
   return std::min(i, args.size());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  ornqx::Settings settings;
-  settings.read_environment();
-  std::vector<std::string> args(argv, argv + argc);
-  if (args.empty()) args.emplace_back("ornqx");
-
-  CLI::App app{"Runs an ornqx program image. Every option may also be given as an ORNQX_* environment\n"
-               "variable (--max-frames as ORNQX_MAX_FRAMES); an option wins over its variable.",
-               "ornqx"};
-  app.formatter(std::make_shared<UsageFormatter>());
-  app.set_version_flag("--version", std::string(ORNQX_VERSION "\nbuild ") + ORNQX_BUILD_ID);
-  app.add_flag_callback("--fullscreen", [&] { settings.fullscreen = true; }, "start in full screen (Alt+Enter toggles it)");
-  add_setting(app, settings, SettingKey::scale, "N", "window scale factor, 1 to 16 (default: the largest that fits, at most 3)");
-  app.add_flag_callback("--aspect", [&] { settings.aspect = true; }, "show 320 x 200-style modes stretched to 4:3");
-  app.add_flag_callback("--no-splash", [&] { settings.splash = false; }, "skip the start-up splash");
-  app.add_flag_callback("--headless", [&] { settings.headless = true; }, "no window; the clock is virtual unless --clock real");
-  add_setting(app, settings, SettingKey::clock, "virtual|real", "virtual: time passes only when the player waits");
-  add_setting(app, settings, SettingKey::max_frames, "N", "end the run normally after N frames (0: no limit)");
-  add_setting(app, settings, SettingKey::capture, "DIR", "write every presented frame as DIR/frameNNNNN.png");
-  add_setting(app, settings, SettingKey::capture_frames, "N,N,...", "capture only these frames (1 = the first)");
-  add_setting(app, settings, SettingKey::input, "FILE", "scripted input, one event a line: FRAME EVENT ARGS");
-  add_setting(app, settings, SettingKey::audio, "none|disk:FILE", "no audio device, or the mixed sound written to FILE");
-  add_setting(app, settings, SettingKey::trace, "builtins,instructions", "one line per built-in call or instruction on standard error");
-  add_setting(app, settings, SettingKey::watchdog, "SECONDS", "end a frame whose processes run this long (0: never)");
-  add_setting(app, settings, SettingKey::files, "game|any", "any: the file built-ins may reach outside the game's folder");
-  add_setting(app, settings, SettingKey::save_state, "FRAME:FILE", "save the game's state to FILE at the end of that frame");
-  add_setting(app, settings, SettingKey::load_state, "FILE", "start from the state saved in FILE (the image given as usual)");
-  app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
-             "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit,\n"
-             "Ctrl+F5 save state, Ctrl+F9 load state, Ctrl+F7 choose the state slot.");
-
-  const bool packaged = ornqx::is_packaged_player(argv[0]);
-  const size_t options_end = end_of_options(app, args, packaged);
-  std::vector<std::string> options(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(options_end));
+// Reads the options before the image; a status to end with at once after
+// --help, --version or a bad command line, or -1 to go on.
+int parse_options(CLI::App& app, const std::vector<std::string>& options) {
   std::vector<const char*> option_argv;
   for (const std::string& o : options) option_argv.push_back(o.c_str());
   try {
@@ -106,12 +84,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ornqx: %s (ornqx --help lists the options)\n", e.what());
     return ornqx::kExitStatus;
   }
-  settings.derive();
+  return -1;
+}
 
-  // Argument 0, then the image and the program's arguments as given.
-  std::vector<std::string> program_args{args[0]};
-  program_args.insert(program_args.end(), args.begin() + static_cast<std::ptrdiff_t>(options_end), args.end());
-
+// Runs the program; the one place a PlayerExit is caught.
+int run_player(const ornqx::Settings& settings, std::vector<std::string> program_args) {
   ornqx::Player player;
   try {
     return ornqx::player_main(player, settings, std::move(program_args));
@@ -120,4 +97,25 @@ int main(int argc, char** argv) {
     ornqx::restore_start_directory(player);
     return done.status;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ornqx::Settings settings;
+  settings.read_environment();
+  std::vector<std::string> args(argv, argv + argc);
+  if (args.empty()) args.emplace_back("ornqx");
+
+  CLI::App app;
+  describe_command_line(app, settings);
+  const size_t options_end = end_of_options(app, args, ornqx::is_packaged_player(argv[0]));
+  const auto image_at = args.begin() + static_cast<std::ptrdiff_t>(options_end);
+  if (const int status = parse_options(app, {args.begin(), image_at}); status >= 0) return status;
+  settings.derive();
+
+  // Argument 0, then the image and the program's arguments as given.
+  std::vector<std::string> program_args{args[0]};
+  program_args.insert(program_args.end(), image_at, args.end());
+  return run_player(settings, std::move(program_args));
 }

@@ -21,7 +21,7 @@ Raster mask_raster(Player& p, uint8_t* pixels) {
   r.surface = pixels;
   r.surface_width = p.collision.buffer_width, r.surface_height = p.collision.buffer_height;
   r.clipx0 = 0, r.clipy0 = 0, r.clipx1 = r.surface_width, r.clipy1 = r.surface_height;
-  r.ghost = p.palette.ghost;
+  r.ghost = ghost_table(p);
   return r;
 }
 

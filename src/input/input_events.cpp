@@ -128,54 +128,63 @@ void init_keyboard(Player& p) {
   }
 }
 
-void handle_event(Player& p, const InputEvent& ev) {
+namespace {
+
+// A key press: the system's repeats (and the text they type) are dropped,
+// since the player makes its own, at its own pace.
+void key_down(Player& p, const InputEvent& ev) {
   Input& in = p.input;
+  in.mods = ev.mods;
+  in.drop_text = ev.repeat;
+  if (ev.repeat) return;
+  press(p, ev.key, ev.hardware, ev.mods, -1);
+  if (!repeatable(ev.key)) return;
+  in.repeat.active = true;
+  in.repeat.key = ev.key;
+  in.repeat.hardware = ev.hardware;
+  in.repeat.ascii = static_cast<uint8_t>(word(p, global::ascii));
+  in.repeat.due = now_ms(p) + KeyRepeat::delay_ms;
+}
+
+// Typed text replaces the key's own `ascii`, unless it came from a dropped
+// repeat.
+void typed_text(Player& p, uint8_t text) {
+  Input& in = p.input;
+  if (in.drop_text) {
+    in.drop_text = false;
+    return;
+  }
+  if (text >= 128) return;
+  word(p, global::ascii) = text;
+  if (in.repeat.active) in.repeat.ascii = text;
+}
+
+void mouse_button(Player& p, const InputEvent& ev) {
+  const int field = ev.which == 1   ? global::mouse_field::left
+                    : ev.which == 2 ? global::mouse_field::middle
+                    : ev.which == 3 ? global::mouse_field::right
+                                    : -1;
+  if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
+}
+
+}  // namespace
+
+void handle_event(Player& p, const InputEvent& ev) {
   switch (ev.kind) {
-    case EventKind::quit:
-      p.start.alt_x = true;
-      break;
-    case EventKind::key_down:
-      in.mods = ev.mods;
-      // The system's repeats (and the text they type) are dropped: the
-      // player makes its own, at its own pace.
-      in.drop_text = ev.repeat;
-      if (ev.repeat) break;
-      press(p, ev.key, ev.hardware, ev.mods, -1);
-      if (repeatable(ev.key)) {
-        in.repeat.active = true;
-        in.repeat.key = ev.key;
-        in.repeat.hardware = ev.hardware;
-        in.repeat.ascii = static_cast<uint8_t>(word(p, global::ascii));
-        in.repeat.due = now_ms(p) + KeyRepeat::delay_ms;
-      }
-      break;
+    case EventKind::quit: p.start.alt_x = true; break;
+    case EventKind::key_down: key_down(p, ev); break;
     case EventKind::key_up:
-      in.mods = ev.mods;
+      p.input.mods = ev.mods;
       release(p, ev.key, ev.hardware, ev.mods);
       break;
-    case EventKind::text:
-      if (in.drop_text) {
-        in.drop_text = false;
-      } else if (ev.text < 128) {
-        word(p, global::ascii) = ev.text;
-        if (in.repeat.active) in.repeat.ascii = ev.text;
-      }
-      break;
+    case EventKind::text: typed_text(p, ev.text); break;
     case EventKind::mouse_move:
       word(p, global::mouse + global::mouse_field::x) = ev.x;
       word(p, global::mouse + global::mouse_field::y) = ev.y;
       break;
     case EventKind::button_down:
-    case EventKind::button_up: {
-      int field = ev.which == 1 ? global::mouse_field::left
-                  : ev.which == 2 ? global::mouse_field::middle
-                  : ev.which == 3 ? global::mouse_field::right
-                                  : -1;
-      if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
-      break;
-    }
-    default:
-      break;  // joystick state is read on demand; other events change nothing here
+    case EventKind::button_up: mouse_button(p, ev); break;
+    default: break;  // joystick state is read on demand; other events change nothing here
   }
   if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
@@ -184,7 +193,8 @@ void poll_input(Player& p) {
   apply_input_script(p);
   if (p.platform) {
     InputEvent ev;
-    while (p.platform->poll_event(ev)) handle_event(p, ev);
+    while (p.platform->poll_event(ev))
+      if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
   }
   key_repeat(p);
 }

@@ -55,7 +55,7 @@ void paint_mode7_process(Player& p, const Mode7Window& w, int32_t* b, int32_t x,
 
   Raster& r = p.paint.r;
   r.surface = p.screen.composition.data(), r.surface_width = p.screen.width, r.surface_height = p.screen.height;
-  r.ghost = p.palette.ghost;
+  r.ghost = ghost_table_for(p, b[slot::flags]);
   r.clipx0 = std::max(w.x, 0), r.clipx1 = saturate(std::min<int64_t>(int64_t{w.x} + w.width, r.surface_width));
   r.clipy0 = std::max(w.y, 0), r.clipy1 = saturate(std::min<int64_t>(int64_t{w.y} + w.height, r.surface_height));
   if (r.clipx0 >= r.clipx1 || r.clipy0 >= r.clipy1) return;

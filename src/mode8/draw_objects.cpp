@@ -38,7 +38,7 @@ void draw_object(Pass& s, DrawRecord& r) {
   if (step <= 0) return;
   const uint8_t* pixels = sprite_pixels(s.p, t);
   const bool translucent = (o.flags & object_flag::translucent) != 0;
-  const uint8_t* table = s.p.palette.ghost;
+  const uint8_t* table = translucent ? ghost_table(s.p) : nullptr;
   if (!translucent) {
     const Fixed fog = fog_level(s, r.left_depth);
     table = s.m8.palette.light[clamp_light(fog > 0 ? fog >> kFixedShift : 0)];

@@ -284,7 +284,7 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
           far_seen = true;
           if (MaskedSpan* m = new_masked_span(d)) {
             m->column = middle.column(u);
-            m->table = translucent ? s.p.palette.ghost : s.m8.palette.light[c.light_row()];
+            m->table = translucent ? ghost_table(s.p) : s.m8.palette.light[c.light_row()];
             m->destination = pixel_at(s, x, yc);
             m->v = first_texel(yc, exact_c, step, w.texture_y);
             m->step = step;

@@ -279,7 +279,7 @@ void set_fog_table(Player& p, bool on, int r, int g, int b) {
     return;
   }
   const uint8_t fog = find_color(p, r, g, b);
-  uint8_t* ghost = p.palette.ghost;
+  uint8_t* ghost = ghost_table(p);
   // Mixing with colour 0 uses its real blend while the table is made.
   std::memcpy(ghost, p.palette.ghost_storage.data(), 256);
   auto mix = [ghost](uint8_t a, uint8_t c) { return ghost[a * 256 + c]; };

@@ -19,6 +19,7 @@
 #include "platform/sdl2_events.h"
 #include "platform/sdl2_view.h"
 #include "platform/settings.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 

@@ -3,6 +3,10 @@
 // machines without sound hardware meet no errors from the system's sound
 // servers. The mixer indexes its channel array with whatever number it is
 // given, so every channel number is checked here first.
+//
+// The mixer library is loaded when the device first opens, not with the
+// player: it brings its decoders' libraries (a few dozen), whose loading
+// would cost every start, even of a game that wants no sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -12,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/audio.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 
@@ -30,6 +35,60 @@ struct Music {
 namespace {
 
 constexpr int kDecoders = MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG;
+
+// The mixer's entry points the device uses, reached through one table.
+#define ORNQX_MIXER_CALLS(X)                                                                                    \
+  X(AllocateChannels) X(CloseAudio) X(ExpireChannel) X(FreeChunk) X(FreeMusic) X(HaltChannel) X(HaltMusic) \
+  X(Init) X(LoadMUS_RW) X(LoadWAV_RW) X(OpenAudioDevice) X(PlayChannelTimed) X(Playing) X(PlayingMusic)     \
+  X(PlayMusic) X(QuerySpec) X(Quit) X(RegisterEffect) X(SetPanning) X(UnregisterAllEffects) X(Volume)
+
+struct MixerCalls {
+#define ORNQX_MIXER_ENTRY(name) decltype(&::Mix_##name) name = nullptr;
+  ORNQX_MIXER_CALLS(ORNQX_MIXER_ENTRY)
+#undef ORNQX_MIXER_ENTRY
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no dynamic loading: the mixer is linked in.
+const MixerCalls* load_mixer(std::string&) {
+  static const MixerCalls linked = [] {
+    MixerCalls m;
+#define ORNQX_MIXER_ENTRY(name) m.name = &::Mix_##name;
+    ORNQX_MIXER_CALLS(ORNQX_MIXER_ENTRY)
+#undef ORNQX_MIXER_ENTRY
+    return m;
+  }();
+  return &linked;
+}
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// The mixer, loaded at the first call and kept for the rest of the run;
+// null with `error` set when it is not installed or lacks an entry point.
+const MixerCalls* load_mixer(std::string& error) {
+  static MixerCalls loaded;
+  static std::string failure;
+  static const bool ok = [] {
+    void* library = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      failure = why ? why : std::string(kMixerLibrary) + " cannot be loaded";
+      return false;
+    }
+#define ORNQX_MIXER_ENTRY(name)                                                  \
+  loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(library, "Mix_" #name)); \
+  if (!loaded.name) {                                                            \
+    failure = std::string(kMixerLibrary) + " has no Mix_" #name;                 \
+    return false;                                                                \
+  }
+    ORNQX_MIXER_CALLS(ORNQX_MIXER_ENTRY)
+#undef ORNQX_MIXER_ENTRY
+    return true;
+  }();
+  if (!ok) error = failure;
+  return ok ? &loaded : nullptr;
+}
+#endif
 
 Mix_Chunk* chunk(audio::Sample* s) { return reinterpret_cast<Mix_Chunk*>(s); }
 const Mix_Chunk* chunk(const audio::Sample* s) { return reinterpret_cast<const Mix_Chunk*>(s); }
@@ -57,36 +116,38 @@ bool choose_driver(const std::string& setting, bool headless, std::string& error
 
 class Sdl2Audio final : public AudioDevice {
  public:
-  Sdl2Audio() = default;
+  explicit Sdl2Audio(const MixerCalls& mix) : mix_(mix) {}
   Sdl2Audio(const Sdl2Audio&) = delete;
   Sdl2Audio& operator=(const Sdl2Audio&) = delete;
   ~Sdl2Audio() override {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_CloseAudio();
+    if (!opened_) return;
+    mix_.HaltChannel(-1);
+    mix_.HaltMusic();
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // The decoders stay while another device is still open.
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) Mix_Quit();
+    if (mix_.QuerySpec(nullptr, nullptr, nullptr) == 0) mix_.Quit();
   }
 
   // False with `error` set when the device cannot be opened.
-  static bool open(std::string& error) {
-    Mix_Init(kDecoders);  // formats it cannot decode simply fail to load later
+  bool open(std::string& error) {
+    mix_.Init(kDecoders);  // formats it cannot decode simply fail to load later
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
-      Mix_Quit();
+      mix_.Quit();
       return false;
     }
     // No format changes allowed: SDL converts for the device, so the samples
     // and the speed effect always see 44100 Hz stereo 16-bit.
-    if (Mix_OpenAudioDevice(audio::kRate, AUDIO_S16LSB, audio::kOutputChannels, audio::kBufferFrames, nullptr, 0) !=
+    if (mix_.OpenAudioDevice(audio::kRate, AUDIO_S16LSB, audio::kOutputChannels, audio::kBufferFrames, nullptr, 0) !=
         0) {
-      error = Mix_GetError();
+      error = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      Mix_Quit();
+      mix_.Quit();
       return false;
     }
-    Mix_AllocateChannels(audio::kMixChannels);
+    mix_.AllocateChannels(audio::kMixChannels);
+    opened_ = true;
     return true;
   }
 
@@ -96,13 +157,13 @@ class Sdl2Audio final : public AudioDevice {
     if (!rw) return nullptr;
     // The stream is closed here: some of the mixer's failure paths forget to
     // when asked to close it themselves.
-    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+    Mix_Chunk* c = mix_.LoadWAV_RW(rw, 0);
     SDL_RWclose(rw);
     return reinterpret_cast<audio::Sample*>(c);
   }
 
   void free_sample(audio::Sample* s) override {
-    if (s) Mix_FreeChunk(chunk(s));
+    if (s) mix_.FreeChunk(chunk(s));
   }
 
   const int16_t* sample_values(const audio::Sample* s, uint32_t& count) override {
@@ -111,60 +172,60 @@ class Sdl2Audio final : public AudioDevice {
     return reinterpret_cast<const int16_t*>(c->abuf);
   }
 
-  bool valid_channel(int c) override { return c >= 0 && c < Mix_AllocateChannels(-1); }
+  bool valid_channel(int c) override { return c >= 0 && c < mix_.AllocateChannels(-1); }
 
   int first_idle_channel() override {
-    const int n = Mix_AllocateChannels(-1);
+    const int n = mix_.AllocateChannels(-1);
     for (int c = 1; c < n; c++)
-      if (!Mix_Playing(c)) return c;
+      if (!mix_.Playing(c)) return c;
     return -1;
   }
 
   bool start_channel(int c, audio::Sample* s, audio::ChannelEffect effect, void* user) override {
-    if (!s || !valid_channel(c) || Mix_Playing(c)) return false;
+    if (!s || !valid_channel(c) || mix_.Playing(c)) return false;
     // An idle channel can keep effects: panning set while it was idle, or
     // ours when its sample was freed under it. The new sound starts with
     // ours alone.
-    Mix_UnregisterAllEffects(c);
-    if (Mix_RegisterEffect(c, effect, nullptr, user) == 0) return false;
-    if (Mix_PlayChannelTimed(c, chunk(s), -1, -1) != c) {
-      Mix_UnregisterAllEffects(c);
+    mix_.UnregisterAllEffects(c);
+    if (mix_.RegisterEffect(c, effect, nullptr, user) == 0) return false;
+    if (mix_.PlayChannelTimed(c, chunk(s), -1, -1) != c) {
+      mix_.UnregisterAllEffects(c);
       return false;
     }
     return true;
   }
 
-  int playing(int c) override { return channel_or_all(c) ? Mix_Playing(c) : 0; }
+  int playing(int c) override { return channel_or_all(c) ? mix_.Playing(c) : 0; }
 
   void halt_channel(int c) override {
-    if (channel_or_all(c)) Mix_HaltChannel(c);
+    if (channel_or_all(c)) mix_.HaltChannel(c);
   }
 
   void expire_channel(int c) override {
-    if (valid_channel(c)) Mix_ExpireChannel(c, 1);
+    if (valid_channel(c)) mix_.ExpireChannel(c, 1);
   }
 
   void set_channel_volume(int c, int volume) override {
-    if (channel_or_all(c)) Mix_Volume(c, volume);
+    if (channel_or_all(c)) mix_.Volume(c, volume);
   }
 
   void set_panning(int c, int left, int right) override {
     if (channel_or_all(c))
-      Mix_SetPanning(c == -1 ? MIX_CHANNEL_POST : c, static_cast<Uint8>(left), static_cast<Uint8>(right));
+      mix_.SetPanning(c == -1 ? MIX_CHANNEL_POST : c, static_cast<Uint8>(left), static_cast<Uint8>(right));
   }
 
   audio::Music* load_music(const uint8_t* bytes, size_t size) override {
     if (size > INT32_MAX) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return nullptr;
-    Mix_Music* m = Mix_LoadMUS_RW(rw, 0);  // the stream is ours to close, as for samples
+    Mix_Music* m = mix_.LoadMUS_RW(rw, 0);  // the stream is ours to close, as for samples
     if (!m) {
       SDL_RWclose(rw);
       return nullptr;
     }
     audio::Music* held = new (std::nothrow) audio::Music{m, rw};
     if (!held) {
-      Mix_FreeMusic(m);
+      mix_.FreeMusic(m);
       SDL_RWclose(rw);
     }
     return held;
@@ -172,18 +233,18 @@ class Sdl2Audio final : public AudioDevice {
 
   void free_music(audio::Music* m) override {
     if (!m) return;
-    Mix_FreeMusic(m->music);
+    mix_.FreeMusic(m->music);
     SDL_RWclose(m->stream);
     delete m;
   }
 
   void play_music(audio::Music* m, bool loop) override {
-    if (m) Mix_PlayMusic(m->music, loop ? -1 : 1);
+    if (m) mix_.PlayMusic(m->music, loop ? -1 : 1);
   }
 
-  void halt_music() override { Mix_HaltMusic(); }
+  void halt_music() override { mix_.HaltMusic(); }
 
-  bool music_playing() override { return Mix_PlayingMusic() != 0; }
+  bool music_playing() override { return mix_.PlayingMusic() != 0; }
 
   double music_position(audio::Music* m) override {
     const double at = m ? Mix_GetMusicPosition(m->music) : -1;
@@ -194,6 +255,8 @@ class Sdl2Audio final : public AudioDevice {
   }
 
  private:
+  const MixerCalls& mix_;
+  bool opened_ = false;
   bool channel_or_all(int c) { return c == -1 || valid_channel(c); }
 };
 
@@ -221,9 +284,12 @@ std::unique_ptr<AudioDevice> open_audio(const std::string& setting, bool headles
   error.clear();
   if (setting == "none") return nullptr;
   if (!choose_driver(setting, headless, error)) return nullptr;
+  const MixerCalls* mix = load_mixer(error);
+  if (!mix) return nullptr;
   quiet_alsa();
-  if (!Sdl2Audio::open(error)) return nullptr;
-  return std::make_unique<Sdl2Audio>();
+  auto device = std::make_unique<Sdl2Audio>(*mix);
+  if (!device->open(error)) return nullptr;
+  return device;
 }
 
 }  // namespace ornqx

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/joystick.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 

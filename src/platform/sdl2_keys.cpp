@@ -1,5 +1,6 @@
 // SDL2 key codes into the player's own, and key names as SDL reads them.
 #include "platform/sdl2_keys.h"
+#include "platform/sdl2_library.h"
 
 namespace ornqx {
 

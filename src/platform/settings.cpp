@@ -8,32 +8,9 @@
 
 namespace ornqx {
 
-const SettingName kSettingNames[16] = {
-    {SettingKey::video, "ORNQX_VIDEO", "--video"},
-    {SettingKey::clock, "ORNQX_CLOCK", "--clock"},
-    {SettingKey::max_frames, "ORNQX_MAX_FRAMES", "--max-frames"},
-    {SettingKey::capture, "ORNQX_CAPTURE", "--capture"},
-    {SettingKey::capture_frames, "ORNQX_CAPTURE_FRAMES", "--capture-frames"},
-    {SettingKey::input, "ORNQX_INPUT", "--input"},
-    {SettingKey::audio, "ORNQX_AUDIO", "--audio"},
-    {SettingKey::trace, "ORNQX_TRACE", "--trace"},
-    {SettingKey::scale, "ORNQX_SCALE", "--scale"},
-    {SettingKey::fullscreen, "ORNQX_FULLSCREEN", "--fullscreen"},
-    {SettingKey::aspect, "ORNQX_ASPECT", "--aspect"},
-    {SettingKey::splash, "ORNQX_SPLASH", "--splash"},
-    {SettingKey::watchdog, "ORNQX_WATCHDOG", "--watchdog"},
-    {SettingKey::files, "ORNQX_FILES", "--files"},
-    {SettingKey::save_state, "ORNQX_SAVE_STATE", "--save-state"},
-    {SettingKey::load_state, "ORNQX_LOAD_STATE", "--load-state"},
-};
-
 namespace {
 
 constexpr int64_t kHeadlessWatchdogMs = 5000;
-
-void warn(const std::string& source, const std::string& text, const char* problem, const char* used) {
-  std::fprintf(stderr, "ornqx: warning: %s: \"%s\" %s; using %s\n", source.c_str(), text.c_str(), problem, used);
-}
 
 // A whole decimal number, nothing around it.
 bool whole_number(const std::string& text, int64_t& out) {
@@ -48,128 +25,178 @@ bool whole_number(const std::string& text, int64_t& out) {
 bool read_switch(const std::string& source, const std::string& text, bool fallback) {
   if (text == "1") return true;
   if (text == "0") return false;
-  warn(source, text, "is neither 1 (on) nor 0 (off)", fallback ? "1" : "0");
+  warn_setting(source, text, "is neither 1 (on) nor 0 (off)", fallback ? "1" : "0");
   return fallback;
 }
 
-}  // namespace
+// Each item of a comma-separated list, empty items skipped.
+template <typename Item>
+void for_each_item(const std::string& text, Item item) {
+  std::stringstream items(text);
+  for (std::string one; std::getline(items, one, ',');)
+    if (!one.empty()) item(one);
+}
 
-void Settings::set(SettingKey key, const std::string& source, const std::string& text) {
-  switch (key) {
-    case SettingKey::video:
-      if (text == "headless") headless = true;
-      else if (text == "window") headless = false;
-      else {
-        warn(source, text, "is not a video output (headless or window)", "a window");
-        headless = false;
-      }
-      break;
-    case SettingKey::clock:
-      if (text == "virtual") clock_choice_ = ClockChoice::virtual_clock;
-      else if (text == "real") clock_choice_ = ClockChoice::real;
-      else {
-        warn(source, text, "is not a clock (virtual or real)", "the default clock");
-        clock_choice_ = ClockChoice::unset;
-      }
-      break;
-    case SettingKey::max_frames: {
-      int64_t n = 0;
-      if (whole_number(text, n)) max_frames = n;
-      else {
-        warn(source, text, "is not a frame count (0 or more)", "no limit");
-        max_frames = 0;
-      }
-      break;
-    }
-    case SettingKey::capture: capture_dir = text; break;
-    case SettingKey::capture_frames: {
-      capture_frames.clear();
-      std::stringstream items(text);
-      for (std::string item; std::getline(items, item, ',');) {
-        int64_t n = 0;
-        if (whole_number(item, n)) capture_frames.push_back(n);
-        else if (!item.empty()) warn(source, item, "is not a frame number", "the other frames of the list");
-      }
-      break;
-    }
-    case SettingKey::input: input_script = text; break;
-    case SettingKey::audio:
-      if (text == "none" || (text.rfind("disk:", 0) == 0 && text.size() > 5)) audio = text;
-      else {
-        warn(source, text, "is not an audio output (none or disk:FILE)", "the audio device");
-        audio.clear();
-      }
-      break;
-    case SettingKey::trace: {
-      trace_builtins = trace_instructions = false;
-      std::stringstream items(text);
-      for (std::string item; std::getline(items, item, ',');) {
-        if (item == "builtins") trace_builtins = true;
-        else if (item == "instructions") trace_instructions = true;
-        else if (!item.empty()) warn(source, item, "is not a trace (builtins or instructions)", "no trace of it");
-      }
-      break;
-    }
-    case SettingKey::scale: {
-      int64_t n = 0;
-      if (whole_number(text, n) && n <= kMaxScale) scale = static_cast<int>(n);
-      else {
-        warn(source, text, "is not a window scale (1 to 16, or 0 to choose)", "the scale that fits the display");
-        scale = 0;
-      }
-      break;
-    }
-    case SettingKey::fullscreen: fullscreen = read_switch(source, text, false); break;
-    case SettingKey::aspect: aspect = read_switch(source, text, false); break;
-    case SettingKey::splash: splash = read_switch(source, text, true); break;
-    case SettingKey::watchdog: {
-      char* end = nullptr;
-      errno = 0;
-      const double seconds = std::strtod(text.c_str(), &end);
-      if (!text.empty() && *end == 0 && errno == 0 && std::isfinite(seconds) && seconds >= 0 && seconds < 1e9) {
-        watchdog_ms = static_cast<int64_t>(seconds * 1000);
-        watchdog_given_ = true;
-      } else {
-        warn(source, text, "is not a number of seconds (0 or more)", "the default watchdog");
-        watchdog_given_ = false;
-      }
-      break;
-    }
-    case SettingKey::files:
-      if (text == "any") files_anywhere = true;
-      else if (text == "game") files_anywhere = false;
-      else {
-        warn(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
-        files_anywhere = false;
-      }
-      break;
-    case SettingKey::save_state: {
-      const size_t colon = text.find(':');
-      int64_t n = 0;
-      if (colon != std::string::npos && whole_number(text.substr(0, colon), n) && n > 0 && colon + 1 < text.size()) {
-        save_state_frame = n;
-        save_state_path = text.substr(colon + 1);
-      } else {
-        warn(source, text, "is not FRAME:FILE (a frame from 1 on and a file)", "no save");
-        save_state_frame = 0;
-        save_state_path.clear();
-      }
-      break;
-    }
-    case SettingKey::load_state: load_state_path = text; break;
+void read_video(Settings& s, const std::string& source, const std::string& text) {
+  s.headless = text == "headless";
+  if (!s.headless && text != "window") warn_setting(source, text, "is not a video output (headless or window)", "a window");
+}
+
+void read_clock(Settings& s, const std::string& source, const std::string& text) {
+  using Choice = Settings::ClockChoice;
+  s.clock_choice = text == "virtual" ? Choice::virtual_clock : text == "real" ? Choice::real : Choice::unset;
+  if (s.clock_choice == Choice::unset)
+    warn_setting(source, text, "is not a clock (virtual or real)", "the default clock");
+}
+
+void read_max_frames(Settings& s, const std::string& source, const std::string& text) {
+  if (whole_number(text, s.max_frames)) return;
+  warn_setting(source, text, "is not a frame count (0 or more)", "no limit");
+  s.max_frames = 0;
+}
+
+void read_capture(Settings& s, const std::string&, const std::string& text) { s.capture_dir = text; }
+
+void read_capture_frames(Settings& s, const std::string& source, const std::string& text) {
+  s.capture_frames.clear();
+  for_each_item(text, [&](const std::string& item) {
+    int64_t n = 0;
+    if (whole_number(item, n)) s.capture_frames.push_back(n);
+    else warn_setting(source, item, "is not a frame number", "the other frames of the list");
+  });
+}
+
+void read_input(Settings& s, const std::string&, const std::string& text) { s.input_script = text; }
+
+void read_audio(Settings& s, const std::string& source, const std::string& text) {
+  const bool disk = text.rfind("disk:", 0) == 0 && text.size() > 5;
+  s.audio = text == "none" || disk ? text : "";
+  if (s.audio.empty())
+    warn_setting(source, text, "is not an audio output (none or disk:FILE)", "the audio device");
+}
+
+void read_trace(Settings& s, const std::string& source, const std::string& text) {
+  s.trace_builtins = s.trace_instructions = false;
+  for_each_item(text, [&](const std::string& item) {
+    if (item == "builtins") s.trace_builtins = true;
+    else if (item == "instructions") s.trace_instructions = true;
+    else warn_setting(source, item, "is not a trace (builtins or instructions)", "no trace of it");
+  });
+}
+
+void read_scale(Settings& s, const std::string& source, const std::string& text) {
+  int64_t n = 0;
+  const bool good = whole_number(text, n) && n <= kMaxScale;
+  s.scale = good ? static_cast<int>(n) : 0;
+  if (!good)
+    warn_setting(source, text, "is not a window scale (1 to 16, or 0 to choose)", "the scale that fits the display");
+}
+
+void read_fullscreen(Settings& s, const std::string& source, const std::string& text) {
+  s.fullscreen = read_switch(source, text, false);
+}
+void read_aspect(Settings& s, const std::string& source, const std::string& text) {
+  s.aspect = read_switch(source, text, false);
+}
+void read_splash(Settings& s, const std::string& source, const std::string& text) {
+  s.splash = read_switch(source, text, true);
+}
+
+void read_watchdog(Settings& s, const std::string& source, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text.c_str(), &end);
+  s.watchdog_given = !text.empty() && *end == 0 && errno == 0 && std::isfinite(seconds) && seconds >= 0 && seconds < 1e9;
+  if (s.watchdog_given) s.watchdog_ms = static_cast<int64_t>(seconds * 1000);
+  else warn_setting(source, text, "is not a number of seconds (0 or more)", "the default watchdog");
+}
+
+void read_files(Settings& s, const std::string& source, const std::string& text) {
+  s.files_anywhere = text == "any";
+  if (!s.files_anywhere && text != "game")
+    warn_setting(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
+}
+
+void read_debug(Settings& s, const std::string& source, const std::string& text) {
+  s.debug = read_switch(source, text, false);
+}
+
+void read_save_state(Settings& s, const std::string& source, const std::string& text) {
+  const size_t colon = text.find(':');
+  int64_t n = 0;
+  if (colon != std::string::npos && whole_number(text.substr(0, colon), n) && n > 0 && colon + 1 < text.size()) {
+    s.save_state_frame = n;
+    s.save_state_path = text.substr(colon + 1);
+  } else {
+    warn_setting(source, text, "is not FRAME:FILE (a frame from 1 on and a file)", "no save");
+    s.save_state_frame = 0;
+    s.save_state_path.clear();
   }
 }
 
+void read_load_state(Settings& s, const std::string&, const std::string& text) { s.load_state_path = text; }
+
+// Every setting: file key, variable, option, value name, flag text, help,
+// reader. The help lists them in this order.
+constexpr SettingSpec kSettings[] = {
+    {"fullscreen", "ORNQX_FULLSCREEN", "--fullscreen", nullptr, "1", "start in full screen (Alt+Enter toggles it)",
+     read_fullscreen},
+    {"scale", "ORNQX_SCALE", "--scale", "N", nullptr,
+     "window scale factor, 1 to 16 (default: the largest that fits, at most 3)", read_scale},
+    {"aspect", "ORNQX_ASPECT", "--aspect", nullptr, "1", "show 320 x 200-style modes stretched to 4:3", read_aspect},
+    {"splash", "ORNQX_SPLASH", "--no-splash", nullptr, "0", "skip the start-up splash", read_splash},
+    {"video", "ORNQX_VIDEO", "--headless", nullptr, "headless", "no window; the clock is virtual unless --clock real",
+     read_video},
+    {"clock", "ORNQX_CLOCK", "--clock", "virtual|real", nullptr, "virtual: time passes only when the player waits",
+     read_clock},
+    {"max_frames", "ORNQX_MAX_FRAMES", "--max-frames", "N", nullptr, "end the run normally after N frames (0: no limit)",
+     read_max_frames},
+    {"capture", "ORNQX_CAPTURE", "--capture", "DIR", nullptr, "write every presented frame as DIR/frameNNNNN.png",
+     read_capture},
+    {"capture_frames", "ORNQX_CAPTURE_FRAMES", "--capture-frames", "N,N,...", nullptr,
+     "capture only these frames (1 = the first)", read_capture_frames},
+    {"input", "ORNQX_INPUT", "--input", "FILE", nullptr, "scripted input, one event a line: FRAME EVENT ARGS",
+     read_input},
+    {"audio", "ORNQX_AUDIO", "--audio", "none|disk:FILE", nullptr,
+     "no audio device, or the mixed sound written to FILE", read_audio},
+    {"trace", "ORNQX_TRACE", "--trace", "builtins,instructions", nullptr,
+     "one line per built-in call or instruction on standard error", read_trace},
+    {"watchdog", "ORNQX_WATCHDOG", "--watchdog", "SECONDS", nullptr,
+     "end a frame whose processes run this long (0: never)", read_watchdog},
+    {"files", "ORNQX_FILES", "--files", "game|any", nullptr,
+     "any: the file built-ins may reach outside the game's folder", read_files},
+    {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
+     "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
+    {"save_state", "ORNQX_SAVE_STATE", "--save-state", "FRAME:FILE", nullptr,
+     "save the game's state to FILE at the end of that frame", read_save_state},
+    {"load_state", "ORNQX_LOAD_STATE", "--load-state", "FILE", nullptr,
+     "start from the state saved in FILE (the image given as usual)", read_load_state},
+};
+
+}  // namespace
+
+std::span<const SettingSpec> setting_specs() { return kSettings; }
+
+const SettingSpec* setting_by_file_key(const std::string& key) {
+  for (const SettingSpec& spec : kSettings)
+    if (key == spec.file_key) return &spec;
+  return nullptr;
+}
+
+void warn_setting(const std::string& source, const std::string& text, const char* problem, const char* used) {
+  std::fprintf(stderr, "ornqx: warning: %s: \"%s\" %s; using %s\n", source.c_str(), text.c_str(), problem, used);
+}
+
 void Settings::read_environment() {
-  for (const SettingName& name : kSettingNames) {
-    const char* text = std::getenv(name.variable);
-    if (text && *text) set(name.key, name.variable, text);
+  for (const SettingSpec& spec : kSettings) {
+    const char* text = std::getenv(spec.variable);
+    if (text && *text) spec.read(*this, spec.variable, text);
   }
 }
 
 void Settings::derive() {
-  virtual_clock = clock_choice_ == ClockChoice::virtual_clock || (headless && clock_choice_ != ClockChoice::real);
-  if (!watchdog_given_) watchdog_ms = headless ? kHeadlessWatchdogMs : 0;
+  virtual_clock = clock_choice == ClockChoice::virtual_clock || (headless && clock_choice != ClockChoice::real);
+  if (!watchdog_given) watchdog_ms = headless ? kHeadlessWatchdogMs : 0;
 }
 
 Settings Settings::from_environment() {

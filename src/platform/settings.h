@@ -1,27 +1,40 @@
-// The player's settings: read from the ORNQX_* environment variables, then
-// from the command line's options, which win. Every value is checked; a bad
-// one gets one warning on standard error naming the variable or option, the
-// value and what is used instead.
+// The player's settings: read from the settings files, then from the
+// ORNQX_* environment variables, then from the command line's options; a
+// later source wins. Every value is checked; a bad one gets one warning on
+// standard error naming where it came from (a file and key, a variable or
+// an option), the value and what is used instead.
+//
+// Every setting is one row of one table (settings.cpp): its key in the
+// settings file, its variable, its option, the value name and help the
+// option shows, and the function that checks its text. Adding a setting is
+// a field below and a row there.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace ornqx {
 
-// One setting, as a variable (ORNQX_SCALE) or an option (--scale) names it.
-enum class SettingKey {
-  video, clock, max_frames, capture, capture_frames, input, audio, trace,
-  scale, fullscreen, aspect, splash, watchdog, files, save_state, load_state,
+struct Settings;
+
+// One setting, as the settings file, a variable and an option name it.
+struct SettingSpec {
+  const char* file_key;    // scale (in settings.toml)
+  const char* variable;    // ORNQX_SCALE
+  const char* option;      // --scale
+  // The option's value in its help ("N"); null when the option is a flag,
+  // which stands for `flag_text` (--no-splash for ORNQX_SPLASH=0).
+  const char* value_name;
+  const char* flag_text;
+  const char* help;
+  // Checks the text and sets the setting; a bad text gets one warning
+  // naming `source` and the value used instead.
+  void (*read)(Settings& s, const std::string& source, const std::string& text);
 };
 
-// The variable and option names of every setting.
-struct SettingName {
-  SettingKey key;
-  const char* variable;  // ORNQX_SCALE
-  const char* option;    // --scale
-};
-extern const SettingName kSettingNames[16];
+// Every setting, in the order the help lists them.
+std::span<const SettingSpec> setting_specs();
 
 // Largest window scale a user may ask for.
 inline constexpr int kMaxScale = 16;
@@ -46,32 +59,39 @@ struct Settings {
   int64_t watchdog_ms = 0;
   // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
   bool files_anywhere = false;
+  // Set by fuzz targets: built-ins that write, remove or change files and
+  // directories of the host stop the player instead.
+  bool sandboxed = false;
+  // ORNQX_DEBUG=1, --debug: the debugger's console (and overlay) beside the game.
+  bool debug = false;
   // ORNQX_SAVE_STATE=FRAME:FILE: the game's state is saved to FILE at the
   // end of that frame (0 = never).
   int64_t save_state_frame = 0;
   std::string save_state_path;
   // ORNQX_LOAD_STATE=FILE: the run starts from the state in FILE.
   std::string load_state_path;
-  // Set by fuzz targets: built-ins that write, remove or change files and
-  // directories of the host stop the player instead.
-  bool sandboxed = false;
+
+  // How the clock and the watchdog were given: their defaults follow the
+  // video, so they are settled by derive().
+  enum class ClockChoice { unset, virtual_clock, real };
+  ClockChoice clock_choice = ClockChoice::unset;
+  bool watchdog_given = false;
 
   // The variables, checked, with the defaults derived.
   static Settings from_environment();
 
   // Reads every ORNQX_* variable that is set and not empty.
   void read_environment();
-  // Sets one setting from its text; `source` names where the text came from
-  // (ORNQX_SCALE or --scale) in the warning a bad value gets.
-  void set(SettingKey key, const std::string& source, const std::string& text);
   // The defaults that depend on other settings (the clock and the watchdog
   // follow the video), once everything is read.
   void derive();
-
- private:
-  enum class ClockChoice { unset, virtual_clock, real };
-  ClockChoice clock_choice_ = ClockChoice::unset;
-  bool watchdog_given_ = false;
 };
+
+// The setting a settings-file key, a variable or an option names; null
+// when none does.
+const SettingSpec* setting_by_file_key(const std::string& key);
+
+// One warning about a bad value: "SOURCE: "TEXT" PROBLEM; using USED".
+void warn_setting(const std::string& source, const std::string& text, const char* problem, const char* used);
 
 }  // namespace ornqx

@@ -70,7 +70,7 @@ void paint_drawings(Player& p) {
   Pen pen;
   pen.dst = s.composition.data();
   pen.pitch = s.width;
-  pen.ghost = p.palette.ghost;
+  pen.ghost = d.end > 0 ? ghost_table(p) : p.palette.ghost;
   pen.ellipses = &d.ellipses;
   for (int k = 0; k < d.end; k++) {
     const Drawing& dr = d.drawing[k];

@@ -129,7 +129,7 @@ void paint_process(Player& p) {
 
   Raster& r = p.paint.r;
   r.surface = p.screen.composition.data(), r.surface_width = p.screen.width, r.surface_height = p.screen.height;
-  r.ghost = p.palette.ghost;
+  r.ghost = ghost_table_for(p, b[slot::flags]);
   const bool in_scroll = b[slot::coord_type] == 1 && p.paint.scroll_view.active;
   const ScrollView& sv = p.paint.scroll_view;
   if (in_scroll) {
@@ -177,7 +177,7 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
 
   Raster& r = p.paint.r;
   const Raster saved = r;
-  r.surface = destination, r.surface_width = dw, r.surface_height = dh, r.ghost = p.palette.ghost;
+  r.surface = destination, r.surface_width = dw, r.surface_height = dh, r.ghost = ghost_table_for(p, flags);
   if (static_cast<uint32_t>(region) > 31u) {
     set_clip(r, 0, dw, 0, dh);
   } else {

@@ -34,6 +34,7 @@ struct Palette {
   uint8_t system_font_ink = 1;          // the system font's ink colour
   std::vector<uint8_t> ghost_storage;  // 0x10200 bytes; ghost = ghost_storage + 0x200
   uint8_t* ghost = nullptr;
+  bool ghost_outdated = false;  // the palette changed since the table was built
   std::vector<int32_t> squared_distance;           // 64 x 64 squared distances
   // Colour cubes: 512 list heads (-1 = empty) and one point per colour.
   int16_t cube_heads[512] = {};
@@ -71,9 +72,17 @@ uint32_t palette_crc(const uint8_t* pal);
 // Nearest colour among 1..255 (never colour 0 nor the font ink); the result
 // is also left in find_col.
 uint8_t find_color(Player& p, int r, int g, int b);
-// Translucency table construction from `rgb`.
+// Translucency table construction from `rgb`: init_ghost takes the
+// palette's colours, build_ghost_table fills the table from them.
 void init_ghost(Player& p);
 void build_ghost_table(Player& p);
+// The translucency table of the palette last adopted. A new palette only
+// marks it out of date: it is built here at its first use, so that a game
+// that never blends colours never waits for it.
+uint8_t* ghost_table(Player& p);
+// The table where a drawing with these raster flags blends through it;
+// elsewhere the table as it stands (read by nothing).
+uint8_t* ghost_table_for(Player& p, int32_t raster_flags);
 // The system font recolouring over its glyph pixels, scanned as one run:
 // ink system_font_ink becomes c63, and the byte after an ink byte becomes the
 // shadow c0 (unless it is ink too, or the ink byte ends a group of eight).

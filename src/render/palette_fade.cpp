@@ -117,7 +117,7 @@ void adopt_new_palette(Player& p) {
   pal.checksum = palette_crc(pal.rgb);
   std::memcpy(pal.dac, pal.rgb, 768);
   init_ghost(p);
-  build_ghost_table(p);
+  pal.ghost_outdated = true;
   uint8_t c0 = find_color(p, 0, 0, 0);
   uint8_t c63 = find_color(p, 63, 63, 63);
   recolour_font(pal.system_font_pixels, pal.system_font_ink, c0, c63);

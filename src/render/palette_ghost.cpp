@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/raster.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -136,9 +137,19 @@ void init_ghost(Player& p) {
   }
 }
 
+uint8_t* ghost_table(Player& p) {
+  if (p.palette.ghost_outdated || !p.palette.ghost) build_ghost_table(p);
+  return p.palette.ghost;
+}
+
+uint8_t* ghost_table_for(Player& p, int32_t raster_flags) {
+  return raster_flags & raster_flag::ghost ? ghost_table(p) : p.palette.ghost;
+}
+
 void build_ghost_table(Player& p) {
   Palette& pal = p.palette;
   if (!pal.ghost) alloc_colour_tables(p);
+  pal.ghost_outdated = false;
   uint8_t* ghost = pal.ghost;
   const uint8_t* col = pal.dac4;  // components x 4
   pal.candidate_r.clear();
@@ -168,7 +179,6 @@ void build_ghost_table(Player& p) {
     for (int bj = 0; bj <= bi; bj += kTile)
       for (int i = bi; i < bi + kTile; i++)
         for (int j = bj; j < bj + kTile && j < i; j++) ghost[j * 256 + i] = ghost[i * 256 + j];
-  pal.find_col = ghost[1 * 256 + 0];
   for (int k = 0; k < 256; k++) ghost[k * 256 + k] = static_cast<uint8_t>(k);
   std::memcpy(pal.ghost_storage.data(), ghost, 256);
   for (int k = 0; k < 256; k++) ghost[k] = static_cast<uint8_t>(k);

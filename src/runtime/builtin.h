@@ -25,6 +25,9 @@ struct BuiltinInfo {
 // The table of the 166 built-ins, in number order.
 const BuiltinInfo& builtin_info(int number);
 inline constexpr int kBuiltinCount = 166;
+// Which arguments of built-in `number` are texts (bit i: argument i), for
+// traces and the debugger.
+unsigned builtin_text_arguments(int number);
 
 // Runs built-in k (the dispatcher `function`); k above 165 does nothing.
 void call_builtin(Player& p, int k);

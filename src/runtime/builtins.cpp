@@ -92,6 +92,10 @@ bool touches_host_files(const char* name) {
 
 const BuiltinInfo& builtin_info(int number) { return kTable[number]; }
 
+unsigned builtin_text_arguments(int number) {
+  return number >= 0 && number < kBuiltinCount ? text_argument_mask(kTable[number].name) : 0;
+}
+
 void call_builtin(Player& p, int k) {
   Vm& vm = p.vm;
   p.timing.builtin_start_clock = p.timing.clock;
@@ -104,12 +108,15 @@ void call_builtin(Player& p, int k) {
   int32_t first = vm.sp - b.args + 1;
   int32_t saved[9] = {};
   bool trace = p.settings.trace_builtins;
-  if (trace)
+  DebugHooks* const debug = p.debug.get();
+  if (trace || debug)
     for (int i = 0; i < b.args && i < 9; i++) saved[i] = vm.stack[first + i];
+  if (debug) debug->builtin_calling(p, k, first);
   p.errors.in_builtin = true;
   b.routine(p);
   p.errors.in_builtin = false;
   if (trace) trace_call(p, b, first, saved);
+  if (debug) debug->builtin_returned(p, k, saved, b.args, vm.sp >= first, vm.sp >= first ? vm.stack[first] : 0);
 }
 
 void ret(Player& p, int n, int32_t value) {

@@ -137,6 +137,7 @@ void mainloop(Player& p) {
   frame_start(p);
   t.old_dump_type = p.vm.mem[global::dump_type];
   t.old_restore_type = p.vm.mem[global::restore_type];
+  if (p.debug) p.debug->frame_starting(p);
   run_processes(p);
   frame_end(p);
   t.frames++;

@@ -191,7 +191,6 @@ void run(Player& p) {
   // otherwise alias these fields and force reloads on every store.
   const uint32_t watch_start = p.sched.area_start, watch_words = p.sched.area_words;
   const uint64_t* const watched = p.sched.watched.data();
-  const uint32_t block_len = static_cast<uint32_t>(vm.block_words);
   // Kept 64 bits wide so that indexing needs no sign extension.
   int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
   // Taken jumps left before the watchdog's next look. Every turn starts a
@@ -238,6 +237,10 @@ void run(Player& p) {
     if (Checked) {                                                  \
       if (p.settings.trace_instructions) trace_instruction(p, static_cast<int32_t>(ip), static_cast<int32_t>(sp), static_cast<int32_t>(id)); \
       if (vm.budget >= 0 && vm.budget-- == 0) goto out_of_budget;   \
+      if (p.debug) {                                                \
+        SYNC();                                                     \
+        p.debug->instruction(p);                                    \
+      }                                                             \
     }                                                               \
     {                                                               \
       goto* labels[mem[ip++] & 255];                                \
@@ -248,7 +251,7 @@ void run(Player& p) {
   do {                                                                                 \
     uint32_t off_ = static_cast<uint32_t>(addr) - watch_start;                         \
     if (off_ < watch_words && (watched[off_ >> 6] >> (off_ & 63) & 1)) [[unlikely]]    \
-      sched_touch(p, static_cast<int32_t>(static_cast<uint32_t>(addr) - off_ % block_len)); \
+      write_barrier_hit(p, static_cast<uint32_t>(addr));                               \
   } while (0)
 #define CHECK_WORD(x)                                                                            \
   do {                                                                                           \
@@ -827,7 +830,7 @@ fault_mem:
 }  // namespace
 
 void execute_process(Player& p) {
-  if (p.settings.trace_instructions || p.vm.budget >= 0)
+  if (p.settings.trace_instructions || p.vm.budget >= 0 || p.debug)
     run<true>(p);
   else
     run<false>(p);

@@ -21,6 +21,7 @@
 #include "render/screen.h"
 #include "render/scroll.h"
 #include "render/texts.h"
+#include "runtime/debug_hooks.h"
 #include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/scheduler.h"
@@ -60,6 +61,8 @@ struct Player {
   Collision collision;
   SaveStates states;
 
+  std::unique_ptr<DebugHooks> debug;  // null unless --debug (or the image's trace flag) attached one
+
   Player();
   ~Player();
   Player(const Player&) = delete;
@@ -79,12 +82,10 @@ inline int32_t& local(Player& p, int32_t block, int slot_index) {
 
 // Called after a store of the program into word a: a store into the
 // status, executed or priority slot of a block may change whom the
-// scheduler picks next.
+// scheduler picks next (and one into a watched global stops a debugger).
 inline void sched_store(Player& p, uint32_t a) {
   uint32_t off = a - p.sched.area_start;
-  if (off < p.sched.area_words && (p.sched.watched[off >> 6] >> (off & 63) & 1)) {
-    sched_touch(p, static_cast<int32_t>(a - off % static_cast<uint32_t>(p.vm.block_words)));
-  }
+  if (off < p.sched.area_words && (p.sched.watched[off >> 6] >> (off & 63) & 1)) write_barrier_hit(p, a);
 }
 
 }  // namespace ornqx

@@ -180,11 +180,22 @@ void create_initial_processes(Player& p) {
   // The write barrier: one bit per word of the process area marks the
   // status, executed and priority slots of every block.
   Scheduler& s = p.sched;
-  s.area_start = static_cast<uint32_t>(vm.main_block);
-  s.area_words = static_cast<uint32_t>(vm.process_area_end - vm.main_block);
+  s.area_start = p.debug ? 0u : static_cast<uint32_t>(vm.main_block);
+  s.area_words = static_cast<uint32_t>(vm.process_area_end) - s.area_start;
   s.watched.assign((s.area_words + 63) / 64, 0);
-  for (uint64_t b = 0; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.block_words))
+  for (uint64_t b = vm.main_block - s.area_start; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.block_words))
     for (int k : {slot::status, slot::executed, slot::priority}) s.watched[(b + k) >> 6] |= uint64_t{1} << ((b + k) & 63);
+}
+
+void write_barrier_hit(Player& p, uint32_t a) {
+  const Vm& vm = p.vm;
+  if (p.debug) [[unlikely]] {
+    if (a < static_cast<uint32_t>(vm.main_block)) {
+      p.debug->word_written(p, a);
+      return;
+    }
+  }
+  sched_touch(p, static_cast<int32_t>(a - (a - static_cast<uint32_t>(vm.main_block)) % static_cast<uint32_t>(vm.block_words)));
 }
 
 void sched_touch(Player& p, int32_t block) {
@@ -198,8 +209,9 @@ void sched_touch(Player& p, int32_t block) {
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
   Scheduler& s = p.sched;
+  if (p.debug && n > 0) [[unlikely]] p.debug->words_written(p, a, n);
   if (!s.in_phase || n <= 0) return;
-  int64_t lo = std::max<int64_t>(a, s.area_start), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
+  int64_t lo = std::max<int64_t>(a, p.vm.main_block), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
   if (lo >= hi) return;
   if (hi - lo > 4096) {
     s.rebuild = true;

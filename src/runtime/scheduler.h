@@ -37,7 +37,11 @@ struct Scheduler {
   std::vector<Candidate> heap;
   bool in_phase = false;          // the process phase is running
   bool rebuild = false;           // a bulk write touched the process area: rebuild the heap
-  std::vector<uint64_t> watched;  // one bit per word of the process area: a scheduling slot
+  // The write barrier: one bit per word from area_start on marks a
+  // scheduling slot of a block. The area is the process area, or all of
+  // mem below its end when a debugger is attached, whose watchpoints mark
+  // globals in it too.
+  std::vector<uint64_t> watched;
   uint32_t area_start = 0, area_words = 0;
 
   std::vector<SavedSegment> stack;  // saved-stack table; entry 0 is never used
@@ -70,6 +74,8 @@ void update_stack_segment(Player& p, int32_t b, int32_t v);
 void sched_touch(Player& p, int32_t block);
 // Called after a store of the program into word a.
 inline void sched_store(Player& p, uint32_t a);
+// The slow side of the barrier: a store into marked word a.
+void write_barrier_hit(Player& p, uint32_t a);
 // Called after a built-in or string instruction wrote words [a, a + n).
 void sched_bulk_write(Player& p, int64_t a, int64_t n);
 

@@ -137,6 +137,8 @@ void start_player(Player& p, const Settings& settings, std::vector<std::string> 
   p.screen.width = 320;
   p.screen.height = 200;
   load_program(p);
+  // The image's trace flag asks for the debugger as --debug does.
+  if (p.settings.debug || p.start.trace_program) open_debugger(p);
   init_file_confinement(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);

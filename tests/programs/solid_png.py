@@ -3,22 +3,17 @@
 
 usage: solid_png.py WIDTH HEIGHT COLOUR OUT.png   (the palette is a grey ramp)
 """
-import struct
+import os
 import sys
-import zlib
 
-
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import indexed_png  # noqa: E402
 
 
 def main():
     w, h, colour, out = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-    rows = b"".join(b"\0" + bytes([colour]) * w for _ in range(h))
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 3, 0, 0, 0))
-    png += chunk(b"PLTE", bytes(v for i in range(256) for v in (i, i, i)))
-    png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-    open(out, "wb").write(png)
+    grey_ramp = [(i, i, i) for i in range(256)]
+    indexed_png.write(out, indexed_png.Picture(w, h, [bytes([colour]) * w for _ in range(h)], grey_ramp))
 
 
 if __name__ == "__main__":

@@ -246,7 +246,7 @@ int distance_to_average(const uint8_t* pal, int i, int j, int c) {
 }
 
 void check_table_invariants(Player& p) {
-  const uint8_t* ghost = p.palette.ghost;
+  const uint8_t* ghost = ghost_table(p);
   const uint8_t* pal = p.palette.rgb;
   for (int k = 0; k < 256; k++) {
     ASSERT_EQ(ghost[k], k) << "colour 0 drawn over " << k;
@@ -288,7 +288,7 @@ TEST(PaletteGhost, MidGreyOfTheDefaultPaletteBlendsBlackAndWhite) {
   std::memcpy(p->palette.rgb, system_dac, 768);
   adopt_new_palette(*p);
   // Black (0) over white (15) shows a grey of the ramp at about 31.
-  uint8_t c = p->palette.ghost[15 * 256 + 0];
+  uint8_t c = ghost_table(*p)[15 * 256 + 0];
   EXPECT_NEAR(p->palette.rgb[c * 3], 31, 2);
   EXPECT_EQ(p->palette.rgb[c * 3], p->palette.rgb[c * 3 + 1]);
 }
@@ -302,7 +302,7 @@ TEST(PaletteGhost, EmptyNeighbourhoodFallsBackToEveryOtherColour) {
   std::memset(pal + 3 * 3, 50, 3);   // light grey: nearer the average, but odd
   adopt_new_palette(*p);
   // Black and white average to 31, whose cube and neighbours are empty.
-  EXPECT_EQ(p->palette.ghost[1 * 256 + 0], 2);
+  EXPECT_EQ(ghost_table(*p)[1 * 256 + 0], 2);
   EXPECT_EQ(p->palette.ghost_storage[1], 2);
 }
 
@@ -312,7 +312,7 @@ TEST(PaletteGhost, TiesInsideACubeGoToTheHigherColour) {
   std::memset(pal, 0, 768);
   for (int c : {5, 6, 7}) std::memset(pal + c * 3, 20, 3);
   adopt_new_palette(*p);
-  EXPECT_EQ(p->palette.ghost[6 * 256 + 5], 7);
+  EXPECT_EQ(ghost_table(*p)[6 * 256 + 5], 7);
 }
 
 TEST(PaletteFont, RecolouringInksAndShadowsTheRun) {
@@ -425,8 +425,9 @@ TEST(PaletteGhost, MatchesTheDefinitionOnVariedPalettes) {
     }
     adopt_new_palette(*p);
     reference_table(pal, want.data());
+    const uint8_t* ghost = ghost_table(*p);  // built anew for each palette
     for (int i = 1; i < 256; i++)
-      for (int j = 1; j < i; j++) ASSERT_EQ(p->palette.ghost[i * 256 + j], want[i * 256 + j]) << round << ": " << i << "," << j;
+      for (int j = 1; j < i; j++) ASSERT_EQ(ghost[i * 256 + j], want[i * 256 + j]) << round << ": " << i << "," << j;
     for (int d = 1; d < 256; d++) ASSERT_EQ(p->palette.ghost_storage[d], want[d]) << round << ": 0," << d;
   }
 }

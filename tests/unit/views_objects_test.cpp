@@ -67,7 +67,7 @@ TEST_F(ViewsObjects, TranslucentObjectMixesWithTheWallAndItsTransparentTexelsLea
   draw();
   // Find the object's columns: those whose row 100 is no longer the wall.
   int mixed = 0, plain = 0;
-  const uint8_t blend = p.palette.ghost[kBody * 256 + kWall];
+  const uint8_t blend = ghost_table(p)[kBody * 256 + kWall];
   ASSERT_NE(blend, kWall);
   for (int x = 160; x < 320; ++x) {
     const uint8_t c = screen(x, 97);

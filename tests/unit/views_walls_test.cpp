@@ -130,7 +130,7 @@ TEST_F(ViewsWalls, PortalsOpenOrCloseOnTheSectorBehind) {
     uint8_t at_centre;  // what column 160 shows at the height of the eye
     bool far_wall_shown;
   };
-  const uint8_t translucent = p.palette.ghost[40 * 256 + kWall];
+  const uint8_t translucent = ghost_table(p)[40 * 256 + kWall];
   for (const Case& c : {Case{"flags=1", 64, kWall, true},            // an opening
                         Case{"flags=0 middle=5", 64, 40, false},     // a solid middle hides the far sector
                         Case{"flags=8 middle=5", 64, translucent, false},  // the far wall seen through it, mixed

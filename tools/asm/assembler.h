@@ -151,6 +151,10 @@ class Assembler {
 
   void error(const Loc& loc, const std::string& msg);
 
+  // symbols_file.cpp: the symbols file written beside the image.
+  void mark_line(const Loc& loc) { line_marks_.push_back({cursor_, loc}); }
+  std::string symbols_text() const;
+
   const FileReader& reader_;
   std::vector<Diagnostic> errors_;
   Loc here_;                   // the line being worked on
@@ -188,6 +192,9 @@ class Assembler {
   bool label_at_end_ = false;  // a label points past the last instruction
   size_t last_push_ = 0;       // where the structured layer's last push_const/2/3 starts
   int last_push_count_ = 0;    // its number of values; 0 = the last instruction was no push
+  // Where each source line's code starts (a line that emits nothing shares
+  // the address of the next).
+  std::vector<std::pair<size_t, Loc>> line_marks_;
 };
 
 constexpr int64_t max_image_words = 1 << 24;  // 64 MB: far beyond any real program

@@ -23,7 +23,7 @@ bool takes_slot(int code) {
 bool ends_flow(int code) { return code == opc::jump || code == opc::return_ || code == opc::return_value; }
 
 // A short printable zero-terminated text at a word address, for comments.
-std::string text_at(const std::vector<int32_t>& mem, int64_t address) {
+std::string text_at(std::span<const int32_t> mem, int64_t address) {
   if (address < 9 || address >= static_cast<int64_t>(mem.size())) return {};
   std::string t;
   for (size_t i = 0; i < 64; ++i) {
@@ -44,27 +44,13 @@ std::string hex(uint32_t v) {
 }
 
 struct Decoder {
-  const std::vector<int32_t>& mem;
+  std::span<const int32_t> mem;
   std::vector<uint8_t> start, covered;  // instruction starts, words belonging to instructions
   std::set<size_t> labels, entries;
 
-  explicit Decoder(const std::vector<int32_t>& m) : mem(m), start(m.size(), 0), covered(m.size(), 0) {}
+  explicit Decoder(std::span<const int32_t> m) : mem(m), start(m.size(), 0), covered(m.size(), 0) {}
 
-  // Size in words of a decodable instruction at a, or 0.
-  size_t size_at(size_t a) const {
-    uint32_t w = static_cast<uint32_t>(mem[a]);
-    if (w > 0xFF) return 0;  // upper bits set: kept as data so it reads back the same
-    const OpInfo* op = find_op(static_cast<int>(w));
-    if (!op) return 0;
-    size_t n = 1 + static_cast<size_t>(op->operands);
-    if (a + n > mem.size()) return 0;
-    if (op->code == opc::init_private) {
-      int64_t e = mem[a + 1];
-      if (e < static_cast<int64_t>(a + 2) || e > static_cast<int64_t>(mem.size())) return 0;
-      n = static_cast<size_t>(e) - a;
-    }
-    return n;
-  }
+  size_t size_at(size_t a) const { return instruction_size(mem, a); }
 
   void walk(size_t from) {
     std::vector<size_t> work{from};
@@ -97,8 +83,61 @@ struct Decoder {
 
 }  // namespace
 
+size_t instruction_size(std::span<const int32_t> mem, size_t a) {
+  if (a >= mem.size()) return 0;
+  uint32_t w = static_cast<uint32_t>(mem[a]);
+  if (w > 0xFF) return 0;  // upper bits set: kept as data so it reads back the same
+  const OpInfo* op = find_op(static_cast<int>(w));
+  if (!op) return 0;
+  size_t n = 1 + static_cast<size_t>(op->operands);
+  if (a + n > mem.size()) return 0;
+  if (op->code == opc::init_private) {
+    int64_t e = mem[a + 1];
+    if (e < static_cast<int64_t>(a + 2) || e > static_cast<int64_t>(mem.size())) return 0;
+    n = static_cast<size_t>(e) - a;
+  }
+  return n;
+}
+
+std::string instruction_text(std::span<const int32_t> mem, size_t a, const OperandNamer& name) {
+  std::ostringstream out;
+  const size_t size = instruction_size(mem, a);
+  const OpInfo* op = find_op(mem[a]);
+  out << op->name;
+  if (op->code == opc::init_private) {
+    for (size_t k = a + 2; k < a + size; ++k) out << (k == a + 2 ? " " : ", ") << mem[k];
+    return out.str();
+  }
+  for (int k = 1; k <= op->operands; ++k) {
+    int32_t v = mem[a + k];
+    out << (k == 1 ? " " : ", ");
+    std::string named;
+    if (k == 1 && transfers(op->code)) named = name(OperandKind::code, v);
+    else if (k == 1 && (op->code == opc::call_builtin || op->code == opc::call_builtin_drop) && find_builtin(v))
+      named = find_builtin(v)->name;
+    else if (k == 1 && takes_slot(op->code)) named = local_slot_name(v);
+    else if (k == 1 && op->code == opc::load_global) {
+      named = reserved_global_name(v);
+      if (named.empty()) named = name(OperandKind::data, v);
+    }
+    if (named.empty()) out << v;
+    else out << named;
+  }
+  if (op->code == opc::push_const) {
+    std::string t = text_at(mem, mem[a + 1]);
+    if (!t.empty()) out << "    ; \"" << t << "\"";
+  }
+  return out.str();
+}
+
+std::vector<uint8_t> code_starts(std::span<const int32_t> mem, const std::vector<size_t>& entries) {
+  Decoder d(mem);
+  for (size_t e : entries) d.walk(e);
+  return std::move(d.start);
+}
+
 std::string disassemble(const Image& image) {
-  const auto& mem = image.mem;
+  const std::span<const int32_t> mem(image.mem);
   Decoder d(mem);
   size_t start_ip = static_cast<uint32_t>(image.header[1]);
   if (start_ip >= 9 && start_ip < mem.size()) d.labels.insert(start_ip), d.walk(start_ip);
@@ -117,6 +156,12 @@ std::string disassemble(const Image& image) {
     s += std::to_string(a);
     return s;
   };
+  const OperandNamer label_of = [&](OperandKind kind, int64_t v) -> std::string {
+    if (kind == OperandKind::code && v >= 9 && static_cast<size_t>(v) < mem.size() && d.start[static_cast<size_t>(v)] &&
+        d.labels.count(static_cast<size_t>(v)))
+      return label(static_cast<size_t>(v));
+    return {};
+  };
   size_t template_at = static_cast<uint32_t>(image.header[2]);
   auto note = [&](size_t a) -> std::string {
     if (a == 9) return "reserved globals";
@@ -133,33 +178,8 @@ std::string disassemble(const Image& image) {
     if (!n.empty()) out << "; " << n << "\n";
     if (d.labels.count(a) && d.start[a]) out << label(a) << ":\n";
     if (d.start[a]) {
-      size_t size = d.size_at(a);
-      const OpInfo* op = find_op(mem[a]);
-      out << "    " << op->name;
-      if (op->code == opc::init_private) {
-        for (size_t k = a + 2; k < a + size; ++k) out << (k == a + 2 ? " " : ", ") << mem[k];
-      } else {
-        for (int k = 1; k <= op->operands; ++k) {
-          int32_t v = mem[a + k];
-          out << (k == 1 ? " " : ", ");
-          if (k == 1 && transfers(op->code) && v >= 9 && static_cast<size_t>(v) < mem.size() && d.start[v] && d.labels.count(v))
-            out << label(static_cast<size_t>(v));
-          else if (k == 1 && (op->code == opc::call_builtin || op->code == opc::call_builtin_drop) && find_builtin(v))
-            out << find_builtin(v)->name;
-          else if (k == 1 && takes_slot(op->code) && !local_slot_name(v).empty())
-            out << local_slot_name(v);
-          else if (k == 1 && op->code == opc::load_global && !reserved_global_name(v).empty())
-            out << reserved_global_name(v);
-          else
-            out << v;
-        }
-      }
-      if (op->code == opc::push_const) {
-        std::string t = text_at(mem, mem[a + 1]);
-        if (!t.empty()) out << "    ; \"" << t << "\"";
-      }
-      out << "\n";
-      a += size;
+      out << "    " << instruction_text(mem, a, label_of) << "\n";
+      a += d.size_at(a);
       continue;
     }
     // A run of data words, up to the next instruction or note.

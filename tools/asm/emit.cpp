@@ -240,6 +240,7 @@ void Assembler::emit_block(int b) {
   label_at_end_ = false;
   control_.clear();
   try {
+    mark_line(blk.loc);
     if (!raw_) emit_start_code(blk, b);
   } catch (const SourceError& e) {
     error(blk.loc, e.message);
@@ -247,6 +248,7 @@ void Assembler::emit_block(int b) {
   for (auto& s : blk.stmts) {
     here_ = s.loc;
     try {
+      mark_line(s.loc);
       emit_statement(s, b);
     } catch (const SourceError& e) {
       error(s.loc, e.message);

@@ -66,6 +66,7 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     for (const auto& b : blocks_)
       for (const auto& [name, s] : b.locals)
         result.image.symbols[(b.is_main ? std::string("main") : b.name) + "." + name] = static_cast<int32_t>(s.value);
+    result.symbols = symbols_text();
   }
   return result;
 }

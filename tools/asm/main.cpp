@@ -1,4 +1,4 @@
-// ornasm SOURCE.s -o IMAGE    assemble a program image
+// ornasm SOURCE.s -o IMAGE    assemble a program image (and its symbols file)
 // ornasm -d IMAGE [-o FILE]   disassemble an image into source
 // Exit status: 0 done, 1 the work failed (a bad source or image, a file
 // that cannot be read or written), 2 a bad command line.
@@ -110,6 +110,12 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> bytes = ornasm::image_file_bytes(r.image);
   if (!write_file(output, bytes.data(), bytes.size())) {
     std::cerr << "ornasm: cannot write " << output << "\n";
+    return 1;
+  }
+  // The player's debugger reads the program's names from beside the image.
+  const std::string symbols = ornasm::symbols_path(output);
+  if (symbols != output && !write_file(symbols, r.symbols.data(), r.symbols.size())) {
+    std::cerr << "ornasm: cannot write " << symbols << "\n";
     return 1;
   }
   return 0;

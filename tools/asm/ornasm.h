@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Image {
 
 struct AssemblyResult {
   Image image;
+  std::string symbols;  // the symbols file (docs/symbols.md)
   std::vector<Diagnostic> errors;
   bool ok() const { return errors.empty(); }
 };
@@ -46,5 +48,29 @@ bool parse_image_file(const std::vector<uint8_t>& bytes, Image& image, std::stri
 
 // Source that assembles back to the same image file.
 std::string disassemble(const Image& image);
+
+// Decoding single instructions of a memory image (word 0 on), shared by the
+// disassembler and the player's debugger.
+// Size in words of the instruction at `a`, or 0 when the word there is none.
+size_t instruction_size(std::span<const int32_t> mem, size_t a);
+// Names an operand: the target of a transfer of control (code) or the
+// address a load_global reads (data); empty for none.
+enum class OperandKind { code, data };
+using OperandNamer = std::function<std::string(OperandKind kind, int64_t value)>;
+// The instruction at `a` as ornasm writes it ("load_global fps",
+// "jump L120"); `a` must start an instruction (instruction_size > 0).
+std::string instruction_text(std::span<const int32_t> mem, size_t a, const OperandNamer& name);
+// One flag per word: where an instruction starts, found by following
+// control flow from the entry points given.
+std::vector<uint8_t> code_starts(std::span<const int32_t> mem, const std::vector<size_t>& entries);
+
+// The symbols file of an image: the image's name with its extension
+// replaced by ".sym" (added when it has none).
+inline std::string symbols_path(const std::string& image_path) {
+  const size_t slash = image_path.rfind('/');
+  const size_t dot = image_path.rfind('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (has_extension ? image_path.substr(0, dot) : image_path) + ".sym";
+}
 
 }  // namespace ornasm
