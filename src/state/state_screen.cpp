@@ -108,7 +108,11 @@ void write_palette(Player& p, StateWriter& w) {
     w.i32(v);
   w.u8(pal.system_font_ink);
   w.u8(pal.find_col);
-  w.blob(pal.ghost_storage);
+  // The translucency table once built for the palette in use; otherwise it
+  // is built from the colours below at its first use, as it would have been.
+  const bool built = pal.ghost && !pal.ghost_outdated;
+  w.flag(built);
+  if (built) w.blob(pal.ghost_storage);
   w.raw(pal.cube_heads, sizeof pal.cube_heads);
   w.raw(pal.cube_points, sizeof pal.cube_points);
 }
@@ -131,7 +135,13 @@ void read_palette(Player& p, StateReader& r) {
   pal.find_min = r.i32();
   pal.system_font_ink = r.u8();
   pal.find_col = r.u8();
-  r.blob_exact(pal.ghost_storage.data(), pal.ghost_storage.size(), "the translucency table");
+  if (r.flag()) {
+    if (!pal.ghost) alloc_colour_tables(p);
+    r.blob_exact(pal.ghost_storage.data(), pal.ghost_storage.size(), "the translucency table");
+    pal.ghost_outdated = false;
+  } else {
+    pal.ghost_outdated = true;
+  }
   r.raw(pal.cube_heads, sizeof pal.cube_heads);
   r.raw(pal.cube_points, sizeof pal.cube_points);
   // The colour searches follow these lists by index.
