@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "build_id.h"
+#include "platform/hot_keys.h"
 #include "platform/settings.h"
 #include "render/screen.h"
 #include "runtime/exit.h"
@@ -37,6 +38,19 @@ void add_setting_option(CLI::App& app, ornqx::Settings& s, const ornqx::SettingS
       ->type_name(spec.value_name);
 }
 
+// The hot keys with their default keys, for the help's footer.
+std::string hot_key_help() {
+  std::string text = "Hot keys (the settings file binds them again):\n";
+  for (const ornqx::HotKeySpec& spec : ornqx::hot_key_specs()) {
+    std::string keys;
+    for (const char* key : spec.default_keys)
+      if (key) keys += (keys.empty() ? "" : " or ") + std::string(key);
+    constexpr size_t kKeysWidth = 32;
+    text += "  " + keys + std::string(keys.size() < kKeysWidth ? kKeysWidth - keys.size() : 1, ' ') + spec.help + "\n";
+  }
+  return text + "  Ctrl+Escape                     end the run (always)";
+}
+
 // The player's command line: --help, --version and the settings' options.
 void describe_command_line(CLI::App& app, ornqx::Settings& settings) {
   app.description("Runs an ornqx program image. Every option may also be given as an ORNQX_* environment\n"
@@ -45,9 +59,8 @@ void describe_command_line(CLI::App& app, ornqx::Settings& settings) {
   app.formatter(std::make_shared<UsageFormatter>());
   app.set_version_flag("--version", std::string(ORNQX_VERSION "\nbuild ") + ORNQX_BUILD_ID);
   for (const ornqx::SettingSpec& spec : ornqx::setting_specs()) add_setting_option(app, settings, spec);
-  app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n"
-             "Hot keys: Alt+Enter full screen, Ctrl+Alt+P snapshot, Alt+X or Ctrl+Esc quit,\n"
-             "Ctrl+F5 save state, Ctrl+F9 load state, Ctrl+F7 choose the state slot.");
+  app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n" +
+             hot_key_help());
 }
 
 // The index of the first argument past the player's options: the image (or,

@@ -3,12 +3,14 @@
 // the joystick is read on demand by its built-ins. Scripted input
 // (ORNQX_INPUT) is fed through the same pump.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/hot_keys.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -33,6 +35,19 @@ struct KeyRepeat {
   uint32_t due = 0;    // clock of the next repeat
 };
 
+// The player's own hot keys as they are pressed: one-shot ones wait for the
+// code that acts on them, held ones last until their key or button is let
+// go, and pause holds the game between frames.
+struct HotKeyState {
+  uint32_t pressed = 0;  // bit per HotKey: pressed, not yet acted on
+  uint32_t held = 0;     // bit per HotKey: held now
+  std::array<KeyBinding, kHotKeyCount> holding_key{};  // the key holding each held hot key
+  std::array<int, kHotKeyCount> holding_button{};      // or its button + 1 (0: none)
+  bool paused = false;     // by the pause hot key
+  bool unfocused = false;  // the window lost the keyboard and pause_unfocused is set
+  bool muted = false;      // the sound is muted while paused or fast-forwarding
+};
+
 struct Input {
   uint8_t held_keys[128] = {};             // 1 while the key of that scan code is held
   int32_t last_mouse_x = 0, last_mouse_y = 0;     // pointer position at the last read_mouse
@@ -44,6 +59,7 @@ struct Input {
   std::vector<ScriptEvent> script;
   size_t script_next = 0;
   uint32_t script_mods = 0;               // modifiers held by scripted keys
+  HotKeyState hot_keys;
 };
 
 // Start-up: key repeat and the input script.
@@ -55,6 +71,18 @@ void init_joystick(Player& p);
 void poll_input(Player& p);
 // One translated event, as the pump applies it.
 void handle_event(Player& p, const InputEvent& ev);
+// The hot keys' part of an event (handle_event calls it): presses and
+// releases of bound keys and buttons, and the window's focus.
+void hot_key_event(Player& p, const InputEvent& ev);
+// True once for each press of a one-shot hot key (the code that acts on it
+// asks at its own time).
+bool take_hot_key(Player& p, HotKey which);
+// True while a hot key is held.
+bool hot_key_held(const Player& p, HotKey which);
+// Whether the game is paused (the pause hot key, or the window without the
+// keyboard with pause_unfocused). Runs without a window never pause: their
+// input comes by frame, and a paused game counts no frames.
+bool game_paused(const Player& p);
 // Pumps, then clamps the pointer to the screen and publishes it.
 void read_mouse(Player& p);
 // Puts the pointer at (x, y): the `mouse` fields and the system pointer.
@@ -64,7 +92,9 @@ void set_mouse(Player& p, int32_t x, int32_t y);
 void set_mouse(Player& p);
 // Start-up: copy the mouse x and y into the last-known position.
 void init_mouse_position(Player& p);
-// Quit requests: Ctrl+Esc held, or the quit flag (Alt+X, window closed).
+// Quit requests: Ctrl+Esc held (whatever the quit hot key is bound to), or
+// the quit flag (the quit hot key, Alt+X unless bound again; the window
+// closed; the frame limit).
 bool quit_requested(Player& p);
 // True while the key with PC scan code `key_number` (0..127) is held.
 bool key_held(const Player& p, int key_number);

@@ -13,7 +13,6 @@ namespace {
 // `shift_state` bits.
 constexpr int32_t kRightShift = 1, kLeftShift = 2, kCtrl = 4, kAlt = 8, kNumLock = 0x20, kCapsLock = 0x40,
                   kInsert = 0x80;
-constexpr uint8_t kScanX = 45;
 
 void checkmod(Player& p, uint32_t m) {
   if (m == 0) return;
@@ -105,7 +104,6 @@ void key_repeat(Player& p) {
   if (static_cast<int32_t>(now - r.due) < 0) return;
   r.due = now + KeyRepeat::interval_ms;
   press(p, r.key, r.hardware, p.input.mods, r.ascii);
-  if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
 }
 
 }  // namespace
@@ -186,7 +184,7 @@ void handle_event(Player& p, const InputEvent& ev) {
     case EventKind::button_up: mouse_button(p, ev); break;
     default: break;  // joystick state is read on demand; other events change nothing here
   }
-  if (word(p, global::shift_state) & kAlt && word(p, global::scan_code) == kScanX) p.start.alt_x = true;
+  hot_key_event(p, ev);
 }
 
 void poll_input(Player& p) {

@@ -71,6 +71,10 @@ class AudioDevice {
   // devices that cannot tell give 0 and ignore the jump.
   virtual double music_position(audio::Music*) { return 0; }
   virtual void seek_music(double) {}
+
+  // Silences the whole output, or gives it back, without touching what the
+  // game set (the player's pause and fast-forward).
+  virtual void set_muted(bool) {}
 };
 
 // The device that plays nothing.

@@ -32,6 +32,15 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, co
     return false;
   }
   FileCloser closer{f};
+  return write_indexed_png(f, pixels, w, h, palette6, error);
+}
+
+bool write_indexed_png(std::FILE* f, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
+                       std::string& error) {
+  if (w < 1 || h < 1) {
+    error = "empty picture";
+    return false;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {

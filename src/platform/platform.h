@@ -10,6 +10,7 @@
 // open_audio, open_first_joystick, key_from_name and write_picture_bmp.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ enum class EventKind : uint8_t {
   joy_hat,       // value = hat bits (1 up, 2 right, 4 down, 8 left)
   quit,          // window closed
   resized,       // the window changed size: present again
+  focus_gained,  // the window has the keyboard again
+  focus_lost,    // and lost it
 };
 
 struct InputEvent {
@@ -113,6 +116,9 @@ bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, co
                        std::string& error);
 // The folder of the user's own data for the player ("" when there is none).
 std::string user_data_folder();
+// The same into an open file (left open).
+bool write_indexed_png(std::FILE* f, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
+                       std::string& error);
 // An 8-bit BMP of the picture with its palette (components times 4).
 bool write_picture_bmp(const char* path, const Picture& picture, std::string& error);
 

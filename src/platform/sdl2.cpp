@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/sdl2_events.h"
+#include "platform/sdl2_keys.h"
 #include "platform/sdl2_view.h"
 #include "platform/settings.h"
 #include "platform/sdl2_library.h"
@@ -180,7 +181,6 @@ class Sdl2Platform final : public Platform {
         const auto w = e.window.event;
         if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_RESTORED)
           render();
-        continue;
       }
       if (translate_sdl_event(e, map_, ev)) return true;
     }
@@ -217,9 +217,13 @@ class Sdl2Platform final : public Platform {
     SDL_Event waiting[64];
     if (SDL_PeepEvents(waiting, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     const int n = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    const HotKeyBinding& quit = settings_.hot_keys[static_cast<size_t>(HotKey::quit)];
     for (int i = 0; i < n; ++i) {
       const SDL_Keysym& k = waiting[i].key.keysym;
-      if ((k.sym == SDLK_x && (k.mod & KMOD_ALT)) || (k.sym == SDLK_ESCAPE && (k.mod & KMOD_CTRL))) return true;
+      const KeyCode code = translate_sdl_key(k.sym, k.scancode);
+      const uint32_t mods = translate_sdl_mods(k.mod);
+      if (hot_key_pressed(quit, code.key, code.hardware, mods)) return true;
+      if (code.key == Key::escape && (mods & keymod::ctrl)) return true;  // Ctrl+Esc, the system's own
     }
     return false;
   }

@@ -39,9 +39,9 @@ constexpr int kDecoders = MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT
 // The mixer's entry points the device uses, reached through one table.
 #define ORNQX_MIXER_CALLS(X)                                                                                 \
   X(AllocateChannels) X(CloseAudio) X(ExpireChannel) X(FreeChunk) X(FreeMusic) X(GetMusicPosition)        \
-  X(HaltChannel) X(HaltMusic) X(Init) X(LoadMUS_RW) X(LoadWAV_RW) X(OpenAudioDevice) X(PlayChannelTimed) \
-  X(Playing) X(PlayingMusic) X(PlayMusic) X(QuerySpec) X(Quit) X(RegisterEffect) X(SetMusicPosition)     \
-  X(SetPanning) X(UnregisterAllEffects) X(Volume)
+  X(HaltChannel) X(HaltMusic) X(Init) X(LoadMUS_RW) X(LoadWAV_RW) X(MasterVolume) X(OpenAudioDevice)      \
+  X(PlayChannelTimed) X(Playing) X(PlayingMusic) X(PlayMusic) X(QuerySpec) X(Quit) X(RegisterEffect)     \
+  X(SetMusicPosition) X(SetPanning) X(UnregisterAllEffects) X(Volume) X(VolumeMusic)
 
 struct MixerCalls {
 #define ORNQX_MIXER_ENTRY(name) decltype(&::Mix_##name) name = nullptr;
@@ -246,6 +246,13 @@ class Sdl2Audio final : public AudioDevice {
   void halt_music() override { mix_.HaltMusic(); }
 
   bool music_playing() override { return mix_.PlayingMusic() != 0; }
+  // The samples through the mixer's master volume; the song's volume is
+  // kept and given back.
+  void set_muted(bool muted) override {
+    mix_.MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (muted) music_volume_ = mix_.VolumeMusic(-1);
+    mix_.VolumeMusic(muted ? 0 : music_volume_);
+  }
 
   double music_position(audio::Music* m) override {
     const double at = m ? mix_.GetMusicPosition(m->music) : -1;
@@ -259,6 +266,7 @@ class Sdl2Audio final : public AudioDevice {
   const MixerCalls& mix_;
   bool opened_ = false;
   bool channel_or_all(int c) { return c == -1 || valid_channel(c); }
+  int music_volume_ = MIX_MAX_VOLUME;  // the song's volume while muted
 };
 
 // ALSA writes its own complaints to standard error while SDL probes it (no

@@ -59,6 +59,13 @@ bool joystick_event(const SDL_Event& e, InputEvent& out) {
   }
 }
 
+// The window's focus; other window events are the backend's own.
+bool window_event(const SDL_WindowEvent& e, InputEvent& out) {
+  if (e.event != SDL_WINDOWEVENT_FOCUS_GAINED && e.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+  out.kind = e.event == SDL_WINDOWEVENT_FOCUS_GAINED ? EventKind::focus_gained : EventKind::focus_lost;
+  return true;
+}
+
 }  // namespace
 
 bool translate_sdl_event(const SDL_Event& e, const PointerMap& map, InputEvent& out) {
@@ -75,6 +82,7 @@ bool translate_sdl_event(const SDL_Event& e, const PointerMap& map, InputEvent& 
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
     case SDL_JOYHATMOTION: return joystick_event(e, out);
+    case SDL_WINDOWEVENT: return window_event(e.window, out);
     default: return false;
   }
 }

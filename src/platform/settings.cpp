@@ -117,6 +117,10 @@ void read_files(Settings& s, const std::string& source, const std::string& text)
     warn_setting(source, text, "is not a file reach (game or any)", "game (the game's folder only)");
 }
 
+void read_pause_unfocused(Settings& s, const std::string& source, const std::string& text) {
+  s.pause_unfocused = read_switch(source, text, false);
+}
+
 void read_debug(Settings& s, const std::string& source, const std::string& text) {
   s.debug = read_switch(source, text, false);
 }
@@ -165,6 +169,8 @@ constexpr SettingSpec kSettings[] = {
      "end a frame whose processes run this long (0: never)", read_watchdog},
     {"files", "ORNQX_FILES", "--files", "game|any", nullptr,
      "any: the file built-ins may reach outside the game's folder", read_files},
+    {"pause_unfocused", "ORNQX_PAUSE_UNFOCUSED", "--pause-unfocused", nullptr, "1",
+     "pause the game while its window does not have the keyboard", read_pause_unfocused},
     {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
      "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
     {"save_state", "ORNQX_SAVE_STATE", "--save-state", "FRAME:FILE", nullptr,

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hot_keys.h"
+
 namespace ornqx {
 
 struct Settings;
@@ -59,6 +61,12 @@ struct Settings {
   int64_t watchdog_ms = 0;
   // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
   bool files_anywhere = false;
+  // ORNQX_PAUSE_UNFOCUSED=1: the game pauses while its window does not
+  // have the keyboard.
+  bool pause_unfocused = false;
+  // The player's own hot keys (bound again in the settings file's [keys]
+  // and [controller] tables).
+  HotKeyBindings hot_keys = default_hot_keys();
   // Set by fuzz targets: built-ins that write, remove or change files and
   // directories of the host stop the player instead.
   bool sandboxed = false;

@@ -40,7 +40,6 @@ struct Screen {
   int32_t recording = 0, recorded_frames = 0;
   bool video_open = false;           // open_video_mode has opened the mode once
   bool recording_error_reported = false;  // said once per run, not per frame
-  int hot_key_latched = -1;  // a hot key that acted and is still held (screen_dump.cpp)
   bool capture_dir_made = false, capture_error_reported = false;
 
   // Regions start as the whole start-up screen, so that a fresh Screen is
@@ -91,6 +90,11 @@ void present_frame(Player& p, const uint8_t* buffer);
 void dump_frame(Player& p, const uint8_t* buffer);
 // Writes the buffer to the first free "SNAP%04d.PCX"; false when it failed.
 bool snapshot(Player& p, const uint8_t* buffer);
+// Writes it, as shown, to the first free "snap%04d.png"; false when it failed.
+bool png_snapshot(Player& p, const uint8_t* buffer);
+// Acts on the screen's hot keys pressed since the last dump: the snapshots
+// of the buffer, and full screen.
+void screen_hot_keys(Player& p, const uint8_t* buffer);
 
 // Frame steps called by the frame cycle.
 void restore_step(Player& p);

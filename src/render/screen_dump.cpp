@@ -1,5 +1,5 @@
 // The end of the frame on screen: the background restore, the dump to the
-// window with its hot keys (snapshot, full screen, frame recording), the
+// window with its hot keys (snapshots, full screen, frame recording), the
 // captures of headless runs, and the marking of the painted boxes.
 #include <sys/stat.h>
 
@@ -18,30 +18,12 @@ namespace ornqx {
 
 namespace {
 
-// Program key numbers (PC scan codes) and shift_state bits of the hot keys.
-constexpr int kKey9 = 10, kKey0 = 11, kKeyP = 25, kKeyEnter = 28;
+// Program key numbers (PC scan codes) and shift_state bits of the frame
+// recording keys.
+constexpr int kKey9 = 10, kKey0 = 11;
 constexpr int32_t kControl = 4, kAlt = 8;
 constexpr const char* kRecordingDir = "recordings";
-
-// Pumps input until the key is let go, so that one press acts once. Headless
-// runs have no keyboard to wait for. Where the key is still held after the
-// wait (the browser, where input arrives only between frames, or a lost
-// key-up) it acts again only once it has been let go.
-void wait_key_release(Player& p, int key) {
-  p.screen.hot_key_latched = key;
-  if (!p.platform || p.platform->headless()) return;
-#ifndef __EMSCRIPTEN__
-  // A key-up lost by the window system must not hang the player: give up
-  // after a minute.
-  for (int waited = 0; waited < 60000 && key_held(p, key) && !quit_requested(p); waited += 10) {
-    p.platform->sleep(10);
-    poll_input(p);
-  }
-#endif
-}
-
-// A hot key pressed now, and not one still held since it last acted.
-bool hot_key(Player& p, int key) { return p.screen.hot_key_latched != key && key_held(p, key); }
+constexpr int kMaxSnapshotNumber = 9999;
 
 bool make_dir(const char* path) { return ::mkdir(path, 0777) == 0 || errno == EEXIST; }
 
@@ -113,33 +95,65 @@ void capture_frame(Player& p, const uint8_t* buffer) {
 
 }  // namespace
 
-bool snapshot(Player& p, const uint8_t* buffer) {
-  for (int n = 0; n <= 9999; n++) {
-    char name[32];
-    std::snprintf(name, sizeof name, "SNAP%04d.PCX", n);
+namespace {
+
+// Creates the first free name of `pattern` (one %04d, 0 to 9999) in the
+// current folder, exclusively: never writes through a name that exists or
+// appeared since. Null with the problem said when none can be made.
+std::FILE* create_snapshot_file(const char* pattern, char (&name)[32]) {
+  for (int n = 0; n <= kMaxSnapshotNumber; n++) {
+    std::snprintf(name, sizeof name, pattern, n);
     if (std::FILE* existing = std::fopen(name, "rb")) {
       std::fclose(existing);
       continue;
     }
-    // Created exclusively: never writes through a name that appeared since.
-    std::FILE* f = std::fopen(name, "wbx");
-    if (!f) {
-      if (errno == EEXIST) continue;
-      std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name, std::strerror(errno));
-      return false;
-    }
-    const int r = write_pcx(buffer, p.screen.width, p.screen.height, p.palette.rgb, f);
-    const bool closed = std::fclose(f) == 0;
-    if (r != kPcxOk || !closed) {
-      std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name,
-                   r == kPcxNoBuffer ? "out of memory" : "write failed");
-      std::remove(name);
-      return false;
-    }
-    return true;
+    if (std::FILE* f = std::fopen(name, "wbx")) return f;
+    if (errno == EEXIST) continue;
+    std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name, std::strerror(errno));
+    return nullptr;
   }
-  std::fprintf(stderr, "ornqx: no free snapshot name (SNAP0000.PCX to SNAP9999.PCX all exist)\n");
+  char last[32];
+  std::snprintf(name, sizeof name, pattern, 0);
+  std::snprintf(last, sizeof last, pattern, kMaxSnapshotNumber);
+  std::fprintf(stderr, "ornqx: no free snapshot name (%s to %s all exist)\n", name, last);
+  return nullptr;
+}
+
+// Closes a written snapshot; one that could not be written whole is removed.
+bool finish_snapshot(std::FILE* f, const char* name, const char* problem) {
+  const bool closed = std::fclose(f) == 0;
+  if (!problem && closed) return true;
+  std::fprintf(stderr, "ornqx: cannot write the snapshot %s: %s\n", name, problem ? problem : "write failed");
+  std::remove(name);
   return false;
+}
+
+}  // namespace
+
+bool snapshot(Player& p, const uint8_t* buffer) {
+  char name[32];
+  std::FILE* f = create_snapshot_file("SNAP%04d.PCX", name);
+  if (!f) return false;
+  const int r = write_pcx(buffer, p.screen.width, p.screen.height, p.palette.rgb, f);
+  return finish_snapshot(f, name, r == kPcxOk ? nullptr : r == kPcxNoBuffer ? "out of memory" : "write failed");
+}
+
+// The picture as the window shows it (the faded palette in use), as an
+// indexed PNG that any viewer reads.
+bool png_snapshot(Player& p, const uint8_t* buffer) {
+  char name[32];
+  std::FILE* f = create_snapshot_file("snap%04d.png", name);
+  if (!f) return false;
+  std::string error;
+  const bool ok = write_indexed_png(f, buffer, p.screen.width, p.screen.height, p.palette.dac, error);
+  return finish_snapshot(f, name, ok ? nullptr : error.c_str());
+}
+
+void screen_hot_keys(Player& p, const uint8_t* buffer) {
+  // A failed snapshot is reported; the game goes on.
+  if (take_hot_key(p, HotKey::snapshot)) snapshot(p, buffer);
+  if (take_hot_key(p, HotKey::png_snapshot)) png_snapshot(p, buffer);
+  if (take_hot_key(p, HotKey::fullscreen)) toggle_full_screen(p);
 }
 
 void present_frame(Player& p, const uint8_t* buffer) {
@@ -154,20 +168,7 @@ void present_frame(Player& p, const uint8_t* buffer) {
 void dump_frame(Player& p, const uint8_t* buffer) {
   const int32_t shift = word(p, global::shift_state);
   step_recording(p, shift);
-  if (!key_held(p, p.screen.hot_key_latched)) p.screen.hot_key_latched = -1;
-  if ((shift & kControl) && (shift & kAlt) && hot_key(p, kKeyP)) {
-    snapshot(p, buffer);  // a failure is reported; the game goes on
-    wait_key_release(p, kKeyP);
-  }
-  if ((shift & kAlt) && hot_key(p, kKeyEnter)) {
-    toggle_full_screen(p);
-    wait_key_release(p, kKeyEnter);
-  }
-  for (int key : {kSaveStateKey, kSlotMenuKey, kLoadStateKey})
-    if ((shift & kControl) && !(shift & kAlt) && hot_key(p, key)) {
-      state_hot_key(p, key);
-      wait_key_release(p, key);
-    }
+  screen_hot_keys(p, buffer);
   present_frame(p, buffer);
   capture_frame(p, buffer);
   fli_palette_shown(p.fli);

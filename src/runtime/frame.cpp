@@ -40,6 +40,9 @@ void init_clock(Player& p) {
 
 namespace {
 
+// How long a paused game sleeps between looks at its input.
+constexpr uint32_t kPausedWaitMs = 10;
+
 // The timers and `fps` follow the clock. Each read_clock may see a later
 // clock; the steps read it as they always have.
 void advance_timers(Player& p) {
@@ -63,6 +66,14 @@ void advance_timers(Player& p) {
 void pace_frame(Player& p) {
   Timing& t = p.timing;
   int32_t now = read_clock(p);
+  if (hot_key_held(p, HotKey::fast_forward)) {
+    // Unpaced: the next frame is due at once, and the schedule goes on from
+    // now when the key is let go.
+    t.next_frame_due = now + t.frame_period;
+    t.skipped_frames = 0;
+    t.skip_painting = false;
+    return;
+  }
   if (now > t.next_frame_due + t.frame_period / 3) {
     if (t.skipped_frames < t.max_skipped_frames) {
       t.skipped_frames++;
@@ -83,6 +94,18 @@ void pace_frame(Player& p) {
   t.skipped_frames = 0;
   t.skip_painting = false;
   t.next_frame_due += t.frame_period;
+}
+
+// A paused game runs no frame: its clock, timers and frame count stand
+// still, the window stays answered (hot keys included, on the last
+// picture) and the processes do not run, so the stuck-loop watchdog has
+// nothing to look at.
+void wait_while_paused(Player& p) {
+  poll_input(p);
+  screen_hot_keys(p, p.screen.composition.data());
+  state_hot_keys(p);
+  p.platform->sleep(kPausedWaitMs);
+  p.timing.last_tick_count = static_cast<int32_t>(p.platform->ticks() / 10);
 }
 
 }  // namespace
@@ -118,7 +141,8 @@ void frame_end(Player& p) {
 }
 
 bool frame_due(Player& p) {
-  if (p.timing.splash_duration > 0) return true;  // mainloop itself times the splash
+  // mainloop itself times the splash, and waits while paused.
+  if (p.timing.splash_duration > 0 || game_paused(p)) return true;
   return read_clock(p) >= static_cast<int32_t>(std::floor(p.timing.next_frame_due));
 }
 
@@ -132,6 +156,10 @@ void mainloop(Player& p) {
       return;
     }
     t.splash_duration = 0;
+  }
+  if (game_paused(p)) {
+    wait_while_paused(p);
+    return;
   }
   p.errors.world_error = 0;
   frame_start(p);

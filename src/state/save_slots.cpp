@@ -83,33 +83,33 @@ bool load_from_slot(Player& p, int slot, std::string& error) {
   return load_state_file(p, path, error);
 }
 
-void state_hot_key(Player& p, int key) {
-  using Request = SaveStates::Request;
-  SaveStates& s = p.states;
-  if (key == kSaveStateKey) s.pending = Request::save;
-  if (key == kLoadStateKey) s.pending = Request::load;
-  if (key == kSlotMenuKey) s.pending = Request::menu;
+void save_slot_saying(Player& p, int slot) {
+  std::string error;
+  if (save_to_slot(p, slot, error))
+    std::fprintf(stderr, "ornqx: saved the state to slot %d\n", slot);
+  else
+    std::fprintf(stderr, "ornqx: cannot save the state to slot %d: %s\n", slot, error.c_str());
+}
+
+void load_slot_saying(Player& p, int slot) {
+  std::string error;
+  if (load_from_slot(p, slot, error)) {
+    std::fprintf(stderr, "ornqx: loaded the state of slot %d\n", slot);
+    present_frame(p, p.screen.composition.data());  // seen at once, also while paused
+  } else {
+    std::fprintf(stderr, "ornqx: cannot load the state of slot %d: %s\n", slot, error.c_str());
+  }
+}
+
+void state_hot_keys(Player& p) {
+  if (take_hot_key(p, HotKey::save_state)) save_slot_saying(p, p.states.slot);
+  if (take_hot_key(p, HotKey::load_state)) load_slot_saying(p, p.states.slot);
+  if (take_hot_key(p, HotKey::state_slots)) run_slot_menu(p);
 }
 
 void state_frame_boundary(Player& p) {
-  using Request = SaveStates::Request;
-  SaveStates& s = p.states;
-  const Request asked = s.pending;
-  s.pending = Request::none;
+  state_hot_keys(p);
   std::string error;
-  if (asked == Request::save) {
-    if (save_to_slot(p, s.slot, error))
-      std::fprintf(stderr, "ornqx: saved the state to slot %d\n", s.slot);
-    else
-      std::fprintf(stderr, "ornqx: cannot save the state to slot %d: %s\n", s.slot, error.c_str());
-  } else if (asked == Request::load) {
-    if (load_from_slot(p, s.slot, error))
-      std::fprintf(stderr, "ornqx: loaded the state of slot %d\n", s.slot);
-    else
-      std::fprintf(stderr, "ornqx: cannot load the state of slot %d: %s\n", s.slot, error.c_str());
-  } else if (asked == Request::menu) {
-    run_slot_menu(p);
-  }
   const Settings& st = p.settings;
   if (st.save_state_frame > 0 && p.timing.frames == static_cast<uint64_t>(st.save_state_frame) &&
       !save_state_file(p, st.save_state_path, error))

@@ -1,8 +1,9 @@
 // Save state slots and their hot keys: the states of a game live in the
 // user's data folder, one folder per game named by its image's checksum,
 // as slotN.state with a thumbnail slotN.png of the screen. Saving and
-// loading happen at the end of a frame: the hot keys and --save-state ask
-// for it, the frame cycle does it.
+// loading happen at the end of a frame: the hot keys (save_state,
+// load_state, state_slots) and --save-state ask for it, the frame cycle
+// does it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,14 +14,8 @@ namespace ornqx {
 struct Player;
 
 inline constexpr int kStateSlots = 9;
-// The hot keys (PC scan codes, with Ctrl held): save to the current slot,
-// open the slot menu, load the current slot.
-inline constexpr int kSaveStateKey = 63, kSlotMenuKey = 65, kLoadStateKey = 67;  // F5, F7, F9
-
 struct SaveStates {
-  enum class Request : uint8_t { none, save, load, menu };
   int slot = 1;                       // the current slot, 1..kStateSlots
-  Request pending = Request::none;    // asked for during the frame, done at its end
   bool starting = false;              // the run is starting from a state (--load-state)
   std::vector<uint8_t> overlay;       // the picture on screen with the slot menu over it
 };
@@ -33,10 +28,14 @@ std::string slot_thumbnail_path(const Player& p, int slot);
 
 bool save_to_slot(Player& p, int slot, std::string& error);
 bool load_from_slot(Player& p, int slot, std::string& error);
+// The same, saying on standard error what was done or why it could not be.
+void save_slot_saying(Player& p, int slot);
+void load_slot_saying(Player& p, int slot);
 
-// A state hot key pressed (the dump calls it with the key's scan code).
-void state_hot_key(Player& p, int key);
-// The end of a frame: the saves and loads asked for, and --save-state.
+// The saves and loads the hot keys asked for (between frames, also while
+// the game is paused).
+void state_hot_keys(Player& p);
+// The end of a frame: the hot keys' saves and loads, and --save-state.
 void state_frame_boundary(Player& p);
 // Before the first frame: the state --load-state names, if any. A state
 // that cannot be loaded ends the run with one line saying why.

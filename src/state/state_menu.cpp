@@ -138,11 +138,8 @@ void run_slot_menu(Player& p) {
   pf->present(picture.data(), w, h, palette);
   pf->resume_clock_at(ticks);
   s.slot = selected;
-  std::string error;
-  if (choice == Choice::save && !save_to_slot(p, selected, error))
-    std::fprintf(stderr, "ornqx: cannot save the state to slot %d: %s\n", selected, error.c_str());
-  if (choice == Choice::load && !load_from_slot(p, selected, error))
-    std::fprintf(stderr, "ornqx: cannot load the state of slot %d: %s\n", selected, error.c_str());
+  if (choice == Choice::save) save_slot_saying(p, selected);
+  if (choice == Choice::load) load_slot_saying(p, selected);
 }
 
 }  // namespace ornqx

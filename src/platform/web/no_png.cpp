@@ -9,4 +9,9 @@ bool write_indexed_png(const char*, const uint8_t*, int, int, const uint8_t*, st
   return false;
 }
 
+bool write_indexed_png(std::FILE*, const uint8_t*, int, int, const uint8_t*, std::string& error) {
+  error = "PNG pictures are not part of the browser build";
+  return false;
+}
+
 }  // namespace ornqx
