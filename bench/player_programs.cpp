@@ -16,12 +16,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +24,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "lua_baselines.h"
 #include "ratios.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
@@ -72,21 +67,7 @@ void BM_ProgramLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramLoop)->Unit(benchmark::kMillisecond);
 
-void BM_LuaNumericFor(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_loadstring(L, "local N = ... local s = 0 for i = 0, N - 1 do s = s + i % 7 end return s");
-  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    lua_pushinteger(L, kLoopN);
-    lua_call(L, 1, 1);
-    benchmark::DoNotOptimize(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-  }
-  lua_close(L);
-  state.counters["items"] = kLoopN;
-}
+void BM_LuaNumericFor(benchmark::State& state) { bench::lua_counting_loop(state, kLoopN); }
 BENCHMARK(BM_LuaNumericFor)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramProcesses(benchmark::State& state) {
@@ -99,25 +80,7 @@ void BM_ProgramProcesses(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramProcesses)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-void BM_LuaCoroutines(benchmark::State& state) {
-  const auto n = static_cast<int>(state.range(0));
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  lua_pushinteger(L, n);
-  lua_setglobal(L, "K");
-  luaL_dostring(L,
-                "cos = {} for i = 1, K do cos[i] = coroutine.create(function() local x = 0 "
-                "while true do x = x + 1 coroutine.yield() end end) end "
-                "function frame() local resume = coroutine.resume for i = 1, #cos do resume(cos[i]) end end");
-  lua_getglobal(L, "frame");
-  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    lua_call(L, 0, 0);
-  }
-  lua_close(L);
-  state.counters["items"] = n;
-}
+void BM_LuaCoroutines(benchmark::State& state) { bench::lua_coroutine_frame(state, state.range(0), true); }
 BENCHMARK(BM_LuaCoroutines)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 // Sprites: range(0) the screen width (640 or 320), range(1) 1 for size 150

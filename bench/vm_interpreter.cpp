@@ -5,13 +5,8 @@
 //  - a frame of K processes that each run one FRAME, beside Lua resuming K
 //    coroutines that each yield once.
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "../tests/unit/boot_fixture.h"
+#include "lua_baselines.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
 #include "ratios.h"
@@ -127,21 +122,7 @@ void BM_ReferenceInterpreterLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceInterpreterLoop)->Unit(benchmark::kMillisecond);
 
-void BM_LuaLoop(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_loadstring(L, "local N = ... local s=0 for i=1,N do s=s+i%7 end return s");
-  int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    lua_pushinteger(L, kLoopN);
-    lua_call(L, 1, 1);
-    benchmark::DoNotOptimize(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-  }
-  lua_close(L);
-  state.counters["items"] = kLoopN;
-}
+void BM_LuaLoop(benchmark::State& state) { bench::lua_counting_loop(state, kLoopN); }
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
 
 // A program that creates K processes of type 1, each looping on FRAME; the
@@ -179,24 +160,7 @@ void BM_SchedulerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-void BM_LuaCoroutines(benchmark::State& state) {
-  int k = static_cast<int>(state.range(0));
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  lua_pushinteger(L, k);
-  lua_setglobal(L, "K");
-  luaL_dostring(L,
-                "cos = {} ; for i = 1, K do cos[i] = coroutine.create(function() while true do coroutine.yield() end "
-                "end) end ; function frame() local resume = coroutine.resume ; for i = 1, #cos do resume(cos[i]) end end");
-  lua_getglobal(L, "frame");
-  int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-    lua_call(L, 0, 0);
-  }
-  lua_close(L);
-  state.counters["items"] = k;
-}
+void BM_LuaCoroutines(benchmark::State& state) { bench::lua_coroutine_frame(state, state.range(0), false); }
 BENCHMARK(BM_LuaCoroutines)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

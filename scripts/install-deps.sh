@@ -11,7 +11,7 @@ packages=(
   libedit-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcli11-dev
   liblua5.4-dev libsdl2-gfx-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libmagick++-dev
   imagemagick xvfb xdotool zip python3
 )
 if [ "${1:-}" = "--web" ]; then

@@ -11,6 +11,7 @@
 #include "platform/hot_keys.h"
 #include "platform/settings.h"
 #include "render/screen.h"
+#include "replay/session.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
 #include "runtime/startup.h"
@@ -104,10 +105,13 @@ int parse_options(CLI::App& app, const std::vector<std::string>& options) {
 int run_player(const ornqx::Settings& settings, std::vector<std::string> program_args) {
   ornqx::Player player;
   try {
-    return ornqx::player_main(player, settings, std::move(program_args));
+    const int status = ornqx::player_main(player, settings, std::move(program_args));
+    ornqx::finish_session(player, status);
+    return status;
   } catch (const ornqx::PlayerExit& done) {
     ornqx::restore_desktop_mode(player);
     ornqx::restore_start_directory(player);
+    ornqx::finish_session(player, done.status);
     return done.status;
   }
 }

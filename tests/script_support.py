@@ -86,3 +86,47 @@ def start_xvfb(work, probe=None, attempts=5):
         xvfb.wait()
         time.sleep(0.5 + attempt)
     return None, None
+
+
+def window_environment(display, **settings):
+    """The environment of a player with a real window on `display`: none of
+    the test run's own ORNQX_ settings (headless video, the virtual clock, a
+    scale, scripted input ...), SDL on X11 without sound, then `settings`.
+    In sanitised builds the leak check is off: the desktop libraries SDL
+    loads for a real window (and unloads at the end, so their frames cannot
+    be named) keep a few blocks, and the check would see only theirs."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
+    env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", ORNQX_AUDIO="none")
+    env.update(settings)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
+def find_window(env, seconds=60, give_up=lambda: False):
+    """The id of the player's window, found by its caption with xdotool once
+    it appears (asked again while windows are being made); None after
+    `seconds`, or as soon as `give_up()` holds."""
+    deadline = time.time() + seconds
+    while time.time() < deadline and not give_up():
+        found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
+                               text=True, timeout=20)
+        ids = found.stdout.split() if found.returncode == 0 else []
+        if ids:
+            return ids[0]
+        time.sleep(0.2)
+    return None
+
+
+def write_true_colour_png(path, width, height, rgba):
+    """A small true-colour PNG with alpha: `rgba` four bytes a pixel, row
+    after row (indexed pictures: indexed_png.write)."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))

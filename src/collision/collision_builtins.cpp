@@ -31,18 +31,19 @@ int64_t isqrt_trunc(double v) { return static_cast<int64_t>(std::sqrt(v)); }
 // Makes the cleared mask for the caller's box; false after error 100.
 bool make_mask(Player& p) {
   Collision& c = p.collision;
-  const int64_t an = c.clipx1 - c.clipx0 + 1, al = c.clipy1 - c.clipy0 + 1;
-  if (an <= 0 || al <= 0 || an > kMaxMaskBytes || al > kMaxMaskBytes || an * al > kMaxMaskBytes) {
+  const int64_t mask_width = c.clipx1 - c.clipx0 + 1, mask_height = c.clipy1 - c.clipy0 + 1;
+  if (mask_width <= 0 || mask_height <= 0 || mask_width > kMaxMaskBytes || mask_height > kMaxMaskBytes ||
+      mask_width * mask_height > kMaxMaskBytes) {
     raise_error(p, error::no_memory);
     return false;
   }
   try {
-    c.buffer.assign(static_cast<size_t>(an * al), 0);
+    c.buffer.assign(static_cast<size_t>(mask_width * mask_height), 0);
   } catch (const std::bad_alloc&) {
     raise_error(p, error::no_memory);
     return false;
   }
-  c.buffer_width = static_cast<int32_t>(an), c.buffer_height = static_cast<int32_t>(al);
+  c.buffer_width = static_cast<int32_t>(mask_width), c.buffer_height = static_cast<int32_t>(mask_height);
   c.caller_radius = -1;
   return true;
 }
@@ -83,8 +84,8 @@ bool candidate_collides(Player& p, Shape& s) {
   c.collides = false;
   if (s.angle != 0) {
     if (c.caller_radius < 0) {
-      const int64_t an = c.buffer_width, al = c.buffer_height;
-      c.caller_radius = isqrt_trunc(static_cast<double>((an * an + al * al) / 4));
+      const int64_t mask_width = c.buffer_width, mask_height = c.buffer_height;
+      c.caller_radius = isqrt_trunc(static_cast<double>((mask_width * mask_width + mask_height * mask_height) / 4));
     }
     const int64_t w = s.width, h = s.height;
     const int64_t reach = isqrt_trunc(static_cast<double>(w * w + h * h)) * s.size / 100 + c.caller_radius;

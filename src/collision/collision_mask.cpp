@@ -28,13 +28,13 @@ Raster mask_raster(Player& p, uint8_t* pixels) {
 // Unscaled: the graphic's top-left at (left, top) of the mask, read
 // mirrored as the flags say, clipped to the mask.
 bool test_unscaled(const Collision& c, const Shape& s, int64_t left, int64_t top) {
-  const int64_t an = c.buffer_width, al = c.buffer_height;
-  const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(s.width, an - left);
-  const int64_t r0 = std::max<int64_t>(0, -top), r1 = std::min<int64_t>(s.height, al - top);
+  const int64_t mask_width = c.buffer_width, mask_height = c.buffer_height;
+  const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(s.width, mask_width - left);
+  const int64_t r0 = std::max<int64_t>(0, -top), r1 = std::min<int64_t>(s.height, mask_height - top);
   const bool mx = s.flags & raster_flag::mirror_x, my = s.flags & raster_flag::mirror_y;
   for (int64_t row = r0; row < r1; ++row) {
     const uint8_t* src = s.pixels + (my ? s.height - 1 - row : row) * s.width;
-    const uint8_t* dst = c.buffer.data() + (top + row) * an + left;
+    const uint8_t* dst = c.buffer.data() + (top + row) * mask_width + left;
     if (mx) {
       for (int64_t col = c0; col < c1; ++col)
         if (src[s.width - 1 - col] && dst[col]) return true;
@@ -56,18 +56,18 @@ bool test_scaled(const Collision& c, const Shape& s, int64_t x, int64_t y) {
   const int64_t sw = int64_t{s.width} * s.size / 100, sh = int64_t{s.height} * s.size / 100;
   if (sw <= 0 || sh <= 0) return false;
   const int64_t x1 = x0 + sw - 1, y1 = y0 + sh - 1;
-  const int64_t an = c.buffer_width, al = c.buffer_height;
-  if (x1 < 0 || y1 < 0 || x0 >= an || y0 >= al) return false;
-  const int64_t left = std::max<int64_t>(0, -x0), right = x1 >= an ? x1 - an + 1 : 0;
-  const int64_t top = std::max<int64_t>(0, -y0), bottom = y1 >= al ? y1 - al + 1 : 0;
+  const int64_t mask_width = c.buffer_width, mask_height = c.buffer_height;
+  if (x1 < 0 || y1 < 0 || x0 >= mask_width || y0 >= mask_height) return false;
+  const int64_t left = std::max<int64_t>(0, -x0), right = x1 >= mask_width ? x1 - mask_width + 1 : 0;
+  const int64_t top = std::max<int64_t>(0, -y0), bottom = y1 >= mask_height ? y1 - mask_height + 1 : 0;
   const int64_t vw = sw - left - right, vh = sh - top - bottom;
   if (vw <= 0 || vh <= 0) return false;
   const int64_t xs = int64_t{s.width} * 256 / sw, ys = int64_t{s.height} * 256 / sh;
   int64_t u0 = left * xs, ustep = xs, v = top * ys, vstep = ys;
   if (mx) u0 = int64_t{s.width} * 256 - 1 - left * xs, ustep = -xs;
   if (my) v = int64_t{s.height} * 256 - 1 - top * ys, vstep = -ys;
-  const uint8_t* dst = c.buffer.data() + (y0 + top) * an + (x0 + left);
-  for (int64_t r = 0; r < vh; ++r, v += vstep, dst += an) {
+  const uint8_t* dst = c.buffer.data() + (y0 + top) * mask_width + (x0 + left);
+  for (int64_t r = 0; r < vh; ++r, v += vstep, dst += mask_width) {
     const uint8_t* src = s.pixels + (v >> 8) * s.width;
     int64_t u = u0;
     for (int64_t k = 0; k < vw; ++k, u += ustep)

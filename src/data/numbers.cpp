@@ -19,7 +19,7 @@ void init_rnd(Player& p, uint32_t seed) {
   for (int k = 0; k < 2048; ++k) next_random_byte(g);
 }
 
-uint8_t rnd(Player& p) { return next_random_byte(p.numbers.seed); }
+uint8_t random_byte(Player& p) { return next_random_byte(p.numbers.seed); }
 
 namespace numeric {
 

@@ -31,7 +31,7 @@ struct Numbers {
 // Seeds `rand` (at start-up with the time in seconds, and by `rand_seed`).
 void init_rnd(Player& p, uint32_t seed);
 // The next random byte.
-uint8_t rnd(Player& p);
+uint8_t random_byte(Player& p);
 
 // The arithmetic of the numeric built-ins, free of the stack so that the
 // expression evaluator and the tests can use them.

@@ -98,7 +98,7 @@ void sort(Player& p) {
   // A shuffle draws its table whatever the records are: the program's later
   // random numbers depend on these 256 draws having been made.
   if (shuffle)
-    for (uint8_t& b : nb.shuffle_bytes) b = rnd(p);
+    for (uint8_t& b : nb.shuffle_bytes) b = random_byte(p);
   if (count < 2 || size < 1) return;
   if (!shuffle && (type < key_integer || type > key_string_address)) return;
   // Every record, and the key inside each, must lie in memory the program may use.

@@ -60,6 +60,10 @@ struct Fonts {
 void init_fonts(Player& p);
 void system_font(Player& p);
 
+// Whether the bytes are a font file: its signature, and long enough to
+// hold the character table (what load_fnt accepts).
+bool is_fnt(const std::vector<uint8_t>& bytes);
+
 // Loads a font file into the lowest free slot 1..31: the slot, or 0 after
 // an ignored error (113 no slot, 114 not found, 115 not a font, 118 memory).
 int32_t load_fnt(Player& p, std::string_view name);
@@ -83,5 +87,10 @@ int64_t text_width(const Fonts& f, int n, std::string_view text);
 // Checks the character table and computes the metrics and palette checksum
 // of the image now in slot n (whose length is image[n].size()).
 void adopt_font_image(Fonts& f, int n);
+
+// The checked character table and the metrics (all of FontInfo but the
+// checksums and the file name) of a font file image of `length` bytes that
+// passed is_fnt: a character whose record does not fit is absent (width 0).
+void check_font_table(const uint8_t* img, uint64_t length, Glyph glyphs[256], FontInfo& info);
 
 }  // namespace ornqx

@@ -15,13 +15,6 @@ namespace ornqx {
 
 namespace {
 
-constexpr uint8_t kFntSignature[7] = {'f', 'n', 't', 0x1A, 0x0D, 0x0A, 0x00};
-
-bool is_fnt(const std::vector<uint8_t>& img) {
-  return img.size() >= static_cast<size_t>(kFntPixels) &&
-         std::memcmp(img.data(), kFntSignature, sizeof kFntSignature) == 0;
-}
-
 // Remaps the font's pixel bytes [5452, end) from the colours of its own
 // palette to the nearest colours of the screen palette (only while a forced
 // palette is in effect and the two differ). The palette is taken limited to

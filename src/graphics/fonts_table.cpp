@@ -13,16 +13,7 @@ namespace ornqx {
 
 namespace {
 
-int32_t get32(const uint8_t* b) {
-  int32_t v;
-  std::memcpy(&v, b, 4);
-  return v;
-}
 void put32(uint8_t* b, int32_t v) { std::memcpy(b, &v, 4); }
-
-// Limits on a character's rows and first row: far beyond any real font,
-// small enough that a line of text stays a sane graphic.
-constexpr int32_t kMaxGlyphRows = 4096;
 
 }  // namespace
 
@@ -71,32 +62,9 @@ void system_font(Player& p) {
 
 void adopt_font_image(Fonts& f, int n) {
   const std::vector<uint8_t>& img = f.image[n];
-  const uint64_t length = img.size();
   FontInfo& info = f.f_i[n];
-  int64_t width_sum = 0;
-  int32_t with_width = 0, max_height = 0;
-  for (int c = 0; c < 256; c++) {
-    const uint8_t* rec = img.data() + kFntCharTable + kFntRecordBytes * c;
-    Glyph g{get32(rec) & 0xFF, get32(rec + 4), get32(rec + 8), get32(rec + 12)};
-    // A character of width 0 is absent whatever its other fields say.
-    const bool sound = g.width > 0 && g.height >= 0 && g.height <= kMaxGlyphRows && g.top >= 0 &&
-                       g.top <= kMaxGlyphRows && g.offset >= 0 &&
-                       static_cast<uint64_t>(g.offset) + static_cast<uint64_t>(g.width) * g.height <= length;
-    if (!sound) g = Glyph{};
-    f.glyphs[n][c] = g;
-    if (g.width > 0) {
-      width_sum += g.width;
-      with_width++;
-    }
-    if (g.height != 0) max_height = std::max(max_height, g.top + g.height);
-  }
-  // A font without any character of some width has no average: 0.
-  info.average_width = with_width ? static_cast<int32_t>(width_sum / with_width) : 0;
-  info.space_width = info.average_width / 2;
-  info.reserved = 0;
-  info.max_height = max_height;
+  check_font_table(img.data(), img.size(), f.glyphs[n], info);
   info.palette_crc = palette_crc(img.data() + kFntPalette);
-  info.file_length = static_cast<int32_t>(length);
   f.fonts[n] = f.image[n].data();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/hot_keys.h"
@@ -19,11 +20,18 @@ namespace ornqx {
 
 struct Player;
 
-// One line of the input script: an event for the start of a frame.
+// One line of the input script: an event for the start of a frame, or for
+// a later pump of it (a recording says which), and whether the line before
+// it gave the keyboard's modifier state (ev.mods) instead of leaving it to
+// the script's own keys.
 struct ScriptEvent {
   int64_t frame = 0;
+  uint32_t pump = 0;
+  bool given_mods = false;
   InputEvent ev;
 };
+
+class ScriptedJoystick;
 
 // The last key pressed repeats while it is held, after a delay.
 struct KeyRepeat {
@@ -55,10 +63,17 @@ struct Input {
   bool drop_text = false;                 // the next typed text came from a dropped repeat
   KeyRepeat repeat;
   std::unique_ptr<Joystick> joystick_device;
-  // Scripted input, read once at start, sorted by frame.
+  // The joystick_device when its state comes from the script's joystick
+  // events (replays and recordings), else null.
+  ScriptedJoystick* scripted_joystick = nullptr;
+  // Scripted input, read once at start, sorted by frame and pump.
   std::vector<ScriptEvent> script;
   size_t script_next = 0;
   uint32_t script_mods = 0;               // modifiers held by scripted keys
+  // The pumps of a frame, counted from 0 at its start (the splash's are not
+  // counted): where in its frame a scripted event is applied.
+  int64_t pump_frame = -1;
+  uint32_t pump = 0;
   HotKeyState hot_keys;
 };
 
@@ -101,9 +116,48 @@ bool key_held(const Player& p, int key_number);
 
 // The input script: parses the text of a script. A bad line is skipped and
 // reported on `errors` (with `source` and the line number; none when null).
+// The lines only a recording needs (clock, seed ...) are read past.
 std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source,
                                             std::FILE* errors = stderr);
-// Applies the script's events due by the frame being started.
+
+// Reads a script one line at a time: event lines, and the lines that say
+// how the event lines after them are applied (pump, mods). Other lines
+// (a recording's clock, seed ...) are handed back to the caller.
+class ScriptLineReader {
+ public:
+  enum class Line { skip, event, other, bad };
+  // `line` without its newline. After Line::other, `frame`, `kind` and
+  // `args` hold its parts; after Line::bad, `why` says what is wrong.
+  Line read(std::string_view line, ScriptEvent& out);
+  // A mods line still waits for its key event (a bad end of the script).
+  bool mods_pending() const { return mods_pending_; }
+
+  int64_t frame = 0;
+  std::string_view kind, args;
+  const char* why = "";
+
+ private:
+  int64_t pump_frame_ = -1;
+  uint32_t pump_ = 0;
+  bool mods_pending_ = false;
+  int64_t mods_frame_ = 0;
+  uint32_t mods_ = 0;
+};
+
+// Sorts the events by frame and pump, keeping their order within a pump.
+void sort_script(std::vector<ScriptEvent>& events);
+
+// Writes the lines that give one applied event, for a script read back by
+// ScriptLineReader: a pump line first when `pump_changed`, a mods line when
+// `given_mods`. Returns false when the event is one no script line gives.
+bool write_script_event(std::FILE* out, const ScriptEvent& e, bool pump_changed);
+
+// The keyboard's modifier state after a scripted key event, as the script
+// keeps it for keys whose line does not give it.
+void track_script_modifiers(uint32_t& mods, const InputEvent& ev);
+
+// Applies the script's events due by the frame being started, and counts
+// the frame's pumps.
 void apply_input_script(Player& p);
 
 }  // namespace ornqx

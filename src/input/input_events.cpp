@@ -4,6 +4,8 @@
 // system's own repeat events are not used.
 #include <cstdio>
 
+#include "input/scripted_joystick.h"
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -14,7 +16,8 @@ namespace {
 constexpr int32_t kRightShift = 1, kLeftShift = 2, kCtrl = 4, kAlt = 8, kNumLock = 0x20, kCapsLock = 0x40,
                   kInsert = 0x80;
 
-void checkmod(Player& p, uint32_t m) {
+// Adds the held modifier keys of an event (`keymod` bits) to `shift_state`.
+void add_modifier_bits(Player& p, uint32_t m) {
   if (m == 0) return;
   int32_t bits = 0;
   if (m & keymod::ctrl) bits |= kCtrl;
@@ -79,7 +82,7 @@ void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_overri
   word(p, global::scan_code) = sc;
   int32_t& ascii = word(p, global::ascii);
   ascii = hardware;
-  checkmod(p, mods);
+  add_modifier_bits(p, mods);
   int ctl = control_code(key, mods);
   if (ctl >= 0) ascii = ctl;
   if (ascii_override >= 0) ascii = ascii_override;
@@ -88,7 +91,7 @@ void press(Player& p, Key key, uint8_t hardware, uint32_t mods, int ascii_overri
 
 void release(Player& p, Key key, uint8_t hardware, uint32_t mods) {
   word(p, global::shift_state) = 0;
-  checkmod(p, mods);
+  add_modifier_bits(p, mods);
   p.input.held_keys[pc_scan_code(key)] = 0;
   KeyRepeat& r = p.input.repeat;
   if (r.active && r.key == key && r.hardware == hardware) r.active = false;
@@ -112,7 +115,8 @@ void init_keyboard(Player& p) {
   p.input.repeat = KeyRepeat{};
   p.input.script.clear();
   p.input.script_next = 0;
-  if (!p.settings.input_script.empty()) {
+  // A replay's input is the recording's own.
+  if (!p.settings.input_script.empty() && p.settings.replay_file.empty()) {
     std::string text;
     if (FILE* f = std::fopen(p.settings.input_script.c_str(), "rb")) {
       char buf[4096];
@@ -165,9 +169,21 @@ void mouse_button(Player& p, const InputEvent& ev) {
   if (field >= 0) word(p, global::mouse + field) = ev.kind == EventKind::button_down ? 1 : 0;
 }
 
+// A joystick set by the script's events (replays and recordings); a real
+// one is read on demand.
+void joystick_event(Player& p, const InputEvent& ev) {
+  ScriptedJoystick* joystick = p.input.scripted_joystick;
+  if (!joystick) return;
+  if (ev.kind == EventKind::joy_axis)
+    joystick->set_axis(ev.which, ev.value);
+  else
+    joystick->set_button(ev.which, ev.kind == EventKind::joy_button_down);
+}
+
 }  // namespace
 
 void handle_event(Player& p, const InputEvent& ev) {
+  if (p.session) record_event(p, ev);
   switch (ev.kind) {
     case EventKind::quit: p.start.alt_x = true; break;
     case EventKind::key_down: key_down(p, ev); break;
@@ -182,17 +198,24 @@ void handle_event(Player& p, const InputEvent& ev) {
       break;
     case EventKind::button_down:
     case EventKind::button_up: mouse_button(p, ev); break;
-    default: break;  // joystick state is read on demand; other events change nothing here
+    case EventKind::joy_axis:
+    case EventKind::joy_button_down:
+    case EventKind::joy_button_up: joystick_event(p, ev); break;
+    default: break;  // other events change nothing here
   }
   hot_key_event(p, ev);
 }
 
 void poll_input(Player& p) {
-  apply_input_script(p);
-  if (p.platform) {
-    InputEvent ev;
-    while (p.platform->poll_event(ev))
-      if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
+  if (p.session) {
+    pump_session(p);
+  } else {
+    apply_input_script(p);
+    if (p.platform) {
+      InputEvent ev;
+      while (p.platform->poll_event(ev))
+        if (!p.debug || !p.debug->take_event(p, ev)) handle_event(p, ev);
+    }
   }
   key_repeat(p);
 }

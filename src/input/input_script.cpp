@@ -1,37 +1,60 @@
-// Scripted input (ORNQX_INPUT): one event a line, "FRAME EVENT ARGS", fed
-// through the event pump at the start of that frame, before the platform's
-// own events. Modifier state for scripted keys is kept here, as the
-// keyboard would keep it.
+// Scripted input (ORNQX_INPUT) and session recordings (--record, --replay)
+// share one format: one line each, "FRAME KIND ARGS", '#' starts a comment
+// line, blank lines are skipped. FRAME counts the frames that ran since the
+// start (1 = the first); an event is applied at the start of its frame,
+// before the platform's own events, through the same event pump.
+//
+// Events:
+//   key_down NAME, key_up NAME   NAME (the rest of the line) is a key name as
+//                                SDL reads it: a, Escape, Left Shift, Return
+//   key_down_code N, key_up_code N
+//                                a key the player has no name for, by the
+//                                byte (0..255) that stands for its physical key
+//   text C                       one typed 7-bit character (may be a blank)
+//   text_code N                  the same by its code (1..127), for the
+//                                characters a text line cannot hold
+//   mouse_move X Y               the pointer, in game pixels
+//   button_down N, button_up N   1 left, 2 middle, 3 right
+//   joy_button_down N, joy_button_up N, joy_axis A V
+//                                the scripted joystick (see `joystick`)
+//   quit                         the window's close request
+// Lines that say how the event lines after them are applied:
+//   pump K       the following events of this frame wait for the frame's
+//                pump K: 0 is its start, 1 comes after the wait for the
+//                frame's time, 2 where the pointer is drawn, more while the
+//                game is paused. A recording needs them; until a pump line,
+//                a frame's events are for pump 0.
+//   mods NAMES   the keyboard's modifier state that the next line, a key
+//                event of the same frame, carries (lshift rshift lctrl rctrl
+//                lalt ralt num caps, or none). Without it a scripted key
+//                carries the modifiers that the script's own keys hold.
+// Lines of a recording, read past by the input script (replay/recording.h):
+//   start N, seed S, setting NAME VALUE, joystick KIND, clock T ..., end S.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
+#include "input/script_text.h"
 #include "runtime/player.h"
 
 namespace ornqx {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+constexpr const char* kRecordingLines[] = {"start", "seed", "setting", "joystick", "clock", "end"};
 
-// Takes the next blank-separated word off the front of s.
-std::string_view next_word(std::string_view& s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  size_t end = s.find_first_of(" \t");
-  std::string_view w = s.substr(0, end);
-  s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
-  return w;
-}
+struct ModifierName {
+  const char* name;
+  uint32_t bit;
+};
+constexpr ModifierName kModifierNames[] = {
+    {"lshift", keymod::lshift}, {"rshift", keymod::rshift}, {"lctrl", keymod::lctrl}, {"rctrl", keymod::rctrl},
+    {"lalt", keymod::lalt},     {"ralt", keymod::ralt},     {"num", keymod::num},     {"caps", keymod::caps},
+};
 
-bool to_int(std::string_view w, int64_t& out) {
-  if (w.empty()) return false;
-  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc{} && ptr == w.data() + w.size();
-}
+using script_text::next_word;
+using script_text::trim;
+
+bool to_int(std::string_view w, int64_t& out) { return script_text::whole_number(w, INT64_MIN, INT64_MAX, out); }
 
 // Numeric arguments may be followed by a comment.
 std::string_view drop_comment(std::string_view s) {
@@ -39,7 +62,14 @@ std::string_view drop_comment(std::string_view s) {
   return trim(hash == std::string_view::npos ? s : s.substr(0, hash));
 }
 
-bool fits_int32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+// Whole numbers in [lo, hi], as many as `out` holds and nothing after them.
+template <size_t N>
+bool read_numbers(std::string_view rest, int64_t lo, int64_t hi, int64_t (&out)[N]) {
+  rest = drop_comment(rest);
+  for (int64_t& v : out)
+    if (!to_int(next_word(rest), v) || v < lo || v > hi) return false;
+  return trim(rest).empty();
+}
 
 // key_down NAME, key_up NAME: the name is the rest of the line; a comment
 // may follow it, unless the whole rest names a key ("#", "Keypad #").
@@ -75,41 +105,65 @@ bool parse_text_event(std::string_view line, InputEvent& ev, const char*& why) {
   return true;
 }
 
-// mouse_move X Y, button_down N, button_up N, quit.
-bool parse_pointer_event(std::string_view kind, std::string_view rest, InputEvent& ev, const char*& why) {
-  int64_t a = 0, b = 0;
+// The events given by numbers: the pointer, the buttons, the joystick,
+// keys and text by their codes, and quit.
+bool parse_numeric_event(std::string_view kind, std::string_view rest, InputEvent& ev, const char*& why) {
+  int64_t one[1], two[2];
   if (kind == "mouse_move") {
-    if (!to_int(next_word(rest), a) || !to_int(next_word(rest), b) || !trim(rest).empty() || !fits_int32(a) ||
-        !fits_int32(b))
-      return why = "mouse_move takes two whole numbers", false;
+    if (!read_numbers(rest, INT32_MIN, INT32_MAX, two)) return why = "mouse_move takes two whole numbers", false;
     ev.kind = EventKind::mouse_move;
-    ev.x = static_cast<int32_t>(a);
-    ev.y = static_cast<int32_t>(b);
+    ev.x = static_cast<int32_t>(two[0]);
+    ev.y = static_cast<int32_t>(two[1]);
     return true;
   }
-  if (kind == "button_down" || kind == "button_up") {
-    if (!to_int(next_word(rest), a) || !trim(rest).empty() || !fits_int32(a))
-      return why = "a button event takes a button number", false;
-    ev.kind = kind == "button_down" ? EventKind::button_down : EventKind::button_up;
-    ev.which = static_cast<int32_t>(a);
+  if (kind == "button_down" || kind == "button_up" || kind == "joy_button_down" || kind == "joy_button_up") {
+    if (!read_numbers(rest, INT32_MIN, INT32_MAX, one)) return why = "a button event takes a button number", false;
+    ev.kind = kind == "button_down"       ? EventKind::button_down
+              : kind == "button_up"       ? EventKind::button_up
+              : kind == "joy_button_down" ? EventKind::joy_button_down
+                                          : EventKind::joy_button_up;
+    ev.which = static_cast<int32_t>(one[0]);
     return true;
   }
-  if (kind == "quit" && rest.empty()) {
+  if (kind == "joy_axis") {
+    if (!read_numbers(rest, INT32_MIN, INT32_MAX, two)) return why = "joy_axis takes an axis and a value", false;
+    ev.kind = EventKind::joy_axis;
+    ev.which = static_cast<int32_t>(two[0]);
+    ev.value = static_cast<int32_t>(two[1]);
+    return true;
+  }
+  if (kind == "key_down_code" || kind == "key_up_code") {
+    if (!read_numbers(rest, 0, 255, one)) return why = "a key code is a whole number from 0 to 255", false;
+    ev.kind = kind == "key_down_code" ? EventKind::key_down : EventKind::key_up;
+    ev.key = Key::other;
+    ev.hardware = static_cast<uint8_t>(one[0]);
+    return true;
+  }
+  if (kind == "text_code") {
+    if (!read_numbers(rest, 1, 127, one)) return why = "text_code takes a character code from 1 to 127", false;
+    ev.kind = EventKind::text;
+    ev.text = static_cast<uint8_t>(one[0]);
+    return true;
+  }
+  if (kind == "quit" && drop_comment(rest).empty()) {
     ev.kind = EventKind::quit;
     return true;
   }
   return why = "unknown event", false;
 }
 
-// Parses one line; false with `why` set when it is not a valid event.
-bool parse_line(std::string_view line, ScriptEvent& out, const char*& why) {
-  int64_t frame = 0;
-  if (!to_int(next_word(line), frame) || frame < 0) return why = "the line must start with a frame number", false;
-  out.frame = frame;
-  std::string_view kind = next_word(line);
-  if (kind == "key_down" || kind == "key_up") return parse_key_event(kind, line, out.ev, why);
-  if (kind == "text") return parse_text_event(line, out.ev, why);
-  return parse_pointer_event(kind, drop_comment(line), out.ev, why);
+bool parse_modifiers(std::string_view rest, uint32_t& mods) {
+  rest = drop_comment(rest);
+  mods = 0;
+  if (rest == "none") return true;
+  if (rest.empty()) return false;
+  for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
+    const auto* m = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
+                                 [&](const ModifierName& n) { return w == n.name; });
+    if (m == std::end(kModifierNames)) return false;
+    mods |= m->bit;
+  }
+  return true;
 }
 
 uint32_t modifier_of(Key key) {
@@ -124,8 +178,45 @@ uint32_t modifier_of(Key key) {
   }
 }
 
-// The keyboard's modifier state after a scripted key event.
-void track_modifiers(uint32_t& mods, const InputEvent& ev) {
+bool is_key_event(const InputEvent& ev) { return ev.kind == EventKind::key_down || ev.kind == EventKind::key_up; }
+
+// The event line itself, without its pump and mods lines.
+bool write_event_line(std::FILE* out, int64_t frame, const InputEvent& ev) {
+  const long long f = frame;
+  const bool down = ev.kind == EventKind::key_down;
+  switch (ev.kind) {
+    case EventKind::key_down:
+    case EventKind::key_up: {
+      if (ev.repeat || ev.key == Key::none) return false;
+      char name[64];
+      if (ev.key != Key::other && key_name(ev.key, name, sizeof name))
+        std::fprintf(out, "%lld %s %s\n", f, down ? "key_down" : "key_up", name);
+      else
+        std::fprintf(out, "%lld %s %d\n", f, down ? "key_down_code" : "key_up_code", ev.hardware);
+      return true;
+    }
+    case EventKind::text:
+      if (ev.text > ' ' && ev.text < 127)
+        std::fprintf(out, "%lld text %c\n", f, ev.text);
+      else if (ev.text > 0 && ev.text < 128)
+        std::fprintf(out, "%lld text_code %d\n", f, ev.text);
+      else
+        return false;
+      return true;
+    case EventKind::mouse_move: std::fprintf(out, "%lld mouse_move %d %d\n", f, ev.x, ev.y); return true;
+    case EventKind::button_down: std::fprintf(out, "%lld button_down %d\n", f, ev.which); return true;
+    case EventKind::button_up: std::fprintf(out, "%lld button_up %d\n", f, ev.which); return true;
+    case EventKind::joy_button_down: std::fprintf(out, "%lld joy_button_down %d\n", f, ev.which); return true;
+    case EventKind::joy_button_up: std::fprintf(out, "%lld joy_button_up %d\n", f, ev.which); return true;
+    case EventKind::joy_axis: std::fprintf(out, "%lld joy_axis %d %d\n", f, ev.which, ev.value); return true;
+    case EventKind::quit: std::fprintf(out, "%lld quit\n", f); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void track_script_modifiers(uint32_t& mods, const InputEvent& ev) {
   bool down = ev.kind == EventKind::key_down;
   if (uint32_t m = modifier_of(ev.key)) {
     mods = down ? mods | m : mods & ~m;
@@ -136,43 +227,119 @@ void track_modifiers(uint32_t& mods, const InputEvent& ev) {
   }
 }
 
-}  // namespace
+ScriptLineReader::Line ScriptLineReader::read(std::string_view line, ScriptEvent& out) {
+  if (std::string_view t = trim(line); t.empty() || t.front() == '#') return Line::skip;
+  // Leading blanks only: the text event's character may itself be a blank.
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (!to_int(next_word(line), frame) || frame < 0) return why = "the line must start with a frame number", Line::bad;
+  kind = next_word(line);
+  args = line;
+  if (mods_pending_ && (frame != mods_frame_ || (kind != "key_down" && kind != "key_up" &&
+                                                 kind != "key_down_code" && kind != "key_up_code"))) {
+    mods_pending_ = false;
+    return why = "a mods line must come right before a key event of its frame", Line::bad;
+  }
+  if (kind == "pump") {
+    int64_t k[1];
+    if (!read_numbers(line, 0, UINT32_MAX, k)) return why = "pump takes a pump number", Line::bad;
+    pump_frame_ = frame;
+    pump_ = static_cast<uint32_t>(k[0]);
+    return Line::skip;
+  }
+  if (kind == "mods") {
+    if (!parse_modifiers(line, mods_)) return why = "mods takes modifier names (lshift ... caps) or none", Line::bad;
+    mods_pending_ = true;
+    mods_frame_ = frame;
+    return Line::skip;
+  }
+  out = ScriptEvent{};
+  out.frame = frame;
+  out.pump = frame == pump_frame_ ? pump_ : 0;
+  bool ok;
+  if (kind == "key_down" || kind == "key_up")
+    ok = parse_key_event(kind, line, out.ev, why);
+  else if (kind == "text")
+    ok = parse_text_event(line, out.ev, why);
+  else if (std::find(std::begin(kRecordingLines), std::end(kRecordingLines), kind) != std::end(kRecordingLines))
+    return Line::other;
+  else
+    ok = parse_numeric_event(kind, line, out.ev, why);
+  if (!ok) return Line::bad;
+  if (mods_pending_) {
+    mods_pending_ = false;
+    out.given_mods = true;
+    out.ev.mods = mods_;
+  }
+  return Line::event;
+}
+
+void sort_script(std::vector<ScriptEvent>& events) {
+  std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    return a.frame != b.frame ? a.frame < b.frame : a.pump < b.pump;
+  });
+}
 
 std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& source, std::FILE* errors) {
   std::vector<ScriptEvent> events;
   std::string_view all(text);
+  ScriptLineReader reader;
   int line_number = 0;
   while (!all.empty()) {
     size_t nl = all.find('\n');
     std::string_view line = all.substr(0, nl);
     all = nl == std::string_view::npos ? std::string_view{} : all.substr(nl + 1);
     line_number++;
-    std::string_view t = trim(line);
-    if (t.empty() || t.front() == '#') continue;
     ScriptEvent ev;
-    const char* why = "";
-    // Leading blanks only: the text event's character may itself be a blank.
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (parse_line(line, ev, why))
+    const ScriptLineReader::Line kind = reader.read(line, ev);
+    if (kind == ScriptLineReader::Line::event)
       events.push_back(ev);
-    else if (errors)
-      std::fprintf(errors, "ornqx: %s line %d: %s; line ignored\n", source.c_str(), line_number, why);
+    else if (kind == ScriptLineReader::Line::bad && errors)
+      std::fprintf(errors, "ornqx: %s line %d: %s; line ignored\n", source.c_str(), line_number, reader.why);
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  sort_script(events);
   return events;
+}
+
+bool write_script_event(std::FILE* out, const ScriptEvent& e, bool pump_changed) {
+  const InputEvent& ev = e.ev;
+  if (ev.kind == EventKind::none || ((ev.kind == EventKind::key_down || ev.kind == EventKind::key_up) &&
+                                     (ev.repeat || ev.key == Key::none)))
+    return false;
+  const long long f = e.frame;
+  if (pump_changed) std::fprintf(out, "%lld pump %u\n", f, e.pump);
+  if (e.given_mods && is_key_event(ev)) {
+    std::fprintf(out, "%lld mods", f);
+    if (ev.mods == 0) std::fputs(" none", out);
+    for (const ModifierName& m : kModifierNames)
+      if (ev.mods & m.bit) std::fprintf(out, " %s", m.name);
+    std::fputc('\n', out);
+  }
+  return write_event_line(out, e.frame, ev);
 }
 
 void apply_input_script(Player& p) {
   Input& in = p.input;
-  if (in.script_next >= in.script.size() || p.timing.splash_duration > 0) return;
+  if (p.timing.splash_duration > 0) return;
   // The frame being started: frames already run, plus this one.
   const int64_t frame = static_cast<int64_t>(p.timing.frames) + 1;
-  while (in.script_next < in.script.size() && in.script[in.script_next].frame <= frame) {
-    InputEvent ev = in.script[in.script_next++].ev;
-    if (ev.kind == EventKind::key_down || ev.kind == EventKind::key_up) {
-      track_modifiers(in.script_mods, ev);
-      ev.mods = in.script_mods;
+  if (frame != in.pump_frame) {
+    in.pump_frame = frame;
+    in.pump = 0;
+  } else {
+    in.pump++;
+  }
+  while (in.script_next < in.script.size()) {
+    const ScriptEvent& next = in.script[in.script_next];
+    if (next.frame > frame || (next.frame == frame && next.pump > in.pump)) break;
+    InputEvent ev = next.ev;
+    in.script_next++;
+    if (is_key_event(ev)) {
+      if (next.given_mods) {
+        in.script_mods = ev.mods;
+      } else {
+        track_script_modifiers(in.script_mods, ev);
+        ev.mods = in.script_mods;
+      }
     }
     handle_event(p, ev);
   }

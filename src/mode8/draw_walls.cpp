@@ -98,7 +98,8 @@ struct WallTexture {
   const uint8_t* column(int32_t u) const { return pixels + (static_cast<size_t>(u & (side - 1)) << shift); }
 };
 
-int32_t wall_u(const Wall& w, const WallColumns& c) {
+// The texture column the wall shows in the current screen column.
+int32_t wall_texture_column(const Wall& w, const WallColumns& c) {
   return add_wrap(fix_mul(c.along(), w.length), w.texture_x) >> kFixedShift;
 }
 
@@ -122,6 +123,22 @@ void close_column(ViewDrawing& d, int32_t x, int32_t top, int32_t bottom) {
   if (top >= bottom) ++d.closed;
 }
 
+// Ends the runs of the ceiling and the floor at column x: neither shows there.
+void end_surface_runs(Pass& s, Surface& ceiling, Surface& floor, int32_t x) {
+  update_surface(s, ceiling, x, 0, 0);
+  update_surface(s, floor, x, 0, 0);
+}
+
+// The rows [top, bottom) still open in column x; false for a closed
+// column, where neither surface shows.
+bool open_rows(Pass& s, Surface& ceiling, Surface& floor, int32_t x, int32_t& top, int32_t& bottom) {
+  top = s.d.top[static_cast<size_t>(x)];
+  bottom = s.d.bottom[static_cast<size_t>(x)];
+  if (top < bottom) return true;
+  end_surface_runs(s, ceiling, floor, x);
+  return false;
+}
+
 }  // namespace
 
 void draw_simple_wall(Pass& s, DrawRecord& r) {
@@ -139,12 +156,8 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
   const Fixed floor_h = height_in_reach(s, c, sector->floor);
 
   for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
-    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
-    if (top >= bottom) {
-      update_surface(s, ceiling, x, 0, 0);
-      update_surface(s, floor, x, 0, 0);
-      continue;
-    }
+    int32_t top, bottom;
+    if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_c = exact_row(s, c.scale, ceiling_h), exact_f = exact_row(s, c.scale, floor_h);
     int32_t yc = whole_row(exact_c), yf = whole_row(exact_f);
     if (yc <= top) {
@@ -173,7 +186,7 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     }
     if (yc < yf && middle.pixels) {
       const Fixed step = texel_step(ceiling_h, floor_h, exact_c, exact_f);
-      draw_part(s, x, yc, yf, middle, wall_u(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
+      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
                 s.m8.palette.light[c.light_row()]);
     } else if (yc < yf) {
       draw_sky_column(s, x, yc, yf);
@@ -184,8 +197,7 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     d.bottom[static_cast<size_t>(x)] = std::min(yc, yf);
     ++d.closed;
   }
-  update_surface(s, ceiling, r.end, 0, 0);
-  update_surface(s, floor, r.end, 0, 0);
+  end_surface_runs(s, ceiling, floor, r.end);
   w.flags |= wall_flag::drawn;
 }
 
@@ -219,12 +231,8 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
   bool far_seen = false;
 
   for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
-    const int32_t top = d.top[static_cast<size_t>(x)], bottom = d.bottom[static_cast<size_t>(x)];
-    if (top >= bottom) {
-      update_surface(s, ceiling, x, 0, 0);
-      update_surface(s, floor, x, 0, 0);
-      continue;
-    }
+    int32_t top, bottom;
+    if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_a = exact_row(s, c.scale, near_c), exact_b = exact_row(s, c.scale, near_f);
     const int32_t exact_c = upper_bound == Bound::far_height    ? exact_row(s, c.scale, far_c)
                             : upper_bound == Bound::near_ceiling ? exact_a
@@ -273,7 +281,7 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
       yc = std::clamp(yc, ya, bottom), yd = std::clamp(yd, top, yb);
       const Fixed step = texel_step(near_c, near_f, exact_a, exact_b);
       const uint8_t* light = s.m8.palette.light[c.light_row()];
-      const int32_t u = wall_u(w, c);
+      const int32_t u = wall_texture_column(w, c);
       draw_part(s, x, ya, yc, upper, u, add_wrap(first_texel(ya, exact_a, step, upper_rise), w.texture_y), step,
                 light);
       draw_part(s, x, yd, yb, lower, u, first_texel(yd, exact_d, step, w.texture_y), step, light);
@@ -306,8 +314,7 @@ void draw_complex_wall(Pass& s, DrawRecord& r) {
     else
       close_column(d, x, std::max(yb, top), std::min(ya, bottom));
   }
-  update_surface(s, ceiling, r.end, 0, 0);
-  update_surface(s, floor, r.end, 0, 0);
+  end_surface_runs(s, ceiling, floor, r.end);
   w.flags |= wall_flag::drawn;
   if (far_seen) scan_sector(s, far);
 }

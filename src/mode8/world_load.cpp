@@ -25,6 +25,25 @@ constexpr size_t kWorldBlockBytes = 66; // name .. the angle value at 64
 constexpr size_t kNameBytes = 24;
 constexpr int kMaxFade = kLightLevels - 1;
 
+// Where the fields sit inside each record.
+namespace point_field {
+constexpr size_t kind = 0, x = 4, y = 8, link = 14;
+}
+namespace sector_field {
+constexpr size_t flags = 0, floor = 4, ceiling = 6, link_a = 8, link_b = 10, floor_texture = 12,
+                 ceiling_texture = 16, fade = 30;
+}
+namespace wall_field {
+constexpr size_t flags = 0, point1 = 4, point2 = 6, front = 8, back = 10, upper = 12, middle = 16, lower = 20,
+                 fade = 34, texture_x = 36, texture_y = 38, extra_offset = 40;
+}
+namespace flag_field {
+constexpr size_t x = 0, y = 4, number = 8;
+}
+namespace world_field {
+constexpr size_t sky = 40, values = 58, angle = 64;
+}
+
 int32_t i32(const uint8_t* b) { int32_t v; std::memcpy(&v, b, 4); return v; }
 int16_t i16(const uint8_t* b) { int16_t v; std::memcpy(&v, b, 2); return v; }
 uint16_t u16(const uint8_t* b) { uint16_t v; std::memcpy(&v, b, 2); return v; }
@@ -33,10 +52,19 @@ uint16_t u16(const uint8_t* b) { uint16_t v; std::memcpy(&v, b, 2); return v; }
 // table.
 int16_t fade_of(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, kMaxFade)); }
 
+// One section of equal records: record i is `size` bytes at `first + size * i`.
+struct Records {
+  const uint8_t* first = nullptr;
+  size_t size = 0;
+  int32_t count = 0;
+  const uint8_t* operator[](int32_t i) const { return first + size * static_cast<size_t>(i); }
+};
+
 // Where each section starts, once the counts are known to fit the file.
 struct Layout {
-  int32_t points = 0, sectors = 0, walls = 0, flags = 0;
-  size_t point_at = 0, sector_at = 0, wall_at = 0, flag_at = 0, world_at = 0;
+  Records points{nullptr, kPointBytes}, sectors{nullptr, kSectorBytes}, walls{nullptr, kWallBytes},
+      flags{nullptr, kFlagBytes};
+  const uint8_t* world = nullptr;
 };
 
 // The sections fit the bytes. False with the reason otherwise.
@@ -56,27 +84,28 @@ bool lay_out(std::span<const uint8_t> b, Layout& l, std::string& why) {
     return false;
   }
   const uint8_t* counts = b.data() + kHeaderBytes + editor + 4;
-  l.points = i16(counts), l.sectors = i16(counts + 2), l.walls = i16(counts + 4), l.flags = i16(counts + 6);
-  if (l.points < 0 || l.sectors < 0 || l.walls < 0 || l.flags < 0) {
+  Records* tables[] = {&l.points, &l.sectors, &l.walls, &l.flags};
+  for (int t = 0; t < 4; ++t) tables[t]->count = i16(counts + 2 * t);
+  if (l.points.count < 0 || l.sectors.count < 0 || l.walls.count < 0 || l.flags.count < 0) {
     why = "a count is negative";
     return false;
   }
   struct Section {
     const char* name;
     size_t bytes;
-    size_t* at;
-  } sections[] = {{"points", kPointBytes * l.points, &l.point_at},
-                  {"sectors", kSectorBytes * l.sectors, &l.sector_at},
-                  {"walls", kWallBytes * l.walls, &l.wall_at},
-                  {"flags", kFlagBytes * l.flags, &l.flag_at},
-                  {"world block", kWorldBlockBytes, &l.world_at}};
+    const uint8_t** first;
+  } sections[] = {{"points", kPointBytes * l.points.count, &l.points.first},
+                  {"sectors", kSectorBytes * l.sectors.count, &l.sectors.first},
+                  {"walls", kWallBytes * l.walls.count, &l.walls.first},
+                  {"flags", kFlagBytes * l.flags.count, &l.flags.first},
+                  {"world block", kWorldBlockBytes, &l.world}};
   size_t at = kHeaderBytes + editor + kCountsBytes;
   for (Section& s : sections) {
     if (b.size() - at < s.bytes) {
       why = std::string("it ends inside its ") + s.name + " (the counts promise more than the file holds)";
       return false;
     }
-    *s.at = at;
+    *s.first = b.data() + at;
     at += s.bytes;
   }
   return true;
@@ -87,35 +116,37 @@ bool bad_index(int32_t v, int32_t count, bool negative_is_none) {
 }
 
 // Every reference in the records names an entry of its table.
-bool check_indices(std::span<const uint8_t> b, const Layout& l, std::string& why) {
+bool check_indices(const Layout& l, std::string& why) {
   char line[160];
-  for (int32_t i = 0; i < l.points; ++i) {
-    const int32_t link = i16(b.data() + l.point_at + kPointBytes * i + 14);
-    if (bad_index(link, l.points, true)) {
-      std::snprintf(line, sizeof line, "point %d links to point %d of %d", i, link, l.points);
+  for (int32_t i = 0; i < l.points.count; ++i) {
+    const int32_t link = i16(l.points[i] + point_field::link);
+    if (bad_index(link, l.points.count, true)) {
+      std::snprintf(line, sizeof line, "point %d links to point %d of %d", i, link, l.points.count);
       why = line;
       return false;
     }
   }
-  for (int32_t i = 0; i < l.sectors; ++i) {
-    const uint8_t* r = b.data() + l.sector_at + kSectorBytes * i;
-    for (int off : {8, 10}) {
-      if (bad_index(i16(r + off), l.sectors, true)) {
-        std::snprintf(line, sizeof line, "sector %d links to sector %d of %d", i, i16(r + off), l.sectors);
+  for (int32_t i = 0; i < l.sectors.count; ++i) {
+    for (size_t field : {sector_field::link_a, sector_field::link_b}) {
+      const int32_t link = i16(l.sectors[i] + field);
+      if (bad_index(link, l.sectors.count, true)) {
+        std::snprintf(line, sizeof line, "sector %d links to sector %d of %d", i, link, l.sectors.count);
         why = line;
         return false;
       }
     }
   }
-  for (int32_t i = 0; i < l.walls; ++i) {
-    const uint8_t* r = b.data() + l.wall_at + kWallBytes * i;
-    const int32_t p1 = i16(r + 4), p2 = i16(r + 6), front = i16(r + 8), back = i16(r + 10);
+  for (int32_t i = 0; i < l.walls.count; ++i) {
+    const uint8_t* r = l.walls[i];
+    const int32_t p1 = i16(r + wall_field::point1), p2 = i16(r + wall_field::point2);
+    const int32_t front = i16(r + wall_field::front), back = i16(r + wall_field::back);
+    const int32_t points = l.points.count, sectors = l.sectors.count;
     const char* what = nullptr;
     int32_t value = 0, count = 0;
-    if (bad_index(p1, l.points, false)) what = "point", value = p1, count = l.points;
-    else if (bad_index(p2, l.points, false)) what = "point", value = p2, count = l.points;
-    else if (bad_index(front, l.sectors, false)) what = "front sector", value = front, count = l.sectors;
-    else if (bad_index(back, l.sectors, true)) what = "back sector", value = back, count = l.sectors;
+    if (bad_index(p1, points, false)) what = "point", value = p1, count = points;
+    else if (bad_index(p2, points, false)) what = "point", value = p2, count = points;
+    else if (bad_index(front, sectors, false)) what = "front sector", value = front, count = sectors;
+    else if (bad_index(back, sectors, true)) what = "back sector", value = back, count = sectors;
     if (what) {
       std::snprintf(line, sizeof line, "wall %d names %s %d of %d", i, what, value, count);
       why = line;
@@ -153,85 +184,85 @@ void place_wall(Wall& w, WallPlacement& at) {
 
 namespace {
 
-void build_points(Player& p, std::span<const uint8_t> b, const Layout& l) {
+void build_points(Player& p, const Records& points) {
   Mode8& m = p.mode8;
-  for (int32_t i = 0; i < l.points; ++i) {
-    const uint8_t* r = b.data() + l.point_at + kPointBytes * i;
+  for (int32_t i = 0; i < points.count; ++i) {
     Point& pt = m.points.add();
-    pt.kind = i32(r);
-    pt.x = to_fixed(i32(r + 4));
-    pt.y = to_fixed(i32(r + 8));
+    pt.kind = i32(points[i] + point_field::kind);
+    pt.x = to_fixed(i32(points[i] + point_field::x));
+    pt.y = to_fixed(i32(points[i] + point_field::y));
   }
-  for (int32_t i = 0; i < l.points; ++i) {
-    const int32_t link = i16(b.data() + l.point_at + kPointBytes * i + 14);
+  // Links once every point exists.
+  for (int32_t i = 0; i < points.count; ++i) {
+    const int32_t link = i16(points[i] + point_field::link);
     if (link >= 0) m.points[i].link = &m.points[link];
   }
-  m.world_points = l.points;
+  m.world_points = points.count;
 }
 
-void build_sectors(Player& p, std::span<const uint8_t> b, const Layout& l) {
+void build_sectors(Player& p, const Records& sectors) {
   Mode8& m = p.mode8;
-  for (int32_t i = 0; i < l.sectors; ++i) {
-    const uint8_t* r = b.data() + l.sector_at + kSectorBytes * i;
+  for (int32_t i = 0; i < sectors.count; ++i) {
+    const uint8_t* r = sectors[i];
     Sector& s = m.sectors.add();
-    s.flags = i32(r);
-    s.floor = to_fixed(i16(r + 4));
-    s.ceiling = to_fixed(i16(r + 6));
-    s.floor_texture = surface_texture(p, i32(r + 12));
-    s.ceiling_texture = surface_texture(p, i32(r + 16));
-    s.fade = fade_of(u16(r + 30));
+    s.flags = i32(r + sector_field::flags);
+    s.floor = to_fixed(i16(r + sector_field::floor));
+    s.ceiling = to_fixed(i16(r + sector_field::ceiling));
+    s.floor_texture = surface_texture(p, i32(r + sector_field::floor_texture));
+    s.ceiling_texture = surface_texture(p, i32(r + sector_field::ceiling_texture));
+    s.fade = fade_of(u16(r + sector_field::fade));
     s.index = static_cast<int16_t>(i);
   }
-  for (int32_t i = 0; i < l.sectors; ++i) {
-    const uint8_t* r = b.data() + l.sector_at + kSectorBytes * i;
-    const int16_t a = i16(r + 8), c = i16(r + 10);
+  // Links once every sector exists.
+  for (int32_t i = 0; i < sectors.count; ++i) {
+    const int16_t a = i16(sectors[i] + sector_field::link_a), c = i16(sectors[i] + sector_field::link_b);
     if (a >= 0) m.sectors[i].link_a = &m.sectors[a];
     if (c >= 0) m.sectors[i].link_b = &m.sectors[c];
   }
 }
 
-void build_walls(Player& p, std::span<const uint8_t> b, const Layout& l) {
+void build_walls(Player& p, const Records& walls) {
   Mode8& m = p.mode8;
-  for (int32_t i = 0; i < l.walls; ++i) {
-    const uint8_t* r = b.data() + l.wall_at + kWallBytes * i;
+  for (int32_t i = 0; i < walls.count; ++i) {
+    const uint8_t* r = walls[i];
     Wall& w = m.walls.add();
-    w.flags = i32(r);
-    w.p1 = &m.points[i16(r + 4)];
-    w.p2 = &m.points[i16(r + 6)];
-    w.front = &m.sectors[i16(r + 8)];
-    const int16_t back = i16(r + 10);
+    w.flags = i32(r + wall_field::flags);
+    w.p1 = &m.points[i16(r + wall_field::point1)];
+    w.p2 = &m.points[i16(r + wall_field::point2)];
+    w.front = &m.sectors[i16(r + wall_field::front)];
+    const int16_t back = i16(r + wall_field::back);
     w.back = back >= 0 ? &m.sectors[back] : nullptr;
     w.length = wall_length(w);
-    w.upper = surface_texture(p, i32(r + 12));
-    w.middle = surface_texture(p, i32(r + 16));
-    w.lower = surface_texture(p, i32(r + 20));
-    w.fade = fade_of(u16(r + 34));
-    w.texture_x = to_fixed(i16(r + 36));
-    w.texture_y = to_fixed(i16(r + 38));
-    w.extra_offset = to_fixed(i16(r + 40));
+    w.upper = surface_texture(p, i32(r + wall_field::upper));
+    w.middle = surface_texture(p, i32(r + wall_field::middle));
+    w.lower = surface_texture(p, i32(r + wall_field::lower));
+    w.fade = fade_of(u16(r + wall_field::fade));
+    w.texture_x = to_fixed(i16(r + wall_field::texture_x));
+    w.texture_y = to_fixed(i16(r + wall_field::texture_y));
+    w.extra_offset = to_fixed(i16(r + wall_field::extra_offset));
     w.index = static_cast<int16_t>(i);
   }
 }
 
-void build_flags(Player& p, std::span<const uint8_t> b, const Layout& l) {
+void build_flags(Player& p, const Records& records) {
   std::vector<Flag>& flags = p.mode8.flags;
-  flags.reserve(static_cast<size_t>(l.flags));
-  for (int32_t i = 0; i < l.flags; ++i) {
-    const uint8_t* r = b.data() + l.flag_at + kFlagBytes * i;
-    flags.push_back(Flag{to_fixed(i32(r)), to_fixed(i32(r + 4)), i32(r + 8)});
+  flags.reserve(static_cast<size_t>(records.count));
+  for (int32_t i = 0; i < records.count; ++i) {
+    const uint8_t* r = records[i];
+    flags.push_back(Flag{to_fixed(i32(r + flag_field::x)), to_fixed(i32(r + flag_field::y)),
+                         i32(r + flag_field::number)});
   }
 }
 
-void read_world_block(Player& p, std::span<const uint8_t> b, const Layout& l) {
+void read_world_block(Player& p, const uint8_t* r) {
   WorldRecord& w = p.mode8.record;
-  const uint8_t* r = b.data() + l.world_at;
   size_t n = 0;
   while (n < kNameBytes - 1 && r[n]) ++n;
   std::memcpy(w.name, r, n);
   w.name[n] = 0;
-  w.sky = sprite_texture(p, i32(r + 40), p.mode8.graphic_file);
-  for (int i = 0; i < 3; ++i) w.values[i] = to_fixed(i16(r + 58 + 2 * i));
-  w.angle_value = to_fixed(i16(r + 64) * 512 / 90);
+  w.sky = sprite_texture(p, i32(r + world_field::sky), p.mode8.graphic_file);
+  for (int i = 0; i < 3; ++i) w.values[i] = to_fixed(i16(r + world_field::values + 2 * i));
+  w.angle_value = to_fixed(i16(r + world_field::angle) * 512 / 90);
 }
 
 // Each sector's list: the walls, in wall order, that have it on either side.
@@ -289,15 +320,15 @@ void load_world_image(Player& p, std::span<const uint8_t> image, int32_t graphic
     m.graphic_file = graphic_file;
     Layout l;
     std::string why;
-    if (!lay_out(image, l, why) || !check_indices(image, l, why)) {
+    if (!lay_out(image, l, why) || !check_indices(l, why)) {
       std::fprintf(stderr, "ornqx: world file refused: %s\n", why.c_str());
       record_world_error(p, error::bad_world_file);
     } else {
-      build_points(p, image, l);
-      build_sectors(p, image, l);
-      build_walls(p, image, l);
-      build_flags(p, image, l);
-      read_world_block(p, image, l);
+      build_points(p, l.points);
+      build_sectors(p, l.sectors);
+      build_walls(p, l.walls);
+      build_flags(p, l.flags);
+      read_world_block(p, l.world);
       build_wall_lists(m);
     }
     finish_world(p);

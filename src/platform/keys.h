@@ -4,6 +4,7 @@
 // work as they always have), and keys the player has no name for come as
 // Key::other with a byte that stands for the physical key.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace ornqx {
@@ -69,5 +70,8 @@ struct KeyCode {
 // ...), read as SDL reads key names (the input script's names); Key::none
 // when no key has that name. Provided by the backend that reads names.
 KeyCode key_from_name(const char* name);
+// The name key_from_name reads back as `key`, copied into `out`; false for
+// Key::none and Key::other (and when `size` is too small).
+bool key_name(Key key, char* out, size_t size);
 
 }  // namespace ornqx

@@ -2,6 +2,8 @@
 #include "platform/sdl2_keys.h"
 #include "platform/sdl2_library.h"
 
+#include <cstring>
+
 namespace ornqx {
 
 namespace {
@@ -77,6 +79,18 @@ uint32_t translate_sdl_mods(uint16_t mods) {
   for (const SdlMod& m : kSdlMods)
     if (mods & m.sdl) ours |= m.ours;
   return ours;
+}
+
+bool key_name(Key key, char* out, size_t size) {
+  for (const SdlKey& k : kSdlKeys) {
+    if (k.key != key) continue;
+    const char* name = SDL_GetKeyName(k.sym);  // a buffer of SDL's own for characters
+    const size_t length = std::strlen(name);
+    if (length == 0 || length >= size) return false;
+    std::memcpy(out, name, length + 1);
+    return true;
+  }
+  return false;
 }
 
 KeyCode key_from_name(const char* name) {

@@ -20,7 +20,8 @@
   X(CreateRGBSurfaceWithFormatFrom) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer)           \
   X(DestroyTexture) X(DestroyWindow) X(FlushEvent) X(FreeSurface) X(GameControllerClose)                            \
   X(GameControllerGetAxis) X(GameControllerGetButton) X(GameControllerGetJoystick) X(GameControllerOpen)            \
-  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromName) X(GetRendererOutputSize)         \
+  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromName) X(GetKeyName)                     \
+  X(GetRendererOutputSize)                                                                                          \
   X(GetScancodeFromKey) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) X(InitSubSystem) X(getenv)      \
   X(IsGameController) X(JoystickClose) X(JoystickGetAxis) X(JoystickGetButton) X(JoystickNumAxes)                   \
   X(JoystickNumButtons) X(JoystickNumHats) X(JoystickOpen) X(LockTexture) X(NumJoysticks) X(PeepEvents)             \
@@ -63,6 +64,7 @@ extern Calls calls;
 #define SDL_GetDisplayUsableBounds ::ornqx::sdl2::calls.GetDisplayUsableBounds
 #define SDL_GetError ::ornqx::sdl2::calls.GetError
 #define SDL_GetKeyFromName ::ornqx::sdl2::calls.GetKeyFromName
+#define SDL_GetKeyName ::ornqx::sdl2::calls.GetKeyName
 #define SDL_GetRendererOutputSize ::ornqx::sdl2::calls.GetRendererOutputSize
 #define SDL_GetScancodeFromKey ::ornqx::sdl2::calls.GetScancodeFromKey
 #define SDL_GetWindowDisplayIndex ::ornqx::sdl2::calls.GetWindowDisplayIndex

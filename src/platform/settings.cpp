@@ -67,6 +67,8 @@ void read_capture_frames(Settings& s, const std::string& source, const std::stri
 }
 
 void read_input(Settings& s, const std::string&, const std::string& text) { s.input_script = text; }
+void read_record(Settings& s, const std::string&, const std::string& text) { s.record_file = text; }
+void read_replay(Settings& s, const std::string&, const std::string& text) { s.replay_file = text; }
 
 void read_audio(Settings& s, const std::string& source, const std::string& text) {
   const bool disk = text.rfind("disk:", 0) == 0 && text.size() > 5;
@@ -169,6 +171,10 @@ constexpr SettingSpec kSettings[] = {
      "end a frame whose processes run this long (0: never)", read_watchdog},
     {"files", "ORNQX_FILES", "--files", "game|any", nullptr,
      "any: the file built-ins may reach outside the game's folder", read_files},
+    {"record", "ORNQX_RECORD", "--record", "FILE", nullptr,
+     "record the session (input, clock readings, random seed) to FILE", read_record},
+    {"replay", "ORNQX_REPLAY", "--replay", "FILE", nullptr,
+     "replay a recorded session frame for frame, with a window or without", read_replay},
     {"pause_unfocused", "ORNQX_PAUSE_UNFOCUSED", "--pause-unfocused", nullptr, "1",
      "pause the game while its window does not have the keyboard", read_pause_unfocused},
     {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
@@ -186,6 +192,12 @@ std::span<const SettingSpec> setting_specs() { return kSettings; }
 const SettingSpec* setting_by_file_key(const std::string& key) {
   for (const SettingSpec& spec : kSettings)
     if (key == spec.file_key) return &spec;
+  return nullptr;
+}
+
+const SettingSpec* setting_by_variable(std::string_view variable) {
+  for (const SettingSpec& spec : kSettings)
+    if (variable == spec.variable) return &spec;
   return nullptr;
 }
 

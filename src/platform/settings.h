@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/hot_keys.h"
@@ -61,6 +62,8 @@ struct Settings {
   int64_t watchdog_ms = 0;
   // ORNQX_FILES=any: the file built-ins may reach outside the game's folder.
   bool files_anywhere = false;
+  std::string record_file;       // ORNQX_RECORD: the session is recorded to this file
+  std::string replay_file;       // ORNQX_REPLAY: the session is replayed from this recording
   // ORNQX_PAUSE_UNFOCUSED=1: the game pauses while its window does not
   // have the keyboard.
   bool pause_unfocused = false;
@@ -98,6 +101,7 @@ struct Settings {
 // The setting a settings-file key, a variable or an option names; null
 // when none does.
 const SettingSpec* setting_by_file_key(const std::string& key);
+const SettingSpec* setting_by_variable(std::string_view variable);
 
 // One warning about a bad value: "SOURCE: "TEXT" PROBLEM; using USED".
 void warn_setting(const std::string& source, const std::string& text, const char* problem, const char* used);

@@ -24,14 +24,14 @@ inline constexpr int depth = 0, camera = 1, ratio = 2, speed = 3, region1 = 4, r
 
 // One plane of a window. Its cache holds the window's visible pixels of the
 // plane, addressed circularly in both directions: window pixel (c, r) is at
-// cache column (c + ox) mod width, row (r + oy) mod height. A small move then
+// cache column (c + cache_x) mod width, row (r + cache_y) mod height. A small move then
 // costs only the newly exposed columns and rows.
 struct ScrollPlane {
   int32_t file = 0, code = 0;        // the graphic, looked up again on every fetch
-  int32_t gw = 0, gh = 0;            // its size when the window started
+  int32_t graphic_width = 0, graphic_height = 0;  // its size when the window started
   bool wrap_x = false, wrap_y = false;
   int64_t x = 0, y = 0;              // plane point at the window's top-left pixel
-  int32_t ox = 0, oy = 0;            // cache cursor
+  int32_t cache_x = 0, cache_y = 0;  // the cache's column and row of the window's top-left pixel
   std::vector<uint8_t> cache;
 };
 

@@ -46,15 +46,15 @@ bool mode7_shows(const Player& p, int32_t mask) {
 bool init_plane(ScrollWindow& w, int k, int32_t file, int32_t code, const uint8_t* g) {
   ScrollPlane& pl = w.plane[k];
   pl.file = file, pl.code = code;
-  pl.gw = grec::width(g), pl.gh = grec::height(g);
+  pl.graphic_width = grec::width(g), pl.graphic_height = grec::height(g);
   // A graphic smaller than the window repeats along that axis.
-  if (pl.gw < w.width) w.flags |= k == 0 ? scroll_flag::wrap_x1 : scroll_flag::wrap_x2;
-  if (pl.gh < w.height) w.flags |= k == 0 ? scroll_flag::wrap_y1 : scroll_flag::wrap_y2;
+  if (pl.graphic_width < w.width) w.flags |= k == 0 ? scroll_flag::wrap_x1 : scroll_flag::wrap_x2;
+  if (pl.graphic_height < w.height) w.flags |= k == 0 ? scroll_flag::wrap_y1 : scroll_flag::wrap_y2;
   pl.wrap_x = w.flags & (k == 0 ? scroll_flag::wrap_x1 : scroll_flag::wrap_x2);
   pl.wrap_y = w.flags & (k == 0 ? scroll_flag::wrap_y1 : scroll_flag::wrap_y2);
   pl.x = pl.y = 0;
   if (grec::num_points(g) > 0) pl.x = grec::point_x(g, 0), pl.y = grec::point_y(g, 0);
-  pl.ox = pl.oy = 0;
+  pl.cache_x = pl.cache_y = 0;
   try {
     pl.cache.assign(static_cast<size_t>(w.width) * static_cast<size_t>(w.height), 0);
   } catch (const std::bad_alloc&) {

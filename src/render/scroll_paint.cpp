@@ -15,8 +15,9 @@ namespace {
 // columns [c0, c1) of window row r, left to right.
 template <typename F>
 void cache_row(const ScrollWindow& w, const ScrollPlane& pl, int32_t r, int32_t c0, int32_t c1, F&& f) {
-  const uint8_t* row = pl.cache.data() + static_cast<size_t>((r + pl.oy) % w.height) * static_cast<size_t>(w.width);
-  const int32_t start = (c0 + pl.ox) % w.width, len = c1 - c0;
+  const uint8_t* row =
+      pl.cache.data() + static_cast<size_t>((r + pl.cache_y) % w.height) * static_cast<size_t>(w.width);
+  const int32_t start = (c0 + pl.cache_x) % w.width, len = c1 - c0;
   const int32_t first = std::min(len, w.width - start);
   f(row + start, first);
   if (first < len) f(row, len - first);
@@ -72,8 +73,8 @@ void compose(Player& p, const ScrollWindow& w) {
   // The cache rows of both planes for the first screen row, stepped with a
   // wrap test.
   const size_t width = static_cast<size_t>(w.width);
-  int32_t frow = (y0 - w.y + w.plane[0].oy) % w.height, brow = (y0 - w.y + w.plane[1].oy) % w.height;
-  const int32_t fcol = (c0 + w.plane[0].ox) % w.width, bcol = (c0 + w.plane[1].ox) % w.width;
+  int32_t frow = (y0 - w.y + w.plane[0].cache_y) % w.height, brow = (y0 - w.y + w.plane[1].cache_y) % w.height;
+  const int32_t fcol = (c0 + w.plane[0].cache_x) % w.width, bcol = (c0 + w.plane[1].cache_x) % w.width;
   for (int32_t sy = y0; sy < y1; ++sy, ++frow, ++brow) {
     if (frow == w.height) frow = 0;
     if (brow == w.height) brow = 0;

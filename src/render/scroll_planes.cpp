@@ -35,7 +35,7 @@ int64_t place(int64_t v, bool wrap, int32_t graphic, int32_t window) {
 // pixels are then transparent instead of read from freed memory.
 const uint8_t* plane_pixels(const Player& p, const ScrollPlane& pl) {
   const uint8_t* g = find_graphic(p, pl.file, pl.code);
-  if (!g || grec::width(g) != pl.gw || grec::height(g) != pl.gh) return nullptr;
+  if (!g || grec::width(g) != pl.graphic_width || grec::height(g) != pl.graphic_height) return nullptr;
   return grec::pixels(g);
 }
 
@@ -47,29 +47,29 @@ void fetch(const Player& p, const ScrollWindow& w, ScrollPlane& pl, int32_t c0, 
   const int32_t W = w.width, H = w.height;
   const uint8_t* px = plane_pixels(p, pl);
   // Rows and columns advance with a wrap test: no division per row.
-  const int64_t gx_first = pl.wrap_x ? wrap_mod(pl.x + c0, pl.gw) : pl.x + c0;
-  int64_t gy = pl.wrap_y ? wrap_mod(pl.y + r0, pl.gh) : pl.y + r0;
-  int32_t cache_row = (r0 + pl.oy) % H;
+  const int64_t gx_first = pl.wrap_x ? wrap_mod(pl.x + c0, pl.graphic_width) : pl.x + c0;
+  int64_t gy = pl.wrap_y ? wrap_mod(pl.y + r0, pl.graphic_height) : pl.y + r0;
+  int32_t cache_row = (r0 + pl.cache_y) % H;
   for (int32_t r = r0; r < r1; ++r, ++gy, ++cache_row) {
     if (cache_row == H) cache_row = 0;
-    if (gy == pl.gh && pl.wrap_y) gy = 0;
+    if (gy == pl.graphic_height && pl.wrap_y) gy = 0;
     uint8_t* row = pl.cache.data() + static_cast<size_t>(cache_row) * static_cast<size_t>(W);
-    const bool row_ok = px && gy >= 0 && gy < pl.gh;
-    const uint8_t* src = row_ok ? px + static_cast<size_t>(gy) * static_cast<size_t>(pl.gw) : nullptr;
+    const bool row_ok = px && gy >= 0 && gy < pl.graphic_height;
+    const uint8_t* src = row_ok ? px + static_cast<size_t>(gy) * static_cast<size_t>(pl.graphic_width) : nullptr;
     int64_t gx = gx_first;
-    int32_t cc = (c0 + pl.ox) % W;
+    int32_t cc = (c0 + pl.cache_x) % W;
     // In stretches that end where the cache row or the graphic wraps, or
     // where the graphic's edge is crossed: copied, or transparent.
     for (int32_t c = c0; c < c1;) {
       int64_t n = std::min<int64_t>(c1 - c, W - cc);
-      const bool inside = src && gx >= 0 && gx < pl.gw;
-      if (inside) n = std::min<int64_t>(n, pl.gw - gx);
+      const bool inside = src && gx >= 0 && gx < pl.graphic_width;
+      if (inside) n = std::min<int64_t>(n, pl.graphic_width - gx);
       else if (gx < 0) n = std::min<int64_t>(n, -gx);
       if (inside) std::memcpy(row + cc, src + gx, static_cast<size_t>(n));
       else std::memset(row + cc, 0, static_cast<size_t>(n));
       c += static_cast<int32_t>(n), cc += static_cast<int32_t>(n), gx += n;
       if (cc == W) cc = 0;
-      if (gx == pl.gw && pl.wrap_x) gx = 0;
+      if (gx == pl.graphic_width && pl.wrap_x) gx = 0;
     }
   }
 }
@@ -89,9 +89,9 @@ void write_back_positions(Player& p, int n) {
 void set_scroll(Player& p, int n, int plane, int64_t x, int64_t y) {
   ScrollWindow& w = p.scrolls.windows[n];
   ScrollPlane& pl = w.plane[plane];
-  pl.x = place(x, pl.wrap_x, pl.gw, w.width);
-  pl.y = place(y, pl.wrap_y, pl.gh, w.height);
-  pl.ox = pl.oy = 0;
+  pl.x = place(x, pl.wrap_x, pl.graphic_width, w.width);
+  pl.y = place(y, pl.wrap_y, pl.graphic_height, w.height);
+  pl.cache_x = pl.cache_y = 0;
   fetch(p, w, pl, 0, w.width, 0, w.height);
 }
 
@@ -104,21 +104,21 @@ void move_plane(Player& p, int n, int plane, int64_t step_x, int64_t step_y) {
   ScrollWindow& w = p.scrolls.windows[n];
   ScrollPlane& pl = w.plane[plane];
   const int32_t W = w.width, H = w.height;
-  const int64_t tx = place(pl.x + step_x, pl.wrap_x, pl.gw, W);
-  const int64_t ty = place(pl.y + step_y, pl.wrap_y, pl.gh, H);
+  const int64_t tx = place(pl.x + step_x, pl.wrap_x, pl.graphic_width, W);
+  const int64_t ty = place(pl.y + step_y, pl.wrap_y, pl.graphic_height, H);
   const int64_t dx = tx - pl.x, dy = ty - pl.y;
   if (std::llabs(dx) > W / 2 || std::llabs(dy) > H / 2) return set_scroll(p, n, plane, tx, ty);
   // Columns first, then rows; the pixels still in view stay where they are
   // in the cache and only the exposed stripes are fetched.
   if (dx != 0) {
     pl.x = tx;
-    pl.ox = static_cast<int32_t>(wrap_mod(pl.ox + dx, W));
+    pl.cache_x = static_cast<int32_t>(wrap_mod(pl.cache_x + dx, W));
     if (dx > 0) fetch(p, w, pl, static_cast<int32_t>(W - dx), W, 0, H);
     else fetch(p, w, pl, 0, static_cast<int32_t>(-dx), 0, H);
   }
   if (dy != 0) {
     pl.y = ty;
-    pl.oy = static_cast<int32_t>(wrap_mod(pl.oy + dy, H));
+    pl.cache_y = static_cast<int32_t>(wrap_mod(pl.cache_y + dy, H));
     if (dy > 0) fetch(p, w, pl, 0, W, static_cast<int32_t>(H - dy), H);
     else fetch(p, w, pl, 0, W, 0, static_cast<int32_t>(-dy));
   }

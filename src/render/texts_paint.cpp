@@ -14,15 +14,15 @@ namespace {
 
 // The surface a text is painted on.
 struct TextTarget {
-  uint8_t* dst;
-  int32_t an, al;
+  uint8_t* pixels;        // the composition buffer
+  int32_t width, height;  // the screen's size
 };
 
 // One glyph wholly inside the screen.
 inline void draw_glyph(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w,
                  int32_t h) {
-  uint8_t* d = s.dst + y * s.an + x;
-  for (int32_t r = 0; r < h; r++, d += s.an, src += w) {
+  uint8_t* d = s.pixels + y * s.width + x;
+  for (int32_t r = 0; r < h; r++, d += s.width, src += w) {
     for (int32_t k = 0; k < w; k++) {
       if (src[k]) d[k] = src[k];
     }
@@ -32,11 +32,11 @@ inline void draw_glyph(const TextTarget& s, const uint8_t* src, int64_t x, int64
 // One glyph clipped to the screen on all four sides.
 void draw_glyph_clipped(const TextTarget& s, const uint8_t* src, int64_t x, int64_t y, int32_t w, int32_t h) {
   int64_t k0 = x < 0 ? -x : 0, r0 = y < 0 ? -y : 0;
-  int64_t k1 = x + w > s.an ? s.an - x : w, r1 = y + h > s.al ? s.al - y : h;
+  int64_t k1 = x + w > s.width ? s.width - x : w, r1 = y + h > s.height ? s.height - y : h;
   if (k0 >= k1 || r0 >= r1) return;
   for (int64_t r = r0; r < r1; r++) {
     const uint8_t* sr = src + r * w;
-    uint8_t* d = s.dst + (y + r) * s.an + x;
+    uint8_t* d = s.pixels + (y + r) * s.width + x;
     for (int64_t k = k0; k < k1; k++) {
       if (sr[k]) d[k] = sr[k];
     }
@@ -78,7 +78,7 @@ void draw_text_row(const TextTarget& s, const Fonts& f, int n, std::string_view 
   const Glyph* g = f.glyphs[n];
   const uint8_t* image = f.fonts[n];
   const int32_t space = f.f_i[n].space_width;
-  if (y >= 0 && y + H <= s.al) {
+  if (y >= 0 && y + H <= s.height) {
     for (unsigned char c : text) {
       const Glyph& gl = g[c];
       if (gl.width == 0) {
@@ -88,10 +88,10 @@ void draw_text_row(const TextTarget& s, const Fonts& f, int n, std::string_view 
       if (x + gl.width > 0) {
         if (x < 0) {
           draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
-        } else if (x + gl.width <= s.an) {
+        } else if (x + gl.width <= s.width) {
           draw_glyph(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
         } else {
-          if (x < s.an) draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
+          if (x < s.width) draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
           break;
         }
       }
@@ -104,7 +104,7 @@ void draw_text_row(const TextTarget& s, const Fonts& f, int n, std::string_view 
         x += space;
         continue;
       }
-      if (x >= s.an) break;
+      if (x >= s.width) break;
       if (x + gl.width > 0) draw_glyph_clipped(s, image + gl.offset, x, y + gl.top, gl.width, gl.height);
       x += gl.width;
     }
@@ -134,7 +134,7 @@ void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
     case 1: y -= H >> 1; break;
     case 2: y -= H; break;
   }
-  if (y >= s.al || y + H <= 0) return;
+  if (y >= s.height || y + H <= 0) return;
   t.box_x = clamp32(x);
   t.box_y = clamp32(y);
   t.box_w = clamp32(W);
@@ -146,7 +146,7 @@ void paint_entry(Player& p, TextEntry& t, int index, const TextTarget& s) {
 
 void paint_texts(Player& p, int first) {
   TextTarget s{p.screen.composition.data(), p.screen.width, p.screen.height};
-  if (p.screen.composition.size() < static_cast<size_t>(s.an) * static_cast<size_t>(s.al)) return;
+  if (p.screen.composition.size() < static_cast<size_t>(s.width) * static_cast<size_t>(s.height)) return;
   if (first == kDemoText) {
     if (!p.start.demo) return;
     // The notice stays centred on whatever screen mode is open.

@@ -32,6 +32,8 @@
 
 namespace ornqx {
 
+struct Session;
+
 struct Player {
   Settings settings;
   std::unique_ptr<Platform> platform;
@@ -60,6 +62,9 @@ struct Player {
   Fli fli;
   Collision collision;
   SaveStates states;
+  // A recording or a replay of the session (replay/session.h); null when
+  // neither is asked for.
+  std::unique_ptr<Session> session;
 
   std::unique_ptr<DebugHooks> debug;  // null unless --debug (or the image's trace flag) attached one
 

@@ -22,6 +22,7 @@
 #include "render/screen.h"
 #include "render/scroll.h"
 #include "render/texts.h"
+#include "replay/session.h"
 #include "runtime/errors.h"
 #include "runtime/player.h"
 #include "sound/sound.h"
@@ -89,7 +90,7 @@ void initialise_services(Player& p) {
   init_drawings(p);
   std::memset(mem + global::video_modes, 0, 96 * 4);
   system_font(p);                                          // font 0
-  init_rnd(p, static_cast<uint32_t>(std::time(nullptr)));  // the random seed
+  init_rnd(p, session_seed(p, static_cast<uint32_t>(std::time(nullptr))));  // the random seed
   list_video_modes(p);                                     // the video mode list
   open_video_mode(p);                                      // the window, and the splash
   init_mouse_position(p);  // the last pointer position the input layer saw
@@ -139,11 +140,13 @@ void start_player(Player& p, const Settings& settings, std::vector<std::string> 
   load_program(p);
   // The image's trace flag asks for the debugger as --debug does.
   if (p.settings.debug || p.start.trace_program) open_debugger(p);
+  start_session(p);
   init_file_confinement(p);
   // The image is in memory: now the platform (window, events, clock).
   p.platform = make_platform(p.settings);
   init_keyboard(p);
   init_joystick(p);
+  attach_session(p);
 }
 
 int player_main(Player& p, int argc, char** argv) {

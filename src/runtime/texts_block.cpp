@@ -9,7 +9,7 @@
 
 namespace ornqx {
 
-void coder(uint8_t* buffer, size_t length, std::string_view key) {
+void scramble_with_key(uint8_t* buffer, size_t length, std::string_view key) {
   ByteGenerator g;
   init_rnd_coder(g, static_cast<uint32_t>(length), key);
   for (size_t k = 0; k < length; ++k) buffer[k] ^= next_random_byte(g);
@@ -96,7 +96,7 @@ void adopt_texts_block(ProgramTexts& t, std::vector<char> block) {
   t.block_bytes.push_back(0);
   size_t start = 0;
   if (length >= 4 && std::memcmp(t.block_bytes.data(), kScrambledTag, 4) == 0) {
-    coder(reinterpret_cast<uint8_t*>(t.block_bytes.data()) + 4, length - 4, keys::kTextsKey);
+    scramble_with_key(reinterpret_cast<uint8_t*>(t.block_bytes.data()) + 4, length - 4, keys::kTextsKey);
     start = 4;
   }
   parse(t, start);

@@ -38,6 +38,6 @@ const char* program_text(const ProgramTexts& t, int n);
 // XORs `length` bytes with the keyed stream seeded by (length, key); applying
 // it twice gives the bytes back. The generator (`init_rnd_coder`, `next_random_byte`) is
 // in data/byte_generator.h.
-void coder(uint8_t* buffer, size_t length, std::string_view key);
+void scramble_with_key(uint8_t* buffer, size_t length, std::string_view key);
 
 }  // namespace ornqx

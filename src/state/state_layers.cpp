@@ -87,7 +87,7 @@ void write_scrolls(Player& p, StateWriter& w) {
     for (int32_t v : {s.type, s.x, s.y, s.width, s.height, s.flags}) w.i32(v);
     for (int k = 0; k < s.type; k++) {
       const ScrollPlane& pl = s.plane[k];
-      for (int32_t v : {pl.file, pl.code, pl.gw, pl.gh, pl.ox, pl.oy}) w.i32(v);
+      for (int32_t v : {pl.file, pl.code, pl.graphic_width, pl.graphic_height, pl.cache_x, pl.cache_y}) w.i32(v);
       w.flag(pl.wrap_x);
       w.flag(pl.wrap_y);
       w.i64(pl.x);
@@ -111,11 +111,11 @@ void read_scrolls(Player& p, StateReader& r) {
         continue;
       }
       for (int32_t* v : {&pl.file, &pl.code}) *v = r.i32();
-      pl.gw = r.i32_in(1, kMaxGraphicSide, "a scroll plane's width");
-      pl.gh = r.i32_in(1, kMaxGraphicSide, "a scroll plane's height");
+      pl.graphic_width = r.i32_in(1, kMaxGraphicSide, "a scroll plane's width");
+      pl.graphic_height = r.i32_in(1, kMaxGraphicSide, "a scroll plane's height");
       // The cache is addressed circularly from its cursor.
-      pl.ox = r.i32_in(0, s.width - 1, "a scroll cache's cursor");
-      pl.oy = r.i32_in(0, s.height - 1, "a scroll cache's cursor");
+      pl.cache_x = r.i32_in(0, s.width - 1, "a scroll cache's cursor");
+      pl.cache_y = r.i32_in(0, s.height - 1, "a scroll cache's cursor");
       pl.wrap_x = r.flag();
       pl.wrap_y = r.flag();
       pl.x = r.ranged(r.i64(), -kMaxPlanePosition, kMaxPlanePosition, "a scroll plane's position");

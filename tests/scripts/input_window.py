@@ -68,15 +68,8 @@ def run_once(a, image):
     xvfb, display = script_support.start_xvfb(a.work, xdotool_answers)
     if not xvfb:
         return RETRY
-    env = dict(os.environ)
-    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_INPUT"):
-        env.pop(k, None)
-    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
-                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins", "ORNQX_MAX_FRAMES": "900"})
-    # In sanitized builds: the desktop libraries SDL loads for a real
-    # window (and unloads at the end, so their frames cannot be named) keep
-    # a few blocks; the leak check of this run would only see theirs.
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins",
+                                            ORNQX_MAX_FRAMES="900")
 
     failures = []
     proc = None
@@ -98,16 +91,8 @@ def run_once(a, image):
         def xdo(*args):
             subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, timeout=20)
 
-        # The search can fail while windows are being made: ask again.
-        wid = None
-        deadline = time.time() + 60
         no_video = lambda: any("cannot start video" in line for line in err_lines)
-        while not wid and time.time() < deadline and proc.poll() is None and not no_video():
-            found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
-                                   text=True, timeout=20)
-            wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
-            if not wid:
-                time.sleep(0.2)
+        wid = script_support.find_window(env, give_up=lambda: proc.poll() is not None or no_video())
         if not wid and no_video():
             return RETRY
         if not wid:

@@ -118,16 +118,17 @@ def main():
     cut = os.path.join(work, "cut.exe")
     with open(cut, "wb") as f:
         f.write(b"xx" + struct.pack("<II", 1000, 0) + b"QX")
+    # (what, arguments, status: 1 the work failed, 2 a bad command line, message)
     cases = [
-        ("archive member outside the folder", [evil_exe, "--player", player], "outside its folder"),
-        ("package trailer too long", [cut, "--player", player], "more bytes than the file has"),
-        ("no player folder", [image, "--player", os.path.join(work, "nowhere")], "cannot open"),
-        ("no output folder named", [image, "--player", player], "-o are required"),
+        ("archive member outside the folder", [evil_exe, "--player", player], 1, "outside its folder"),
+        ("package trailer too long", [cut, "--player", player], 1, "more bytes than the file has"),
+        ("no player folder", [image, "--player", os.path.join(work, "nowhere")], 1, "cannot open"),
+        ("no output folder named", [image, "--player", player], 2, "-o are required"),
     ]
-    for what, a, message in cases:
+    for what, a, status, message in cases:
         out = os.path.join(work, "refused")
         r = run(*a, *(["-o", out] if "-o" not in message else []))
-        expect(r.returncode == 1 and message in r.stderr, "%s: status %d, %r" % (what, r.returncode, r.stderr))
+        expect(r.returncode == status and message in r.stderr, "%s: status %d, %r" % (what, r.returncode, r.stderr))
     expect(not os.path.exists(os.path.join(work, "outside.txt")), "a file was written outside the folder")
 
     for f in failures:

@@ -19,10 +19,7 @@ xvfb, display = script_support.start_xvfb(work)
 if not xvfb:
     print("FAIL: Xvfb did not start")
     sys.exit(1)
-env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
-env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy")
-# The X libraries keep allocations until the process ends: not the player's leaks.
-env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+env = script_support.window_environment(display)
 W = "ornqx: warning: window scale "
 # (asked scale, given as, warning wanted or None)
 cases = [

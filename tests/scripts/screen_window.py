@@ -58,11 +58,7 @@ def poll(test, timeout):
 def pointer_and_keys(a, display, image, shot, pixel, close):
     """The window at scale 3 sits at (160, 212) of the 1280 x 1024 screen."""
     failures = []
-    env = dict(os.environ)
-    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_FULLSCREEN"):
-        env.pop(k, None)
-    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
-                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins"})
+    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins")
     work = os.path.join(a.work, "pointer")
     os.makedirs(work, exist_ok=True)
     proc = subprocess.Popen([a.player, image], env=env, cwd=work, stdout=subprocess.DEVNULL,
@@ -163,12 +159,7 @@ def main():
         """Starts the player; each check (not before, deadline, test) takes
         screenshots from its start time until its test passes (None) or its
         deadline passes (the test's last complaint is a failure)."""
-        env = dict(os.environ)
-        for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_SPLASH", "ORNQX_FULLSCREEN"):
-            env.pop(k, None)
-        env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy",
-                    "ORNQX_AUDIO": "none"})
-        env.update(extra_env)
+        env = script_support.window_environment(display, **extra_env)
         proc = subprocess.Popen([a.player, img], env=env, cwd=a.work,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         start = time.time()

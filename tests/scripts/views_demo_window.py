@@ -33,11 +33,7 @@ def main():
     if not xvfb:
         print("FAIL: Xvfb did not start")
         return 1
-    env = dict(os.environ)
-    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_SCALE", "ORNQX_ASPECT", "ORNQX_FULLSCREEN"):
-        env.pop(k, None)
-    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
-                "ORNQX_SPLASH": "0"})
+    env = script_support.window_environment(display, ORNQX_SPLASH="0")
     failures = []
     proc = subprocess.Popen([os.path.abspath(a.player), "demo.img"], env=env, cwd=demo, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)

@@ -31,12 +31,7 @@ def run_once(a, image, keys):
     xvfb, display = script_support.start_xvfb(a.work)
     if not xvfb:
         return ["no X server could be started"]
-    env = dict(os.environ)
-    for k in ("ORNQX_VIDEO", "ORNQX_CLOCK", "ORNQX_INPUT", "ORNQX_WATCHDOG"):
-        env.pop(k, None)
-    env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none",
-                "ORNQX_SPLASH": "0", "ORNQX_TRACE": "builtins"})
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins")
     problems = []
     lines = []
     proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
@@ -49,9 +44,7 @@ def run_once(a, image, keys):
             if proc.poll() is not None:
                 return [f"the player ended before its loop, status {proc.returncode}: {lines[-5:]}"]
             time.sleep(0.1)
-        found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
-                               text=True, timeout=20)
-        wid = found.stdout.split()[0] if found.stdout.split() else None
+        wid = script_support.find_window(env, seconds=20)
         if not wid:
             return ["the player's window did not appear: " + " | ".join(lines[-5:])]
         time.sleep(2.5)  # stuck for longer than the watchdog waits before asking the window

@@ -48,16 +48,16 @@ TEST(FilesTexts, CoderTwiceRestores) {
   std::vector<uint8_t> b(300);
   for (size_t k = 0; k < b.size(); ++k) b[k] = static_cast<uint8_t>(k);
   std::vector<uint8_t> orig = b;
-  coder(b.data(), b.size(), keys::kTextsKey);
+  scramble_with_key(b.data(), b.size(), keys::kTextsKey);
   EXPECT_NE(b, orig);
-  coder(b.data(), b.size(), keys::kTextsKey);
+  scramble_with_key(b.data(), b.size(), keys::kTextsKey);
   EXPECT_EQ(b, orig);
 }
 
 TEST(FilesTexts, ScrambledBlock) {
   std::string plain = "1 \"hello\" \"world\"";
   std::vector<uint8_t> body(plain.begin(), plain.end());
-  coder(body.data(), body.size(), keys::kTextsKey);
+  scramble_with_key(body.data(), body.size(), keys::kTextsKey);
   std::string block("Zk!\0", 4);
   block.append(body.begin(), body.end());
   ProgramTexts t = parsed(block);

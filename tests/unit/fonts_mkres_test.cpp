@@ -21,8 +21,12 @@ TEST_F(FontsMkres, TrueTypeFontsBecomeFontsThePlayerDraws) {
   ASSERT_TRUE(mkres::render_ttf_font(kDejaVu, 12, 77, 32, 255, font, error)) << error;
   EXPECT_GT(font[' '].width, 0) << "the space keeps its advance";
   EXPECT_EQ(font[' '].height, 0);
-  EXPECT_EQ(font[130].width, 0) << "no control codes";
-  EXPECT_GT(font[0xE9].width, 0) << "Latin-1 letters";
+  // Codes are the game's code page's: 0x82 is 'é', 0xDB the full block (as
+  // high as the font's line), as the assembler stores them in texts.
+  EXPECT_GT(font[0x82].width, 0) << "letters of the code page";
+  ASSERT_GT(font[0xDB].width, 0) << "block characters of the code page";
+  EXPECT_GT(font[0xDB].height, font['e'].height);
+  EXPECT_EQ(font[0x82].width, font['e'].width) << "'é' is drawn as an e with its accent";
   const int n = load_fnt_image(p, mkres::fnt_bytes(font, mkres::test_palette()), "dv.fnt");
   ASSERT_EQ(n, 1);
   const FontInfo& f = p.fonts.f_i[n];

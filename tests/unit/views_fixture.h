@@ -28,31 +28,28 @@ struct ViewFixture : PaintFixture {
     g.code = code;
     return g;
   }
-  // Columns in runs of `run` pixels alternating between two colours.
-  static mkres::Graphic columns(int32_t code, int32_t w, int32_t h, int32_t run, uint8_t a, uint8_t b) {
-    mkres::Graphic g = mkres::solid(w, h, a);
+  // A w x h graphic whose pixel (x, y) has the colour `colour(x, y)`.
+  template <class Colour>
+  static mkres::Graphic painted(int32_t code, int32_t w, int32_t h, Colour colour) {
+    mkres::Graphic g = mkres::solid(w, h, 0);
     g.code = code;
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) g.pixels[size_t(y * w + x)] = (x / run) % 2 ? b : a;
+      for (int32_t x = 0; x < w; ++x) g.pixels[size_t(y * w + x)] = static_cast<uint8_t>(colour(x, y));
     return g;
+  }
+  // Columns in runs of `run` pixels alternating between two colours.
+  static mkres::Graphic columns(int32_t code, int32_t w, int32_t h, int32_t run, uint8_t a, uint8_t b) {
+    return painted(code, w, h, [=](int32_t x, int32_t) { return (x / run) % 2 ? b : a; });
   }
   // Rows in runs of `run` pixels alternating between two colours.
   static mkres::Graphic rows(int32_t code, int32_t w, int32_t h, int32_t run, uint8_t a, uint8_t b) {
-    mkres::Graphic g = mkres::solid(w, h, a);
-    g.code = code;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) g.pixels[size_t(y * w + x)] = (y / run) % 2 ? b : a;
-    return g;
+    return painted(code, w, h, [=](int32_t, int32_t y) { return (y / run) % 2 ? b : a; });
   }
 
   // Texels numbered by colour: first + row (by_rows) or first + column,
   // so that each pixel drawn tells which texel it shows.
   static mkres::Graphic numbered(int32_t code, int32_t w, int32_t h, int32_t first, bool by_rows) {
-    mkres::Graphic g = mkres::solid(w, h, 0);
-    g.code = code;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) g.pixels[size_t(y * w + x)] = static_cast<uint8_t>(first + (by_rows ? y : x));
-    return g;
+    return painted(code, w, h, [=](int32_t x, int32_t y) { return first + (by_rows ? y : x); });
   }
 
   void textures(const std::vector<mkres::Graphic>& graphics) {

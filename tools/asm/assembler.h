@@ -18,6 +18,7 @@ namespace ornasm {
 struct Loc {
   std::string file;
   int line = 0;
+  int order = 0;  // the line's place in reading order, includes read where they stand
 };
 
 struct Symbol {
@@ -27,6 +28,7 @@ struct Symbol {
   int64_t value = 0;          // label / process entry / global address / local slot
   bool resolved = false;      // label and process addresses become known while emitting
   bool evaluating = false;    // guards recursive constants
+  bool predefined = false;    // a named constant of every program: a declaration may replace it
   int words = 1;              // element count of arrays
   bool is_string = false;     // string variable (value = address of its text)
   const ReservedGlobal* reserved_info = nullptr;
@@ -157,6 +159,9 @@ class Assembler {
 
   const FileReader& reader_;
   std::vector<Diagnostic> errors_;
+  std::vector<int> error_order_;  // each error's Loc::order, to list them in source order
+  std::vector<Diagnostic> warnings_;
+  int lines_read_ = 0;
   Loc here_;                   // the line being worked on
   std::vector<Block> blocks_;  // [0] is the main program
   int current_block_ = 0;

@@ -35,22 +35,40 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     symbols_.emplace(std::string(r.name), s);
   }
 
+  for (const NamedConstant& c : named_constants()) {
+    Symbol s;
+    s.kind = Symbol::constant;
+    s.expr = make_number(c.value);
+    s.predefined = true;
+    symbols_.emplace(std::string(c.name), s);
+  }
+
   read_source(source, file_name, 0);
   if (current_block_ != 0)
     error(blocks_[current_block_].loc, "process '" + blocks_[current_block_].name + "' has no .end");
   AssemblyResult result;
-  if (errors_.empty()) {
-    try {
-      layout();
-    } catch (const SourceError& e) {
-      error(here_, e.message);
-    }
+  // The later stages run on what could be read even after faults in the
+  // source, so that one run lists every error it can find (an error may
+  // then bring others that follow from it, as with any compiler).
+  bool laid_out = true;
+  try {
+    layout();
+  } catch (const SourceError& e) {
+    error(here_, e.message);
+    laid_out = false;
   }
-  if (errors_.empty()) {
+  if (laid_out) {
     for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
+    finish();
   }
-  if (errors_.empty()) finish();
-  result.errors = errors_;
+  // The stages find errors in their own order; they are listed as they
+  // stand in the source (the note that the list was cut stays last).
+  std::vector<size_t> by_line(error_order_.size());
+  for (size_t k = 0; k < by_line.size(); ++k) by_line[k] = k;
+  std::stable_sort(by_line.begin(), by_line.end(), [&](size_t a, size_t b) { return error_order_[a] < error_order_[b]; });
+  for (size_t k : by_line) result.errors.push_back(errors_[k]);
+  if (errors_.size() > error_order_.size()) result.errors.push_back(errors_.back());
+  result.warnings = warnings_;
   if (result.ok()) {
     result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
     for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];

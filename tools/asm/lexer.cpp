@@ -1,6 +1,9 @@
 #include "lexer.h"
 
 #include <cctype>
+#include <cstdio>
+
+#include "code_page.h"
 
 namespace ornasm {
 namespace {
@@ -9,8 +12,65 @@ namespace {
 bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@'; }
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+constexpr int kUnmappable = '?';
+
+struct TextReading {
+  TextBytes texts;
+  std::vector<TextWarning>* warnings;
+};
+
+// The column of byte `at` in characters (UTF-8 continuation bytes do not count).
+int character_column(std::string_view s, size_t at) {
+  int column = 1;
+  for (size_t k = 0; k < at && k < s.size(); k++) column += (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80;
+  return column;
+}
+
+// The code point of the UTF-8 sequence at s[i] (its first byte 0x80 or
+// more), moving i past it; -1 (i unmoved) when the bytes are no UTF-8.
+int32_t read_utf8(std::string_view s, size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+  if (more < 0 || i + static_cast<size_t>(more) >= s.size()) return -1;
+  int32_t c = lead & (0x3F >> more);
+  for (int k = 1; k <= more; k++) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return -1;
+    c = c << 6 | (b & 0x3F);
+  }
+  // Overlong forms and surrogates are no UTF-8 either.
+  const int32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (c < least[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
+  i += static_cast<size_t>(more) + 1;
+  return c;
+}
+
+// A character of a literal that is not ASCII: its code-page byte, or '?'
+// with a warning when the code page has none.
+int code_page_character(std::string_view s, size_t& i, const TextReading& how) {
+  const size_t at = i;
+  if (how.texts == TextBytes::as_written) return static_cast<unsigned char>(s[i++]);
+  const int32_t c = read_utf8(s, i);
+  if (c < 0) {
+    if (how.warnings)
+      how.warnings->push_back({character_column(s, at), "bytes that are not UTF-8 are kept as they are"});
+    return static_cast<unsigned char>(s[i++]);
+  }
+  const int b = cp437::byte_of(static_cast<char32_t>(c));
+  if (b >= 0) return b;
+  if (how.warnings) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string message(1, '\'');
+    message.append(s.substr(at, i - at)).append("' (").append(code).append(") has no place in code page 437: stored as '?'");
+    how.warnings->push_back({character_column(s, at), std::move(message)});
+  }
+  return kUnmappable;
+}
+
 // Reads one character of a quoted literal, handling the usual escapes.
-int read_char(std::string_view s, size_t& i) {
+int read_char(std::string_view s, size_t& i, const TextReading& how) {
+  if (static_cast<unsigned char>(s[i]) >= 0x80) return code_page_character(s, i, how);
   char c = s[i++];
   if (c != '\\') return static_cast<unsigned char>(c);
   if (i >= s.size()) throw SourceError{"unfinished escape sequence"};
@@ -61,7 +121,9 @@ int64_t read_number(std::string_view s, size_t& i) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::string_view)) {
+std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::string_view), TextBytes texts,
+                            std::vector<TextWarning>* warnings) {
+  const TextReading how{texts, warnings};
   static const char* const puncts[] = {"<<=", ">>=", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
                                        "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "(", ")",
                                        "[", "]", ",", "=", "+", "-", "*", "/", "%", "&", "|",
@@ -94,7 +156,7 @@ std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::strin
       ++i;
       if (i >= s.size()) throw SourceError{"unfinished character literal"};
       t.kind = Tok::number;
-      t.value = read_char(s, i);
+      t.value = read_char(s, i, how);
       if (i >= s.size() || s[i] != '\'') throw SourceError{"character literal needs a closing '"};
       ++i;
     } else if (c == '"') {
@@ -103,7 +165,7 @@ std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::strin
       while (true) {
         if (i >= s.size()) throw SourceError{"unfinished string literal"};
         if (s[i] == '"') { ++i; break; }
-        t.text.push_back(static_cast<char>(read_char(s, i)));
+        t.text.push_back(static_cast<char>(read_char(s, i, how)));
       }
     } else {
       bool found = false;

@@ -1,7 +1,8 @@
 // ornasm SOURCE.s -o IMAGE    assemble a program image (and its symbols file)
 // ornasm -d IMAGE [-o FILE]   disassemble an image into source
 // Exit status: 0 done, 1 the work failed (a bad source or image, a file
-// that cannot be read or written), 2 a bad command line.
+// that cannot be read or written), 2 a bad command line. Warnings alone
+// (texts the code page cannot hold) still give an image and status 0.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "build_id.h"
+#include "command_line.h"
 #include "ornasm.h"
 
 namespace {
@@ -22,11 +24,13 @@ constexpr const char* kUsage =
     "usage: ornasm SOURCE.s -o IMAGE\n"
     "       ornasm -d IMAGE [-o SOURCE.s]\n"
     "       ornasm --help | --version\n"
-    "exit status: 0 done, 1 failed, 2 bad command line\n";
+    "Sources are UTF-8; texts are stored in code page 437. Options take their value as\n"
+    "-o VALUE, --output VALUE or --output=VALUE.\n";
 
-int usage() {
-  std::cerr << kUsage;
-  return 2;
+int usage(const std::string& fault = {}) {
+  if (!fault.empty()) std::cerr << "ornasm: " << fault << "\n";
+  std::cerr << kUsage << toolcli::kExitStatusHelp;
+  return toolcli::kBadCommandLine;
 }
 
 // Written to a fresh temporary file beside the target and renamed into place,
@@ -59,64 +63,60 @@ bool write_file(const std::string& path, const void* data, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string input, output;
-  bool disassemble = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-d") disassemble = true;
-    else if (a == "-o" && i + 1 < argc) output = argv[++i];
-    else if (a == "-h" || a == "--help") return std::cout << kUsage, 0;
-    else if (a == "--version") return std::cout << "ornasm (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", 0;
-    else if (!a.empty() && a[0] == '-') return usage();
-    else if (input.empty()) input = a;
-    else return usage();
-  }
-  if (input.empty() || (!disassemble && output.empty())) return usage();
+  toolcli::CommandLine cl;
+  if (!cl.parse({argv + 1, argv + argc}, {{"--disassemble", false, "-d"}, {"--help", false, "-h"}, {"--version", false},
+                                          toolcli::kOutput}))
+    return usage(cl.error());
+  if (cl.has("--help")) return std::cout << kUsage << toolcli::kExitStatusHelp, toolcli::kDone;
+  if (cl.has("--version")) return std::cout << "ornasm (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", toolcli::kDone;
+  const bool disassemble = cl.has("--disassemble");
+  const std::string output = cl.value(toolcli::kOutput.name).value_or("");
+  if (cl.positional().size() != 1 || (!disassemble && output.empty())) return usage();
+  const std::string& input = cl.positional()[0];
 
   if (disassemble) {
     std::string bytes;
     if (!ornasm::read_whole_file(input, bytes)) {
       std::cerr << "ornasm: cannot read " << input << "\n";
-      return 1;
+      return toolcli::kFailed;
     }
     ornasm::Image image;
     std::string err;
     if (!ornasm::parse_image_file(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, err)) {
       std::cerr << "ornasm: " << input << ": " << err << "\n";
-      return 1;
+      return toolcli::kFailed;
     }
     std::string text = ornasm::disassemble(image);
     if (output.empty()) {
       std::cout << text;
-      return std::cout ? 0 : 1;
+      return std::cout ? toolcli::kDone : toolcli::kFailed;
     }
     if (!write_file(output, text.data(), text.size())) {
       std::cerr << "ornasm: cannot write " << output << "\n";
-      return 1;
+      return toolcli::kFailed;
     }
-    return 0;
+    return toolcli::kDone;
   }
 
   std::string source;
   if (!ornasm::read_whole_file(input, source)) {
     std::cerr << "ornasm: cannot read " << input << "\n";
-    return 1;
+    return toolcli::kFailed;
   }
   ornasm::AssemblyResult r = ornasm::assemble(source, input);
-  if (!r.ok()) {
-    for (const auto& d : r.errors) std::cerr << d.text() << "\n";
-    return 1;
-  }
+  for (const auto& d : r.warnings) std::cerr << d.text() << "\n";
+  for (const auto& d : r.errors) std::cerr << d.text() << "\n";
+  if (!r.ok()) return toolcli::kFailed;
   std::vector<uint8_t> bytes = ornasm::image_file_bytes(r.image);
   if (!write_file(output, bytes.data(), bytes.size())) {
     std::cerr << "ornasm: cannot write " << output << "\n";
-    return 1;
+    return toolcli::kFailed;
   }
   // The player's debugger reads the program's names from beside the image.
   const std::string symbols = ornasm::symbols_path(output);
   if (symbols != output && !write_file(symbols, r.symbols.data(), r.symbols.size())) {
     std::cerr << "ornasm: cannot write " << symbols << "\n";
-    return 1;
+    return toolcli::kFailed;
   }
-  return 0;
+  return toolcli::kDone;
 }

@@ -14,8 +14,13 @@ struct Diagnostic {
   std::string file;
   int line = 0;
   std::string message;
-  std::string text() const;  // "file:line: error: message"
+  int column = 0;        // 0 when the message concerns the whole line
+  bool warning = false;  // warnings leave the image as it is
+  std::string text() const;  // "file:line: error: message", "file:line:column: warning: message"
 };
+
+// A run lists this many errors at most, then says that it stopped.
+constexpr size_t kMostErrorsListed = 100;
 
 // A program image in memory: the ten header words, and the memory image from
 // word 0 up to its end (words 0..8 repeat the header; word 9 onward is the data
@@ -31,6 +36,7 @@ struct AssemblyResult {
   Image image;
   std::string symbols;  // the symbols file (docs/symbols.md)
   std::vector<Diagnostic> errors;
+  std::vector<Diagnostic> warnings;
   bool ok() const { return errors.empty(); }
 };
 

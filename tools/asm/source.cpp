@@ -7,7 +7,9 @@
 namespace ornasm {
 
 std::string Diagnostic::text() const {
-  return file + ":" + std::to_string(line) + ": error: " + message;
+  std::string out = file + ":" + std::to_string(line);
+  if (column > 0) out.append(":").append(std::to_string(column));
+  return out.append(warning ? ": warning: " : ": error: ").append(message);
 }
 
 bool read_whole_file(const std::string& path, std::string& contents) {
@@ -20,7 +22,14 @@ bool read_whole_file(const std::string& path, std::string& contents) {
 }
 
 void Assembler::error(const Loc& loc, const std::string& msg) {
+  // Past the cap one last line says so; later stages still run, but add nothing.
+  if (errors_.size() > kMostErrorsListed) return;
+  if (errors_.size() == kMostErrorsListed) {
+    errors_.push_back({loc.file, loc.line, "too many errors; the rest are not listed"});
+    return;
+  }
   errors_.push_back({loc.file, loc.line, msg});
+  error_order_.push_back(loc.order);
 }
 
 std::string Assembler::scoped(const std::string& name, int block) const {
@@ -36,8 +45,12 @@ void Assembler::define(const std::string& name, Symbol sym, int block) {
     if (s.loc.file.empty()) return std::string(" (a name the runtime reserves)");
     return " (at " + s.loc.file + ":" + std::to_string(s.loc.line) + ")";
   };
-  if (auto it = symbols_.find(name); it != symbols_.end())
-    throw SourceError{"'" + name + "' is already defined" + describe(it->second)};
+  if (auto it = symbols_.find(name); it != symbols_.end()) {
+    if (!it->second.predefined) throw SourceError{"'" + name + "' is already defined" + describe(it->second)};
+    // The program's own declaration wins over a named constant (a private
+    // one only inside its process).
+    if (block < 0) symbols_.erase(it);
+  }
   if (block >= 0) {
     auto& locals = blocks_[block].locals;
     if (auto it = locals.find(name); it != locals.end())
@@ -58,14 +71,15 @@ void Assembler::read_source(const std::string& text, const std::string& file_nam
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    Loc loc{file_name, number};
+    Loc loc{file_name, number, ++lines_read_};
     here_ = loc;
     // An include is handled here, where the file and depth are known.
     auto first = line.find_first_not_of(" \t");
     if (first != std::string::npos && line.compare(first, 8, ".include") == 0 &&
         (line.size() == first + 8 || line[first + 8] == ' ' || line[first + 8] == '\t' || line[first + 8] == '"')) {
       try {
-        TokenReader r(tokenize(std::string_view(line).substr(first + 8), nullptr));
+        // The file name belongs to the host: its bytes stay as written.
+        TokenReader r(tokenize(std::string_view(line).substr(first + 8), nullptr, TextBytes::as_written));
         if (r.peek().kind != Tok::string) throw SourceError{".include needs a file name in quotes"};
         std::string name = r.next().text;
         r.expect_end();
@@ -90,7 +104,9 @@ void Assembler::read_source(const std::string& text, const std::string& file_nam
 }
 
 void Assembler::scan_line(const std::string& line, const Loc& loc) {
-  auto r = std::make_shared<TokenReader>(tokenize(line, is_slashed_builtin));
+  std::vector<TextWarning> text_warnings;
+  auto r = std::make_shared<TokenReader>(tokenize(line, is_slashed_builtin, TextBytes::code_page, &text_warnings));
+  for (TextWarning& w : text_warnings) warnings_.push_back({loc.file, loc.line, std::move(w.message), w.column, true});
   Block& blk = blocks_[current_block_];
   while (r->peek().kind == Tok::ident && r->is_punct(":", 1)) {
     std::string name = r->next().text;
@@ -113,7 +129,8 @@ void Assembler::scan_line(const std::string& line, const Loc& loc) {
   bool keyword = false;
   for (const char* k : keywords) keyword = keyword || head == k;
   const OpInfo* op = find_op(head);
-  bool call_form = !op && r->is_punct("(", 1);
+  // "if (a) != 0" starts with a keyword, not a call.
+  bool call_form = !op && !keyword && r->is_punct("(", 1);
   // "return 5" and "frame 50" are structured forms of the plain instructions.
   bool value_form = (head == "return" || head == "frame") && r->peek(1).kind != Tok::end;
   bool assignment = false;

@@ -2,6 +2,7 @@
 // the globals the runtime reserves, all taken from the runtime's own lists.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,14 @@ struct ReservedGlobal {
 };
 const ReservedGlobal* find_reserved_global(std::string_view name);
 const std::vector<ReservedGlobal>& reserved_globals();
+
+// Numbers known by name in every program (constants.cpp): key codes and
+// the values built-ins and process slots take.
+struct NamedConstant {
+  std::string_view name;
+  int32_t value;
+};
+std::span<const NamedConstant> named_constants();
 // The name that gives a reserved global's address ("mouse.y", "scroll[1].camera",
 // "timer[3]", "fps"), or empty.
 std::string reserved_global_name(int64_t address);

@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "quantise.h"
+
 #include <cstdio>
 #include <algorithm>
 
@@ -7,12 +9,21 @@ namespace mkres {
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "mkres: %s\n", message.c_str());
-  return 1;
+  return toolcli::kFailed;
 }
 
 int usage_error(const std::string& message) {
   fail(message);
-  return 2;
+  return toolcli::kBadCommandLine;
+}
+
+bool read_args(const std::vector<std::string>& args, std::initializer_list<toolcli::Option> options,
+               const std::string& usage, toolcli::CommandLine& cl) {
+  std::vector<toolcli::Option> all(options);
+  all.push_back(toolcli::kOutput);
+  if (cl.parse(args, all)) return true;
+  usage_error(cl.error() + "\n" + usage);
+  return false;
 }
 
 bool parse_point(const std::string& text, Point& p) {
@@ -25,11 +36,20 @@ bool parse_point(const std::string& text, Point& p) {
   return true;
 }
 
-bool load_png(const std::string& path, Graphic& g, Palette& pal) {
+bool load_picture(const std::string& path, const Palette* target, Graphic& g, Palette& pal, bool keep_indexed) {
   std::string error;
-  if (read_png(path, g, pal, error)) return true;
-  fail(error);
-  return false;
+  TrueColourPicture true_colour;
+  if (!read_png(path, g, pal, error, &true_colour)) return fail(error), false;
+  if (g.width > 0) {
+    if (keep_indexed) return true;
+    if (target && *target != pal) remap(g, pal, *target);
+    if (target) pal = *target;
+    return true;
+  }
+  if (target) pal = *target;
+  else if (!make_palette({&true_colour}, pal, error)) return fail(path + ": " + error), false;
+  if (!quantise_to(true_colour, pal, g, error)) return fail(path + ": " + error), false;
+  return true;
 }
 
 bool load_palette(const std::string& path, Palette& pal) {
@@ -39,7 +59,7 @@ bool load_palette(const std::string& path, Palette& pal) {
   static const uint8_t png_magic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (bytes.size() >= 8 && std::equal(png_magic, png_magic + 8, bytes.begin())) {
     Graphic ignored;
-    return load_png(path, ignored, pal);
+    return load_picture(path, nullptr, ignored, pal);
   }
   if (parse_pal(bytes, pal, error)) return true;
   fail(path + ": " + error);

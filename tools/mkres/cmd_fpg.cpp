@@ -1,17 +1,26 @@
-// mkres fpg OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...: a collection of
-// graphics sharing one palette, that of --palette or else of the first
-// picture; pictures drawn with another palette are remapped to it.
+// mkres fpg CODE=IN.png[@X,Y]... -o OUT.fpg [--palette FILE]: a collection
+// of graphics sharing one palette: that of --palette, or else that of the
+// first picture when it is indexed, or else one made for all the true-colour
+// pictures together. Pictures drawn with another palette are remapped to it;
+// true-colour ones are quantised to it.
 #include <set>
 #include <stdexcept>
 
 #include "cli.h"
+#include "quantise.h"
 
 namespace mkres {
 
 namespace {
 
+struct Entry {
+  Graphic graphic;               // width 0 while the picture is true colour
+  Palette palette{};             // an indexed picture's own
+  TrueColourPicture true_colour;
+};
+
 // CODE=FILE[@X,Y]...
-bool parse_entry(const std::string& text, Graphic& g, Palette& pal) {
+bool parse_entry(const std::string& text, Entry& e) {
   size_t eq = text.find('=');
   if (eq == std::string::npos) return fail("entry \"" + text + "\" is not CODE=FILE.png"), false;
   int code;
@@ -26,54 +35,73 @@ bool parse_entry(const std::string& text, Graphic& g, Palette& pal) {
   std::string rest = text.substr(eq + 1);
   size_t at = rest.find('@');
   std::string path = rest.substr(0, at);
-  if (!load_png(path, g, pal)) return false;
-  g.code = code;
-  size_t slash = path.find_last_of('/');
-  g.filename = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string error;
+  if (!read_png(path, e.graphic, e.palette, error, &e.true_colour)) return fail(error), false;
+  std::vector<Point> points;
   if (at != std::string::npos) {
-    g.points.clear();
     while (at != std::string::npos) {
       size_t next = rest.find('@', at + 1);
       Point p;
       if (!parse_point(rest.substr(at + 1, next == std::string::npos ? next : next - at - 1), p))
         return fail("entry \"" + text + "\": points are @X,Y"), false;
-      g.points.push_back(p);
+      points.push_back(p);
       at = next;
     }
+    e.graphic.points = e.true_colour.points = points;
   }
+  e.graphic.code = code;
+  size_t slash = path.find_last_of('/');
+  e.graphic.filename = path.substr(slash == std::string::npos ? 0 : slash + 1);
   return true;
 }
 
 }  // namespace
 
 int cmd_fpg(const std::vector<std::string>& args) {
-  if (args.empty()) return usage_error("usage: mkres fpg OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...");
+  const std::string usage = "usage: mkres fpg CODE=IN.png[@X,Y]... -o OUT.fpg [--palette FILE]";
+  toolcli::CommandLine cl;
+  if (!read_args(args, {{"--palette", true}}, usage, cl)) return toolcli::kBadCommandLine;
+  const std::string out = cl.take_output(0);
+  if (out.empty()) return usage_error(usage);
   Palette pal{};
   bool have_palette = false;
-  std::vector<Graphic> graphics;
+  if (auto file = cl.value("--palette")) {
+    if (!load_palette(*file, pal)) return toolcli::kFailed;
+    have_palette = true;
+  }
+  std::vector<Entry> entries(cl.positional().size());
   std::set<int> codes;
-  for (size_t i = 1; i < args.size(); i++) {
-    if (args[i] == "--palette") {
-      if (i + 1 >= args.size() || !load_palette(args[i + 1], pal)) return fail("--palette wants a file with a palette");
-      have_palette = true;
-      i++;
-      continue;
-    }
-    Graphic g;
-    Palette own;
-    if (!parse_entry(args[i], g, own)) return 1;
-    if (!codes.insert(g.code).second) return fail("code " + std::to_string(g.code) + " given twice");
-    if (!have_palette) {
-      pal = own;
-      have_palette = true;
-    } else if (own != pal) {
-      remap(g, own, pal);
-    }
-    graphics.push_back(std::move(g));
+  for (size_t i = 0; i < entries.size(); i++) {
+    if (!parse_entry(cl.positional()[i], entries[i])) return toolcli::kFailed;
+    if (!codes.insert(entries[i].graphic.code).second)
+      return fail("code " + std::to_string(entries[i].graphic.code) + " given twice");
   }
   std::string error;
-  if (!write_file(args[0], fpg_bytes(graphics, pal), error)) return fail(error);
-  return 0;
+  if (!have_palette && !entries.empty() && entries[0].graphic.width > 0) {
+    pal = entries[0].palette;
+    have_palette = true;
+  }
+  if (!have_palette) {
+    std::vector<const TrueColourPicture*> pictures;
+    for (const Entry& e : entries)
+      if (e.graphic.width == 0) pictures.push_back(&e.true_colour);
+    if (!make_palette(pictures, pal, error)) return fail(error);
+  }
+  std::vector<Graphic> graphics;
+  for (Entry& e : entries) {
+    if (e.graphic.width > 0) {
+      if (e.palette != pal) remap(e.graphic, e.palette, pal);
+    } else {
+      const int code = e.graphic.code;
+      std::string filename = e.graphic.filename;
+      if (!quantise_to(e.true_colour, pal, e.graphic, error)) return fail(filename + ": " + error);
+      e.graphic.code = code;
+      e.graphic.filename = filename;
+    }
+    graphics.push_back(std::move(e.graphic));
+  }
+  if (!write_file(out, fpg_bytes(graphics, pal), error)) return fail(error);
+  return toolcli::kDone;
 }
 
 }  // namespace mkres

@@ -1,8 +1,9 @@
-// mkres wld IN.txt OUT.wld: a world file from its text description.
+// mkres wld IN.txt -o OUT.wld: a world file from its text description.
 // mkres wld-info IN.wld [-o OUT.txt]: a world file back to that text.
 // mkres wld-map IN [-o OUT.png] [--size N]: a top-down picture of a world
 // (IN a world file or its description).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli.h"
@@ -58,33 +59,34 @@ void warn(const std::string& path, const World& world) {
 }  // namespace
 
 int cmd_wld(const std::vector<std::string>& args) {
-  if (args.size() != 2) return usage_error("usage: mkres wld IN.txt OUT.wld");
+  const std::string usage = "usage: mkres wld IN.txt -o OUT.wld";
+  toolcli::CommandLine cl;
+  if (!read_args(args, {}, usage, cl)) return toolcli::kBadCommandLine;
+  const std::string out = cl.take_output(-1);
+  if (cl.positional().size() != 1 || out.empty()) return usage_error(usage);
+  const std::string& in = cl.positional()[0];
   std::vector<uint8_t> text;
   std::string error;
-  if (!read_file(args[0], text, error)) return fail(error);
+  if (!read_file(in, text, error)) return fail(error);
   World world;
   try {
     world = parse_world_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   } catch (const WorldTextError& e) {
-    return fail(args[0] + ": " + e.what());
+    return fail(in + ": " + e.what());
   }
-  warn(args[0], world);
+  warn(in, world);
   const std::vector<uint8_t> bytes = world_file_bytes(world);
-  if (!write_file(args[1], bytes, error)) return fail(error);
-  return 0;
+  if (!write_file(out, bytes, error)) return fail(error);
+  return toolcli::kDone;
 }
 
 int cmd_wld_info(const std::vector<std::string>& args) {
-  std::string in, out;
-  for (size_t i = 0; i < args.size(); i++) {
-    if (args[i] == "-o" && i + 1 < args.size())
-      out = args[++i];
-    else if (in.empty())
-      in = args[i];
-    else
-      return usage_error("usage: mkres wld-info IN.wld [-o OUT.txt]");
-  }
-  if (in.empty()) return usage_error("usage: mkres wld-info IN.wld [-o OUT.txt]");
+  const std::string usage = "usage: mkres wld-info IN.wld [-o OUT.txt]";
+  toolcli::CommandLine cl;
+  if (!read_args(args, {}, usage, cl)) return toolcli::kBadCommandLine;
+  if (cl.positional().size() != 1) return usage_error(usage);
+  const std::string& in = cl.positional()[0];
+  const std::string out = cl.value(toolcli::kOutput.name).value_or("");
   std::vector<uint8_t> bytes;
   std::string error;
   if (!read_file(in, bytes, error)) return fail(error);
@@ -105,22 +107,20 @@ int cmd_wld_info(const std::vector<std::string>& args) {
 }
 
 int cmd_wld_map(const std::vector<std::string>& args) {
-  const char* usage = "usage: mkres wld-map IN.wld|IN.txt [-o OUT.png] [--size N]";
-  std::string in, out;
+  const std::string usage = "usage: mkres wld-map IN.wld|IN.txt [-o OUT.png] [--size N]";
+  toolcli::CommandLine cl;
+  if (!read_args(args, {{"--size", true}}, usage, cl)) return toolcli::kBadCommandLine;
+  if (cl.positional().size() != 1) return usage_error(usage);
+  const std::string& in = cl.positional()[0];
+  std::string out = cl.value(toolcli::kOutput.name).value_or("");
   int size = kDefaultMapSize;
-  for (size_t i = 0; i < args.size(); i++) {
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (args[i] == "--size" && i + 1 < args.size()) {
-      size = std::atoi(args[++i].c_str());
-      if (size < 1 || size > kLargestMapSize) return fail("--size wants 1.." + std::to_string(kLargestMapSize));
-    } else if (in.empty()) {
-      in = args[i];
-    } else {
-      return usage_error(usage);
-    }
+  if (auto v = cl.value("--size")) {
+    char* end = nullptr;
+    long n = std::strtol(v->c_str(), &end, 10);
+    if (v->empty() || *end || n < 1 || n > kLargestMapSize)
+      return usage_error("--size wants 1.." + std::to_string(kLargestMapSize));
+    size = static_cast<int>(n);
   }
-  if (in.empty()) return usage_error(usage);
   if (out.empty()) out = in.substr(0, in.rfind('.')) + ".png";
   World world;
   if (!load_world(in, world)) return 1;

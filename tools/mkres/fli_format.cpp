@@ -159,40 +159,4 @@ Bytes fli_animation(const std::vector<Graphic>& frames, const std::vector<Palett
   return fli_file(flc ? 0xAF12 : 0xAF11, uint16_t(frames.size()), uint16_t(w), uint16_t(h), chunks, speed);
 }
 
-int cmd_fli(const std::vector<std::string>& args) {
-  if (args.size() < 2) {
-    std::fprintf(stderr, "mkres: usage: mkres fli OUT.fli|OUT.flc FRAME.png...\n");
-    return 2;  // a bad command line
-  }
-  const std::string& out = args[0];
-  const bool flc = out.size() >= 4 && (out.compare(out.size() - 4, 4, ".flc") == 0 || out.compare(out.size() - 4, 4, ".FLC") == 0);
-  std::vector<Graphic> frames;
-  std::vector<Palette> palettes;
-  std::string error;
-  for (size_t i = 1; i < args.size(); i++) {
-    Graphic g;
-    Palette pal;
-    if (!read_png(args[i], g, pal, error)) {
-      std::fprintf(stderr, "mkres: %s\n", error.c_str());
-      return 1;
-    }
-    if (!frames.empty() && (g.width != frames[0].width || g.height != frames[0].height)) {
-      std::fprintf(stderr, "mkres: %s is %dx%d, but the first frame is %dx%d\n", args[i].c_str(), g.width, g.height,
-                   frames[0].width, frames[0].height);
-      return 1;
-    }
-    if (g.width > 65535 || g.height > 65535 || frames.size() >= 65535) {
-      std::fprintf(stderr, "mkres: an animation holds up to 65535 frames of up to 65535 x 65535\n");
-      return 1;
-    }
-    frames.push_back(std::move(g));
-    palettes.push_back(pal);
-  }
-  if (!write_file(out, fli_animation(frames, palettes, flc), error)) {
-    std::fprintf(stderr, "mkres: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace mkres

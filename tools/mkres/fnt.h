@@ -36,7 +36,8 @@ bool font_from_grid(const Graphic& sheet, int spacing, Font& font, std::string& 
 Graphic grid_from_font(const Font& font);
 
 // Renders characters first..last of a FreeType-readable font file at `size`
-// pixels, every covered pixel in colour `ink`; codes are Latin-1. A
+// pixels, every covered pixel in colour `ink`; codes are those of code page
+// 437, the game's character set (code 0x82 is 'é'). A
 // character is as wide as its advance; characters the font lacks stay
 // width 0.
 bool render_ttf_font(const std::string& path, int size, uint8_t ink, int first, int last, Font& font,

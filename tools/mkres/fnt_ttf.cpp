@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "code_page.h"
 #include "fnt.h"
 
 namespace mkres {
 
 namespace {
 
-// Renders one character into `g` (monochrome: every covered pixel is ink).
-// Characters the font lacks stay width 0.
-void render(FT_Face face, int code, uint8_t ink, int ascender, FontGlyph& g) {
-  if (!FT_Get_Char_Index(face, static_cast<FT_ULong>(code))) return;
-  if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
-    return;
+// Renders the Unicode character `character` into `g` (monochrome: every
+// covered pixel is ink). Characters the font lacks stay width 0.
+void render(FT_Face face, char32_t character, uint8_t ink, int ascender, FontGlyph& g) {
+  if (!character || !FT_Get_Char_Index(face, character)) return;
+  if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
   const int advance = static_cast<int>(slot->advance.x >> 6);
@@ -66,10 +66,9 @@ bool render_ttf_font(const std::string& path, int size, uint8_t ink, int first, 
     error = "the font has no size " + std::to_string(size);
   } else {
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-    for (int c = std::max(first, 0); c <= std::min(last, 255); c++) {
-      if (c >= 127 && c < 160) continue;  // control codes in Latin-1
-      render(face, c, ink, ascender, font[c]);
-    }
+    // Codes are those of the game's code page, as programs' texts are.
+    for (int c = std::max(first, 0); c <= std::min(last, 255); c++)
+      render(face, cp437::character_of(static_cast<uint8_t>(c)), ink, ascender, font[c]);
   }
   FT_Done_Face(face);
   FT_Done_FreeType(lib);

@@ -191,18 +191,20 @@ bool parse_pal(const std::vector<uint8_t>& b, Palette& pal, std::string& error) 
   return true;
 }
 
+uint8_t nearest_colour(const Palette& pal, int r, int g, int b) {
+  int best = 1, best_d = 1 << 30;
+  for (int c = 1; c < 256; c++) {
+    int dr = r - pal[3 * c], dg = g - pal[3 * c + 1], db = b - pal[3 * c + 2];
+    int d = dr * dr + dg * dg + db * db;
+    if (d < best_d) best = c, best_d = d;
+  }
+  return static_cast<uint8_t>(best);
+}
+
 void remap(Graphic& g, const Palette& from, const Palette& to) {
   uint8_t table[256];
   table[0] = 0;
-  for (int k = 1; k < 256; k++) {
-    int best = 1, best_d = 1 << 30;
-    for (int c = 1; c < 256; c++) {
-      int dr = from[3 * k] - to[3 * c], dg = from[3 * k + 1] - to[3 * c + 1], db = from[3 * k + 2] - to[3 * c + 2];
-      int d = dr * dr + dg * dg + db * db;
-      if (d < best_d) best = c, best_d = d;
-    }
-    table[k] = static_cast<uint8_t>(best);
-  }
+  for (int k = 1; k < 256; k++) table[k] = nearest_colour(to, from[3 * k], from[3 * k + 1], from[3 * k + 2]);
   for (uint8_t& px : g.pixels) px = table[px];
 }
 

@@ -12,17 +12,18 @@
 namespace {
 
 const mkres::Command kCommands[] = {
-    {"map", "IN.png OUT.map [-p X,Y]...", "one graphic from an indexed PNG", mkres::cmd_map},
-    {"fpg", "OUT.fpg [--palette FILE] CODE=IN.png[@X,Y]...", "a collection of graphics", mkres::cmd_fpg},
-    {"pal", "IN OUT.pal", "a palette file from a PNG or from a MAP, FPG, PAL or FNT file", mkres::cmd_pal},
-    {"png", "IN OUT.png [CODE]", "a MAP, FPG graphic or PAL file back to an indexed PNG", mkres::cmd_png},
-    {"fnt", "IN.png OUT.fnt [--spacing N]", "a font from a picture of 16 x 16 character cells", mkres::cmd_fnt},
-    {"fnt-ttf", "FONT.ttf SIZE OUT.fnt [--ink N] [--palette FILE] [--chars A-B]",
-     "a font rendered from a TrueType font at SIZE pixels, ink in colour N", mkres::cmd_fnt_ttf},
-    {"fnt-png", "IN.fnt OUT.png", "a font back to a sheet of 16 x 16 character cells", mkres::cmd_fnt_png},
-    {"fli", "OUT.fli|OUT.flc FRAME.png...", "an animation of these frames (.flc: 8-bit colours)", mkres::cmd_fli},
-    {"list", "IN", "what a MAP, FPG or PAL file holds", mkres::cmd_list},
-    {"wld", "IN.txt OUT.wld", "a world file from a text description of the level (docs/mkres_worlds.md)", mkres::cmd_wld},
+    {"map", "IN.png -o OUT.map [-p X,Y]... [--palette FILE]", "one graphic from a PNG", mkres::cmd_map},
+    {"fpg", "CODE=IN.png[@X,Y]... -o OUT.fpg [--palette FILE]", "a collection of graphics", mkres::cmd_fpg},
+    {"pal", "IN -o OUT.pal", "a palette file from a PNG or from a MAP, FPG, PAL or FNT file", mkres::cmd_pal},
+    {"png", "IN [CODE] -o OUT.png", "a MAP, FPG graphic or PAL file back to an indexed PNG", mkres::cmd_png},
+    {"fnt", "IN.png -o OUT.fnt [--spacing N]", "a font from a picture of 16 x 16 character cells", mkres::cmd_fnt},
+    {"fnt-ttf", "FONT.ttf SIZE -o OUT.fnt [--ink N|R,G,B|#RRGGBB] [--palette FILE] [--chars A-B]",
+     "a font rendered from a TrueType font at SIZE pixels, its ink palette entry N or the one nearest the colour",
+     mkres::cmd_fnt_ttf},
+    {"fnt-png", "IN.fnt -o OUT.png", "a font back to a sheet of 16 x 16 character cells", mkres::cmd_fnt_png},
+    {"fli", "FRAME.png... -o OUT.fli|OUT.flc", "an animation of these frames (.flc: 8-bit colours)", mkres::cmd_fli},
+    {"list", "IN", "what a MAP, FPG, PAL or FNT file holds", mkres::cmd_list},
+    {"wld", "IN.txt -o OUT.wld", "a world file from a text description of the level (docs/mkres_worlds.md)", mkres::cmd_wld},
     {"wld-info", "IN.wld [-o OUT.txt]", "a world file back to its text description", mkres::cmd_wld_info},
     {"wld-map", "IN.wld|IN.txt [-o OUT.png] [--size N]", "a top-down picture of a world's map", mkres::cmd_wld_map},
 };
@@ -30,7 +31,13 @@ const mkres::Command kCommands[] = {
 void usage(FILE* out) {
   std::fprintf(out, "usage: mkres COMMAND ARGS...\n");
   for (const auto& c : kCommands) std::fprintf(out, "  mkres %s %s\n      %s\n", c.name, c.usage, c.summary);
-  std::fprintf(out, "  mkres --help | --version\nexit status: 0 done, 1 failed, 2 bad command line\nSee docs/mkres.md.\n");
+  std::fprintf(out,
+               "  mkres --help | --version\n"
+               "PNG pictures may be indexed or true colour (quantised to --palette or to a new palette).\n"
+               "Options take their value as --name VALUE or --name=VALUE; -o OUT may also be --output OUT.\n"
+               "%s"
+               "See docs/mkres.md.\n",
+               toolcli::kExitStatusHelp);
 }
 
 }  // namespace
@@ -38,11 +45,11 @@ void usage(FILE* out) {
 int main(int argc, char** argv) {
   if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) {
     usage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+    return argc < 2 ? toolcli::kBadCommandLine : toolcli::kDone;
   }
   if (!std::strcmp(argv[1], "--version")) {
     std::printf("mkres (%s)\nbuild %s\n", ORNQX_VERSION, ORNQX_BUILD_ID);
-    return 0;
+    return toolcli::kDone;
   }
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
@@ -51,5 +58,5 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "mkres: unknown command \"%s\"\n", argv[1]);
   usage(stderr);
-  return 2;
+  return toolcli::kBadCommandLine;
 }

@@ -48,15 +48,29 @@ bool parse_fpg(const std::vector<uint8_t>& bytes, std::vector<Graphic>& graphics
                std::string& error);
 bool parse_pal(const std::vector<uint8_t>& bytes, Palette& pal, std::string& error);
 
+// A true-colour picture: row-major R, G, B, A bytes (8 bits each), and the
+// control points its PNG carried.
+struct TrueColourPicture {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  std::vector<Point> points;
+};
+
 // Indexed PNG pictures (bit depth 1..8). Components are taken as 8-bit and
 // kept as their top 6 bits; written back as 6-bit x 4. Control points travel
 // in a text chunk "ornqx-points" ("x,y x,y ...").
-bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& error);
+// With `true_colour`, a PNG of any other colour type is read into it
+// instead (`g` then stays empty, width 0); without, it is refused.
+bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& error,
+              TrueColourPicture* true_colour = nullptr);
 bool write_png(const std::string& path, const Graphic& g, const Palette& pal, std::string& error);
 
 // Remaps a graphic drawn with palette `from` to the nearest colours of `to`
 // (0 stays 0 and no other index becomes 0).
 void remap(Graphic& g, const Palette& from, const Palette& to);
+// The colour 1..255 of `pal` nearest to the 6-bit colour r, g, b (colour 0,
+// the transparent one, is never chosen); the first of equally near ones.
+uint8_t nearest_colour(const Palette& pal, int r, int g, int b);
 
 bool read_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

@@ -46,7 +46,7 @@ bool parse_points(const std::string& text, std::vector<Point>& points) {
 
 }  // namespace
 
-bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& error) {
+bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& error, TrueColourPicture* true_colour) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file.f) {
     error = "cannot open " + path;
@@ -61,6 +61,7 @@ bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& er
   }
   // Everything libpng may long-jump over lives outside this frame.
   Graphic out;
+  TrueColourPicture rgba;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -69,7 +70,8 @@ bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& er
   }
   png_init_io(png, file.f);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+  const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (!indexed && !true_colour) {
     png_destroy_read_struct(&png, &info, nullptr);
     error = path + ": not an indexed (palette) PNG; convert it first, e.g. with ImageMagick: "
                    "convert IN.png -colors 255 PNG8:OUT.png";
@@ -81,20 +83,28 @@ bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& er
     error = path + ": a graphic is 1 to 32768 pixels wide and high";
     return false;
   }
-  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+  if (indexed) {
+    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+  } else {
+    // Grey, grey with alpha, RGB and RGBA, any depth, all as 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
   png_read_update_info(png, info);
-  out.width = static_cast<int32_t>(w);
-  out.height = static_cast<int32_t>(h);
-  out.pixels.resize(static_cast<size_t>(w) * h);
+  const size_t bytes_per_pixel = indexed ? 1 : 4;
+  std::vector<uint8_t>& pixels = indexed ? out.pixels : rgba.rgba;
+  pixels.resize(static_cast<size_t>(w) * h * bytes_per_pixel);
   rows.resize(h);
-  for (png_uint_32 y = 0; y < h; y++) rows[y] = out.pixels.data() + static_cast<size_t>(y) * w;
+  for (png_uint_32 y = 0; y < h; y++) rows[y] = pixels.data() + static_cast<size_t>(y) * w * bytes_per_pixel;
   png_read_image(png, rows.data());
   png_read_end(png, info);
 
   pal.fill(0);
   png_colorp colours = nullptr;
   int ncolours = 0;
-  png_get_PLTE(png, info, &colours, &ncolours);
+  if (indexed) png_get_PLTE(png, info, &colours, &ncolours);
   for (int i = 0; i < ncolours && i < 256; i++) {
     pal[3 * i] = colours[i].red >> 2;
     pal[3 * i + 1] = colours[i].green >> 2;
@@ -106,7 +116,18 @@ bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& er
   for (int i = 0; i < ntexts; i++)
     if (std::strcmp(texts[i].key, kPointsKey) == 0) parse_points(texts[i].text, out.points);
   png_destroy_read_struct(&png, &info, nullptr);
-  g = std::move(out);
+  if (indexed) {
+    out.width = static_cast<int32_t>(w);
+    out.height = static_cast<int32_t>(h);
+    g = std::move(out);
+  } else {
+    rgba.width = static_cast<int32_t>(w);
+    rgba.height = static_cast<int32_t>(h);
+    rgba.points = std::move(out.points);
+    *true_colour = std::move(rgba);
+    g = Graphic{};
+    g.width = 0;
+  }
   return true;
 }
 

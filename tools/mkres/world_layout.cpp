@@ -39,6 +39,10 @@ constexpr size_t name = 0, unread1 = 24, unread1_size = 16, sky = 40, unread2 = 
                  values = 58, angle = 64;
 }
 
+// Each record's layout is written down once, as a function over a field
+// visitor (`point_fields` ...): the writer puts the fields into a record
+// image, the reader takes them out of the file's bytes.
+
 // Writes fields into a record image.
 class RecordWriter {
  public:
@@ -46,6 +50,10 @@ class RecordWriter {
   void i32(size_t at, int32_t v) { std::memcpy(&bytes_[at], &v, 4); }
   void i16(size_t at, int16_t v) { std::memcpy(&bytes_[at], &v, 2); }
   void u16(size_t at, uint16_t v) { std::memcpy(&bytes_[at], &v, 2); }
+  // `n` skipped bytes, kept from byte `from` of `unread`.
+  void skipped(size_t at, size_t n, const std::vector<uint8_t>& unread, size_t from) {
+    if (n) std::memcpy(&bytes_[at], unread.data() + from, n);
+  }
   void raw(size_t at, const uint8_t* p, size_t n) {
     if (n) std::memcpy(&bytes_[at], p, n);
   }
@@ -62,11 +70,86 @@ class RecordReader {
   int32_t i32(size_t at) const { int32_t v; std::memcpy(&v, p_ + at, 4); return v; }
   int16_t i16(size_t at) const { int16_t v; std::memcpy(&v, p_ + at, 2); return v; }
   uint16_t u16(size_t at) const { uint16_t v; std::memcpy(&v, p_ + at, 2); return v; }
+  void i32(size_t at, int32_t& v) const { v = i32(at); }
+  void i16(size_t at, int16_t& v) const { v = i16(at); }
+  void u16(size_t at, uint16_t& v) const { v = u16(at); }
+  // `n` skipped bytes, appended to `unread` (the fields come in order, so
+  // they land at `from`).
+  void skipped(size_t at, size_t n, std::vector<uint8_t>& unread, size_t /*from*/) const { raw(at, n, unread); }
   void raw(size_t at, size_t n, std::vector<uint8_t>& out) const { out.insert(out.end(), p_ + at, p_ + at + n); }
 
  private:
   const uint8_t* p_;
 };
+
+template <class Fields, class Point>
+void point_fields(Fields& f, Point& p) {
+  f.i32(point_at::kind, p.kind);
+  f.i32(point_at::x, p.x);
+  f.i32(point_at::y, p.y);
+  f.skipped(point_at::unread, kPointUnread, p.unread, 0);
+  f.i16(point_at::link, p.link);
+}
+
+template <class Fields, class Sector>
+void sector_fields(Fields& f, Sector& s) {
+  f.i32(sector_at::flags, s.flags);
+  f.i16(sector_at::floor, s.floor);
+  f.i16(sector_at::ceiling, s.ceiling);
+  f.i16(sector_at::link_a, s.link_a);
+  f.i16(sector_at::link_b, s.link_b);
+  f.i32(sector_at::floor_texture, s.floor_texture);
+  f.i32(sector_at::ceiling_texture, s.ceiling_texture);
+  f.skipped(sector_at::unread1, sector_at::unread1_size, s.unread, 0);
+  f.u16(sector_at::fade, s.fade);
+  f.skipped(sector_at::unread2, sector_at::unread2_size, s.unread, sector_at::unread1_size);
+}
+
+template <class Fields, class Wall>
+void wall_fields(Fields& f, Wall& wl) {
+  f.i32(wall_at::flags, wl.flags);
+  f.i16(wall_at::point1, wl.point1);
+  f.i16(wall_at::point2, wl.point2);
+  f.i16(wall_at::front, wl.front);
+  f.i16(wall_at::back, wl.back);
+  f.i32(wall_at::upper, wl.upper_texture);
+  f.i32(wall_at::middle, wl.middle_texture);
+  f.i32(wall_at::lower, wl.lower_texture);
+  f.skipped(wall_at::unread1, wall_at::unread1_size, wl.unread, 0);
+  f.u16(wall_at::fade, wl.fade);
+  f.i16(wall_at::x_offset, wl.x_offset);
+  f.i16(wall_at::y_offset, wl.y_offset);
+  f.i16(wall_at::extra_offset, wl.extra_offset);
+  f.skipped(wall_at::unread2, wall_at::unread2_size, wl.unread, wall_at::unread1_size);
+}
+
+template <class Fields, class Flag>
+void flag_fields(Fields& f, Flag& fl) {
+  f.i32(flag_at::x, fl.x);
+  f.i32(flag_at::y, fl.y);
+  f.i32(flag_at::number, fl.number);
+}
+
+// The world block after its name: `unread` holds the skipped bytes (those
+// after the name's NUL first), `name_length` is the name's length.
+template <class Fields, class TheWorld, class Unread>
+void world_block_fields(Fields& f, TheWorld& w, Unread& unread, size_t name_length) {
+  const size_t tail = kWorldNameField - name_length - 1;  // skipped bytes after the name's NUL
+  f.skipped(world_at::name + name_length + 1, tail, unread, 0);
+  f.skipped(world_at::unread1, world_at::unread1_size, unread, tail);
+  f.i32(world_at::sky, w.sky_texture);
+  f.skipped(world_at::unread2, world_at::unread2_size, unread, tail + world_at::unread1_size);
+  for (int i = 0; i < 3; i++) f.i16(world_at::values + 2 * i, w.values[i]);
+  f.i16(world_at::angle, w.angle);
+}
+
+// Appends one record, laid out by `fields`.
+template <class Record, class Layout>
+void write_record(std::vector<uint8_t>& out, size_t size, const Record& record, Layout fields) {
+  RecordWriter r(size);
+  fields(r, record);
+  r.append_to(out);
+}
 
 // Hands out the file's bytes in order, refusing to go past the end.
 class FileCursor {
@@ -93,6 +176,20 @@ void check_size(const std::vector<uint8_t>& v, size_t size, const char* what) {
   if (v.size() != size)
     throw std::logic_error(std::string("world record ") + what + " holds " + std::to_string(v.size()) +
                            " skipped bytes instead of " + std::to_string(size));
+}
+
+// Reads `count` records of `size` bytes, laid out by `fields`, into `out`
+// (`what` names one in errors: "wall 3").
+template <class Record, class Layout>
+void read_records(FileCursor& in, int count, size_t size, const char* what, std::vector<Record>& out,
+                  Layout fields) {
+  for (int i = 0; i < count; i++) {
+    const RecordReader r(in.take(size, std::string(what) + " " + std::to_string(i)));
+    Record record;
+    if constexpr (requires { record.unread; }) record.unread.clear();
+    fields(r, record);
+    out.push_back(std::move(record));
+  }
 }
 
 }  // namespace
@@ -124,65 +221,21 @@ std::vector<uint8_t> world_file_bytes(const World& w) {
 
   for (const WorldPoint& p : w.points) {
     check_size(p.unread, kPointUnread, "point");
-    RecordWriter r(kPointSize);
-    r.i32(point_at::kind, p.kind);
-    r.i32(point_at::x, p.x);
-    r.i32(point_at::y, p.y);
-    r.raw(point_at::unread, p.unread.data(), kPointUnread);
-    r.i16(point_at::link, p.link);
-    r.append_to(out);
+    write_record(out, kPointSize, p, point_fields<RecordWriter, const WorldPoint>);
   }
-  for (const WorldSector& s : w.sectors) {
-    check_size(s.unread, kSectorUnread, "sector");
-    RecordWriter r(kSectorSize);
-    r.i32(sector_at::flags, s.flags);
-    r.i16(sector_at::floor, s.floor);
-    r.i16(sector_at::ceiling, s.ceiling);
-    r.i16(sector_at::link_a, s.link_a);
-    r.i16(sector_at::link_b, s.link_b);
-    r.i32(sector_at::floor_texture, s.floor_texture);
-    r.i32(sector_at::ceiling_texture, s.ceiling_texture);
-    r.raw(sector_at::unread1, s.unread.data(), sector_at::unread1_size);
-    r.u16(sector_at::fade, s.fade);
-    r.raw(sector_at::unread2, s.unread.data() + sector_at::unread1_size, sector_at::unread2_size);
-    r.append_to(out);
+  for (const WorldSector& sector : w.sectors) {
+    check_size(sector.unread, kSectorUnread, "sector");
+    write_record(out, kSectorSize, sector, sector_fields<RecordWriter, const WorldSector>);
   }
-  for (const WorldWall& wl : w.walls) {
-    check_size(wl.unread, kWallUnread, "wall");
-    RecordWriter r(kWallSize);
-    r.i32(wall_at::flags, wl.flags);
-    r.i16(wall_at::point1, wl.point1);
-    r.i16(wall_at::point2, wl.point2);
-    r.i16(wall_at::front, wl.front);
-    r.i16(wall_at::back, wl.back);
-    r.i32(wall_at::upper, wl.upper_texture);
-    r.i32(wall_at::middle, wl.middle_texture);
-    r.i32(wall_at::lower, wl.lower_texture);
-    r.raw(wall_at::unread1, wl.unread.data(), wall_at::unread1_size);
-    r.u16(wall_at::fade, wl.fade);
-    r.i16(wall_at::x_offset, wl.x_offset);
-    r.i16(wall_at::y_offset, wl.y_offset);
-    r.i16(wall_at::extra_offset, wl.extra_offset);
-    r.raw(wall_at::unread2, wl.unread.data() + wall_at::unread1_size, wall_at::unread2_size);
-    r.append_to(out);
+  for (const WorldWall& wall : w.walls) {
+    check_size(wall.unread, kWallUnread, "wall");
+    write_record(out, kWallSize, wall, wall_fields<RecordWriter, const WorldWall>);
   }
-  for (const WorldFlag& f : w.flags) {
-    RecordWriter r(kFlagSize);
-    r.i32(flag_at::x, f.x);
-    r.i32(flag_at::y, f.y);
-    r.i32(flag_at::number, f.number);
-    r.append_to(out);
-  }
+  for (const WorldFlag& f : w.flags) write_record(out, kFlagSize, f, flag_fields<RecordWriter, const WorldFlag>);
 
   RecordWriter block(kWorldBlockSize);
-  const size_t tail = kWorldNameField - w.name.size() - 1;  // skipped bytes after the name's NUL
   block.raw(world_at::name, reinterpret_cast<const uint8_t*>(w.name.data()), w.name.size());
-  block.raw(world_at::name + w.name.size() + 1, world_unread.data(), tail);
-  block.raw(world_at::unread1, world_unread.data() + tail, world_at::unread1_size);
-  block.i32(world_at::sky, w.sky_texture);
-  block.raw(world_at::unread2, world_unread.data() + tail + world_at::unread1_size, world_at::unread2_size);
-  for (int i = 0; i < 3; i++) block.i16(world_at::values + 2 * i, w.values[i]);
-  block.i16(world_at::angle, w.angle);
+  world_block_fields(block, w, world_unread, w.name.size());
   block.append_to(out);
   out.insert(out.end(), w.trailing.begin(), w.trailing.end());
   return out;
@@ -222,69 +275,17 @@ World read_world_file(std::span<const uint8_t> bytes) {
                          " bytes at offset " + std::to_string(in.offset()) + ", " + std::to_string(in.left()) +
                          " are left");
 
-  for (int i = 0; i < count[0]; i++) {
-    RecordReader r(in.take(kPointSize, "point " + std::to_string(i)));
-    WorldPoint p;
-    p.kind = r.i32(point_at::kind);
-    p.x = r.i32(point_at::x);
-    p.y = r.i32(point_at::y);
-    p.unread.clear();
-    r.raw(point_at::unread, kPointUnread, p.unread);
-    p.link = r.i16(point_at::link);
-    w.points.push_back(std::move(p));
-  }
-  for (int i = 0; i < count[1]; i++) {
-    RecordReader r(in.take(kSectorSize, "sector " + std::to_string(i)));
-    WorldSector s;
-    s.flags = r.i32(sector_at::flags);
-    s.floor = r.i16(sector_at::floor);
-    s.ceiling = r.i16(sector_at::ceiling);
-    s.link_a = r.i16(sector_at::link_a);
-    s.link_b = r.i16(sector_at::link_b);
-    s.floor_texture = r.i32(sector_at::floor_texture);
-    s.ceiling_texture = r.i32(sector_at::ceiling_texture);
-    s.unread.clear();
-    r.raw(sector_at::unread1, sector_at::unread1_size, s.unread);
-    s.fade = r.u16(sector_at::fade);
-    r.raw(sector_at::unread2, sector_at::unread2_size, s.unread);
-    w.sectors.push_back(std::move(s));
-  }
-  for (int i = 0; i < count[2]; i++) {
-    RecordReader r(in.take(kWallSize, "wall " + std::to_string(i)));
-    WorldWall wl;
-    wl.flags = r.i32(wall_at::flags);
-    wl.point1 = r.i16(wall_at::point1);
-    wl.point2 = r.i16(wall_at::point2);
-    wl.front = r.i16(wall_at::front);
-    wl.back = r.i16(wall_at::back);
-    wl.upper_texture = r.i32(wall_at::upper);
-    wl.middle_texture = r.i32(wall_at::middle);
-    wl.lower_texture = r.i32(wall_at::lower);
-    wl.unread.clear();
-    r.raw(wall_at::unread1, wall_at::unread1_size, wl.unread);
-    wl.fade = r.u16(wall_at::fade);
-    wl.x_offset = r.i16(wall_at::x_offset);
-    wl.y_offset = r.i16(wall_at::y_offset);
-    wl.extra_offset = r.i16(wall_at::extra_offset);
-    r.raw(wall_at::unread2, wall_at::unread2_size, wl.unread);
-    w.walls.push_back(std::move(wl));
-  }
-  for (int i = 0; i < count[3]; i++) {
-    RecordReader r(in.take(kFlagSize, "flag " + std::to_string(i)));
-    w.flags.push_back({r.i32(flag_at::x), r.i32(flag_at::y), r.i32(flag_at::number)});
-  }
+  read_records(in, count[0], kPointSize, "point", w.points, point_fields<const RecordReader, WorldPoint>);
+  read_records(in, count[1], kSectorSize, "sector", w.sectors, sector_fields<const RecordReader, WorldSector>);
+  read_records(in, count[2], kWallSize, "wall", w.walls, wall_fields<const RecordReader, WorldWall>);
+  read_records(in, count[3], kFlagSize, "flag", w.flags, flag_fields<const RecordReader, WorldFlag>);
 
   const uint8_t* block = in.take(kWorldBlockSize, "the world block");
   const void* nul = std::memchr(block, 0, kWorldNameField);
   if (!nul) throw WorldFileError("the world's name is not ended by a NUL within its 24 bytes");
   w.name.assign(reinterpret_cast<const char*>(block), static_cast<const uint8_t*>(nul) - block);
-  RecordReader r(block);
-  r.raw(w.name.size() + 1, kWorldNameField - w.name.size() - 1, w.world_unread);
-  r.raw(world_at::unread1, world_at::unread1_size, w.world_unread);
-  w.sky_texture = r.i32(world_at::sky);
-  r.raw(world_at::unread2, world_at::unread2_size, w.world_unread);
-  for (int i = 0; i < 3; i++) w.values[i] = r.i16(world_at::values + 2 * i);
-  w.angle = r.i16(world_at::angle);
+  const RecordReader fields(block);
+  world_block_fields(fields, w, w.world_unread, w.name.size());
   const size_t trailing = in.left();
   RecordReader(in.take(trailing, "the trailing bytes")).raw(0, trailing, w.trailing);
   return w;

@@ -12,9 +12,9 @@ namespace {
 
 const ornpack::Command commands[] = {
     {"exe", "--player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT", ornpack::pack_exe},
-    {"dat", "OUT.dat (--image IMAGE | --key HEX)... FILE...", ornpack::pack_dat},
-    {"zip", "OUT.zip [MEMBER=]FILE...", ornpack::pack_zip},
-    {"texts", "OUT PLAYER TEXTS.txt [--scramble]", ornpack::pack_texts},
+    {"dat", "(--image IMAGE | --key HEX)... FILE... -o OUT.dat", ornpack::pack_dat},
+    {"zip", "[MEMBER=]FILE... -o OUT.zip", ornpack::pack_zip},
+    {"texts", "PLAYER TEXTS.txt -o OUT [--scramble]", ornpack::pack_texts},
     {"web", "GAME [FILE...] [--data DIR] [--caption TEXT] [--env NAME=VALUE]... [--player DIR] -o OUT",
      ornpack::pack_web},
 };
@@ -23,12 +23,14 @@ void print_usage(std::ostream& out) {
   out << "usage:\n";
   for (const auto& c : commands) out << "  ornpack " << c.name << " " << c.usage << "\n";
   out << "  ornpack --help | --version\n"
-         "exit status: 0 done, 1 failed, 2 bad command line\n";
+         "Options take their value as --name VALUE or --name=VALUE; -o OUT may also be --output OUT.\n"
+         "Archive members carry their files' dates, or the date of SOURCE_DATE_EPOCH when it is set.\n"
+      << toolcli::kExitStatusHelp;
 }
 
 int usage() {
   print_usage(std::cerr);
-  return 2;
+  return toolcli::kBadCommandLine;
 }
 
 }  // namespace
@@ -36,8 +38,8 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string name = argv[1];
-  if (name == "-h" || name == "--help") return print_usage(std::cout), 0;
-  if (name == "--version") return std::cout << "ornpack (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", 0;
+  if (name == "-h" || name == "--help") return print_usage(std::cout), toolcli::kDone;
+  if (name == "--version") return std::cout << "ornpack (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", toolcli::kDone;
   for (const auto& c : commands)
     if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
   std::cerr << "ornpack: unknown command '" << name << "'\n";

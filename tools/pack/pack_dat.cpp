@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,37 +17,28 @@
 
 
 int ornpack::pack_dat(const std::vector<std::string>& args) {
-  int argc = static_cast<int>(args.size());
-  if (argc < 1) {
-    std::fprintf(stderr, "ornpack dat: OUT.dat (--image IMAGE | --key HEX)... FILE...\n");
-    return 2;
-  }
-  std::string out = args[0];
+  const std::string usage = "usage: ornpack dat (--image IMAGE | --key HEX)... FILE... -o OUT.dat";
+  toolcli::CommandLine cl;
+  if (!read_args("dat", args, {{"--image", true}, {"--key", true}}, usage, cl)) return toolcli::kBadCommandLine;
+  const std::string out = cl.take_output(0);
+  const std::vector<std::string>& inputs = cl.positional();
   std::vector<uint32_t> keys;
-  std::vector<std::string> inputs;
-  for (int k = 1; k < argc; ++k) {
-    const std::string& a = args[static_cast<size_t>(k)];
-    if ((a == "--image" || a == "--key") && k + 1 < argc) {
-      const std::string& v = args[static_cast<size_t>(++k)];
-      if (a == "--key") {
-        keys.push_back(static_cast<uint32_t>(std::stoul(v, nullptr, 16)));
-      } else {
-        std::string error;
-        auto key = image_program_key(v, error);
-        if (!key) {
-          std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
-          return 1;
-        }
-        keys.push_back(*key);
-      }
-    } else {
-      inputs.push_back(a);
+  // The programs in the order given: their keys fill the pack's three slots.
+  for (const auto& [name, v] : cl.given()) {
+    if (name == "--key") {
+      char* end = nullptr;
+      unsigned long key = std::strtoul(v.c_str(), &end, 16);
+      if (v.empty() || *end || key > 0xFFFFFFFFul) return usage_error("dat", "--key wants a hexadecimal number, not \"" + v + "\"");
+      keys.push_back(static_cast<uint32_t>(key));
+    } else if (name == "--image") {
+      std::string error;
+      auto key = image_program_key(v, error);
+      if (!key) return failure("dat", error);
+      keys.push_back(*key);
     }
   }
-  if (keys.empty() || keys.size() > 3 || inputs.empty()) {
-    std::fprintf(stderr, "ornpack dat: give one to three programs (--image or --key) and at least one file\n");
-    return 2;
-  }
+  if (out.empty() || keys.empty() || keys.size() > 3 || inputs.empty())
+    return usage_error("dat", "give one to three programs (--image or --key), at least one file and -o OUT\n" + usage);
   while (keys.size() < 3) keys.push_back(keys.front());
 
   std::vector<ornqx::PackEntry> dir(inputs.size());
@@ -105,5 +97,5 @@ int ornpack::pack_dat(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ornpack dat: %s\n", error.c_str());
     return 1;
   }
-  return 0;
+  return toolcli::kDone;
 }

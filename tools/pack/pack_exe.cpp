@@ -13,28 +13,20 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 
-int fail(const std::string& message) {
-  std::cerr << "ornpack exe: " << message << "\n";
-  return 1;
-}
+int fail(const std::string& message) { return failure("exe", message); }
 
 }  // namespace
 
 int pack_exe(const std::vector<std::string>& args) {
-  std::string player, image, zip, out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    bool ok = (a == "--player" && value(player)) || (a == "--image" && value(image)) || (a == "--zip" && value(zip)) ||
-              (a == "-o" && value(out));
-    if (!ok) return fail("unexpected argument '" + a + "'\nusage: ornpack exe --player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT");
-  }
+  const std::string usage = "usage: ornpack exe --player PLAYER --image IMAGE [--zip ARCHIVE] -o OUT";
+  toolcli::CommandLine cl;
+  if (!read_args("exe", args, {{"--player", true}, {"--image", true}, {"--zip", true}}, usage, cl))
+    return toolcli::kBadCommandLine;
+  if (!cl.positional().empty()) return usage_error("exe", "unexpected argument '" + cl.positional()[0] + "'\n" + usage);
+  const std::string player = cl.value("--player").value_or(""), image = cl.value("--image").value_or("");
+  const std::string zip = cl.value("--zip").value_or(""), out = cl.take_output(0);
   if (player.empty() || image.empty() || out.empty())
-    return fail("--player, --image and -o are required");
+    return usage_error("exe", "--player, --image and -o are required\n" + usage);
 
   std::vector<uint8_t> bytes, image_bytes, zip_bytes;
   std::string error;
@@ -53,7 +45,7 @@ int pack_exe(const std::vector<std::string>& args) {
   bytes.push_back('Q');
   bytes.push_back('X');
   if (!write_file_atomic(out, bytes, 0755, error)) return fail(error);
-  return 0;
+  return toolcli::kDone;
 }
 
 }  // namespace ornpack

@@ -13,13 +13,13 @@
 
 
 int ornpack::pack_texts(const std::vector<std::string>& args) {
-  int argc = static_cast<int>(args.size());
-  if (argc < 3) {
-    std::fprintf(stderr, "ornpack texts: OUT PLAYER TEXTS.txt [--scramble]\n");
-    return 2;
-  }
-  const std::string &out = args[0], &player = args[1], &texts = args[2];
-  bool scramble = argc > 3 && args[3] == "--scramble";
+  const std::string usage = "usage: ornpack texts PLAYER TEXTS.txt -o OUT [--scramble]";
+  toolcli::CommandLine cl;
+  if (!read_args("texts", args, {{"--scramble", false}}, usage, cl)) return toolcli::kBadCommandLine;
+  const std::string out = cl.take_output(0);
+  if (out.empty() || cl.positional().size() != 2) return usage_error("texts", usage);
+  const std::string &player = cl.positional()[0], &texts = cl.positional()[1];
+  const bool scramble = cl.has("--scramble");
   std::vector<uint8_t> bytes, block;
   std::string error;
   if (!read_file(player, bytes, error) || !read_file(texts, block, error)) {
@@ -27,7 +27,7 @@ int ornpack::pack_texts(const std::vector<std::string>& args) {
     return 1;
   }
   if (scramble) {
-    ornqx::coder(block.data(), block.size(), ornqx::keys::kTextsKey);
+    ornqx::scramble_with_key(block.data(), block.size(), ornqx::keys::kTextsKey);
     static const unsigned char tag[4] = {'Z', 'k', '!', 0};
     block.insert(block.begin(), tag, tag + 4);
   }
@@ -39,5 +39,5 @@ int ornpack::pack_texts(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ornpack texts: %s\n", error.c_str());
     return 1;
   }
-  return 0;
+  return toolcli::kDone;
 }

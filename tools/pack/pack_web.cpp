@@ -163,39 +163,22 @@ std::string game_file_name(const std::string& name) {
 }
 
 int pack_web(const std::vector<std::string>& args) {
-  std::string game, out, caption, data_dir;
+  toolcli::CommandLine cl;
+  if (!read_args("web", args, {{"--player", true}, {"--caption", true}, {"--data", true}, {"--env", true}}, kUsage, cl))
+    return toolcli::kBadCommandLine;
   const char* env_player = std::getenv("ORNQX_WEB_PLAYER");
-  std::string player = env_player ? env_player : "";
-  std::vector<std::string> extra, env;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "-o") {
-      if (!value(out)) return fail(kUsage);
-    } else if (a == "--player") {
-      if (!value(player)) return fail(kUsage);
-    } else if (a == "--caption") {
-      if (!value(caption)) return fail(kUsage);
-    } else if (a == "--data") {
-      if (!value(data_dir)) return fail(kUsage);
-    } else if (a == "--env") {
-      if (!value(v) || v.find('=') == std::string::npos || v.find('=') == 0) return fail(kUsage);
-      env.push_back(v);
-    } else if (!a.empty() && a[0] == '-') {
-      return fail("unexpected option '" + a + "'\n" + kUsage);
-    } else if (game.empty()) {
-      game = a;
-    } else {
-      extra.push_back(a);
-    }
-  }
-  if (game.empty() || out.empty()) return fail(std::string("GAME and -o are required\n") + kUsage);
-  if (player.empty()) return fail("--player DIR (or ORNQX_WEB_PLAYER) must name the folder holding ornqx.js and ornqx.wasm");
+  const std::string player = cl.value("--player").value_or(env_player ? env_player : "");
+  std::string caption = cl.value("--caption").value_or("");
+  const std::string data_dir = cl.value("--data").value_or("");
+  const std::string out = cl.value(toolcli::kOutput.name).value_or("");
+  const std::vector<std::string> env = cl.values("--env");
+  for (const std::string& v : env)
+    if (v.find('=') == std::string::npos || v.find('=') == 0)
+      return usage_error("web", "--env wants NAME=VALUE, not \"" + v + "\"\n" + kUsage);
+  if (cl.positional().empty() || out.empty()) return usage_error("web", std::string("GAME and -o are required\n") + kUsage);
+  const std::string game = cl.positional()[0];
+  const std::vector<std::string> extra(cl.positional().begin() + 1, cl.positional().end());
+  if (player.empty()) return usage_error("web", "--player DIR (or ORNQX_WEB_PLAYER) must name the folder holding ornqx.js and ornqx.wasm");
 
   std::string error;
   std::vector<uint8_t> js, wasm, game_bytes;

@@ -1,0 +1,137 @@
+// Reading a recording back: the input script's lines through its own
+// reader, and the lines only a recording has. Any bad line refuses the
+// whole recording, with the line's number and what is wrong.
+#include <algorithm>
+#include <cstring>
+
+#include "input/script_text.h"
+#include "replay/session.h"
+
+namespace ornqx {
+
+namespace {
+
+// The settings a recording may carry: those that change what the game sees.
+constexpr std::string_view kRecordedSettings[] = {"ORNQX_SPLASH", "ORNQX_MAX_FRAMES", "ORNQX_FILES",
+                                                  "ORNQX_WATCHDOG", "ORNQX_AUDIO"};
+
+using script_text::next_word;
+using script_text::trim;
+using script_text::whole_number;
+
+// One number as the rest of the line.
+bool only_number(std::string_view rest, int64_t lo, int64_t hi, int64_t& out) {
+  return whole_number(next_word(rest), lo, hi, out) && trim(rest).empty();
+}
+
+class LineReader {
+ public:
+  explicit LineReader(Recording& r) : r_(r) {}
+
+  // The recording's own lines; false with `why` set when the line is bad.
+  bool read(int64_t frame, std::string_view kind, std::string_view args, const char*& why) {
+    args = args.substr(0, args.find('#'));  // a comment may end the line
+    int64_t n = 0;
+    if (kind == "start") {
+      if (!only_number(args, 0, INT64_MAX / 2, n)) return why = "start takes a frame count", false;
+      r_.start_frame = n;
+      return true;
+    }
+    if (kind == "seed") {
+      if (!only_number(args, 0, UINT32_MAX, n)) return why = "seed takes a whole number from 0 to 4294967295", false;
+      r_.has_seed = true;
+      r_.seed = static_cast<uint32_t>(n);
+      return true;
+    }
+    if (kind == "end") {
+      if (!only_number(args, INT32_MIN, INT32_MAX, n)) return why = "end takes an exit status", false;
+      r_.has_end = true;
+      r_.end_frame = frame;
+      r_.end_status = static_cast<int>(n);
+      return true;
+    }
+    if (kind == "joystick") return read_joystick(trim(args), why);
+    if (kind == "setting") return read_setting(args, why);
+    return read_clock(frame, args, why);
+  }
+
+ private:
+  bool read_joystick(std::string_view kind, const char*& why) {
+    if (kind == "none") r_.joystick = RecordedJoystick::none;
+    else if (kind == "without_hat") r_.joystick = RecordedJoystick::without_hat;
+    else if (kind == "hat") r_.joystick = RecordedJoystick::hat;
+    else if (kind == "controller") r_.joystick = RecordedJoystick::controller;
+    else return why = "joystick is none, without_hat, hat or controller", false;
+    return true;
+  }
+
+  bool read_setting(std::string_view args, const char*& why) {
+    const std::string_view variable = next_word(args);
+    const std::string_view value = trim(args);
+    if (std::find(std::begin(kRecordedSettings), std::end(kRecordedSettings), variable) ==
+        std::end(kRecordedSettings))
+      return why = "not a setting a recording carries", false;
+    if (value.empty()) return why = "a setting needs a value", false;
+    // Sound written to a file of the recording's choosing is no part of a replay.
+    if (variable == "ORNQX_AUDIO" && value != "none") return why = "ORNQX_AUDIO may only be none", false;
+    r_.settings.emplace_back(setting_by_variable(variable), std::string(value));
+    return true;
+  }
+
+  // clock T T*N ...: appended to the frame's runs; frames come in order.
+  bool read_clock(int64_t frame, std::string_view args, const char*& why) {
+    if (!r_.clock_frames.empty() && frame < r_.clock_frames.back().frame)
+      return why = "clock lines must come in frame order", false;
+    if (r_.clock_frames.empty() || r_.clock_frames.back().frame != frame)
+      r_.clock_frames.push_back({frame, r_.clock_runs.size(), r_.clock_runs.size()});
+    for (std::string_view w = next_word(args); !w.empty(); w = next_word(args)) {
+      const size_t star = w.find('*');
+      int64_t value = 0, count = 1;
+      if (!whole_number(w.substr(0, star), 0, UINT32_MAX, value) ||
+          (star != std::string_view::npos && !whole_number(w.substr(star + 1), 1, UINT32_MAX, count)))
+        return why = "clock takes readings in milliseconds (T, or T*N for N readings of T)", false;
+      r_.clock_runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
+    }
+    r_.clock_frames.back().end_run = r_.clock_runs.size();
+    return true;
+  }
+
+  Recording& r_;
+};
+
+}  // namespace
+
+bool read_recording(const std::string& text, Recording& out, std::string& error) {
+  out = Recording{};
+  LineReader own(out);
+  ScriptLineReader script;
+  std::string_view all(text);
+  int line_number = 0;
+  auto refuse = [&](const char* why) {
+    error = "line " + std::to_string(line_number) + ": " + why;
+    return false;
+  };
+  while (!all.empty()) {
+    const size_t nl = all.find('\n');
+    const std::string_view line = all.substr(0, nl);
+    all = nl == std::string_view::npos ? std::string_view{} : all.substr(nl + 1);
+    line_number++;
+    if (std::memchr(line.data(), 0, line.size())) return refuse("the line holds a zero byte");
+    ScriptEvent ev;
+    switch (script.read(line, ev)) {
+      case ScriptLineReader::Line::skip: break;
+      case ScriptLineReader::Line::event: out.events.push_back(ev); break;
+      case ScriptLineReader::Line::bad: return refuse(script.why);
+      case ScriptLineReader::Line::other: {
+        const char* why = "";
+        if (!own.read(script.frame, script.kind, script.args, why)) return refuse(why);
+        break;
+      }
+    }
+  }
+  if (script.mods_pending()) return refuse("a mods line must come right before a key event of its frame");
+  sort_script(out.events);
+  return true;
+}
+
+}  // namespace ornqx

@@ -1,0 +1,152 @@
+// Session recording (--record FILE) and exact replay (--replay FILE).
+//
+// A recording is an input script (input/input_script.cpp gives the format)
+// that holds, beside every event the game was given, everything else that
+// varies from one run to the next: each reading of the millisecond clock,
+// the random generator's start-up seed, the joystick that was there, the
+// settings that change what the game sees, and the frame the session
+// started after (a saved state's). A replay feeds all of it back in the
+// same order, so that the game runs frame for frame as it did: the same
+// pictures, the same exit status, with a window or without one.
+//
+// Recording only adds lines in the format's extra kinds:
+//   0 start N                 the session started after frame N (0, or the
+//                             frame of the state it was loaded from)
+//   0 seed S                  the random generator's start-up seed
+//   0 setting VARIABLE VALUE  a setting the game's run depends on
+//                             (ORNQX_SPLASH, ORNQX_MAX_FRAMES, ORNQX_FILES,
+//                             ORNQX_WATCHDOG, ORNQX_AUDIO=none)
+//   0 joystick KIND           none, without_hat (joystick_on without a
+//                             device), hat or controller
+//   F clock T T*N ...         the clock's readings (milliseconds) during
+//                             frame F, in order; T*N is N readings of T
+//   F end S                   the session ended after F frames, status S
+// and, in the events, pump lines (where in its frame an event came) and
+// mods lines (where the keyboard's modifiers were not what the keys so far
+// would give, as with a Caps Lock already on).
+//
+// While recording, the system's own key repeats (and the text they type)
+// are not passed on: the player makes its repeats from the clock, and the
+// system's would change nothing. Events that come during the start-up
+// splash wait for the first frame.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/input.h"
+#include "platform/joystick.h"
+#include "platform/settings.h"
+
+namespace ornqx {
+
+struct Player;
+
+// N readings of the clock giving the same value.
+struct ClockRun {
+  uint32_t value = 0;
+  uint32_t count = 0;
+};
+
+// The readings of one frame: runs [first_run, end_run).
+struct ClockFrame {
+  int64_t frame = 0;
+  size_t first_run = 0, end_run = 0;
+};
+
+enum class RecordedJoystick { none, without_hat, hat, controller };
+
+// A recording as read back.
+struct Recording {
+  std::vector<ScriptEvent> events;
+  std::vector<ClockRun> clock_runs;
+  std::vector<ClockFrame> clock_frames;  // in frame order
+  int64_t start_frame = 0;
+  bool has_seed = false;
+  uint32_t seed = 0;
+  RecordedJoystick joystick = RecordedJoystick::none;
+  std::vector<std::pair<const SettingSpec*, std::string>> settings;
+  bool has_end = false;
+  int64_t end_frame = 0;
+  int end_status = 0;
+};
+
+// Reads the text of a recording. False, with `error` naming the line and
+// what is wrong with it, for a damaged recording: a replay of part of one
+// would go its own way unseen.
+bool read_recording(const std::string& text, Recording& out, std::string& error);
+
+// What a session keeps: the recording being written, or the one being
+// replayed and how far the replay has come.
+struct Session {
+  bool recording = false;
+  bool replaying = false;
+  std::string path;
+  bool started = false;  // the first frame's first pump is past
+
+  // Recording.
+  std::FILE* out = nullptr;
+  std::unique_ptr<char[]> out_buffer;
+  int64_t pump_line_frame = -1;  // the last pump line written, as the reader keeps it
+  uint32_t pump_line_pump = 0;
+  uint32_t predicted_mods = 0;  // the modifiers a replay gives the next key
+  bool drop_repeat_text = false;  // the system's repeat just went by: its text too
+  // The readings not yet written, as runs of one value (a wait for the
+  // frame's time reads the clock many times over).
+  static constexpr int kPendingRuns = 256;
+  int64_t readings_frame = -1;
+  int pending_count = 0;
+  ClockRun pending[kPendingRuns] = {};
+  std::unique_ptr<Joystick> live_joystick;  // the device the game's joystick is set from
+
+  // Replay.
+  Recording replay;
+  size_t clock_frame = 0;  // the ClockFrame in use and the run within it
+  size_t run = 0;
+  uint32_t run_used = 0;
+  int64_t replay_frame = -1;  // the frame whose readings are being given
+  uint32_t last_reading = 0;
+  uint32_t waited_since_reading = 0;  // waits since the last recorded reading
+  bool departed = false;              // said once: the replay left the recording
+
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+};
+
+// Start-up, once the image is loaded: opens the recording to write, or
+// reads the one to replay and takes its settings. A recording that cannot
+// be read, or a file that cannot be written, stops the player.
+void start_session(Player& p);
+// Start-up, once the platform, keyboard and joystick are there: the clock
+// and the events go through the session from here on.
+void attach_session(Player& p);
+// The random generator's start-up seed: the recorded one when replaying
+// (the live one is recorded when recording).
+uint32_t session_seed(Player& p, uint32_t live_seed);
+// The event pump of a session (poll_input's, without the key repeat).
+void pump_session(Player& p);
+// Recording: writes an event the game is given (from handle_event).
+void record_event(Player& p, const InputEvent& ev);
+// The run's end with its exit status: writes the end of the recording, or
+// says where a replay ended otherwise than the recorded session did.
+void finish_session(Player& p, int status);
+
+bool replaying(const Player& p);
+
+// The platform the player sees during a session: the real one, with the
+// clock readings recorded or given back.
+std::unique_ptr<Platform> make_session_platform(Player& p, std::unique_ptr<Platform> inner);
+
+// Recording: a clock reading of the frame being started.
+void record_reading(Session& s, int64_t frame, uint32_t value);
+// Replay: the next recorded reading of `frame` (after the readings run out,
+// the last one moved on by the waits since, as the virtual clock would).
+uint32_t replayed_reading(Session& s, int64_t frame);
+
+}  // namespace ornqx
+

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Record then replay: a table of programs (from tests/programs, with their
+own scripted input, and a few of this test's own that read the random
+generator, the timers, fps and a held key's repeats) is run with the real
+clock and --record, then replayed with --replay without a window, on the
+virtual clock and without the input script. The replay must give the same
+exit status, standard output, built-in trace (every built-in's arguments
+and result) and captured frames. A damaged recording is refused with the
+line named, and a recording is not replayed from another frame."""
+import os
+import shutil
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import script_support  # noqa: E402
+
+PROGRAMS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "programs")
+
+# Programs of tests/programs, each with its own input script and setup.
+PROGRAMS = ["input_keys", "input_mouse", "input_quit", "screen_hot_keys", "vm_timing", "vm_set_fps",
+            "data_builtins", "vm_clone", "vm_signals", "vm_exit_status", "paint_scene", "scroll_camera",
+            "mode7_floor", "palette_fades", "pathfind_walk", "views_in_frame"]
+
+# Programs of this test: what varies from run to run shows in the trace.
+OWN = {
+    # rand from the start-up seed, the timers and fps from the real clock,
+    # a held key's repeats (made from the clock), typed text and the pointer.
+    "varying": ("""
+.global n = 0
+    while n < 30
+        system(rand(0, 1000000))
+        system(timer[0] * 1000 + fps)
+        system(scan_code * 1000 + ascii)
+        system(mouse.x * 1000 + mouse.y + mouse.left * 100000000)
+        frame
+        let n += 1
+    end
+    exit(rand(1, 100))
+""", "2 key_down Left Shift\n2 key_down a\n2 text A\n14 key_up a\n15 key_up Left Shift\n"
+     "16 key_down CapsLock\n16 key_up CapsLock\n17 key_down b\n17 text B\n18 key_up b\n"
+     "20 mouse_move 40 50\n21 button_down 1\n23 button_up 1\n", {}),
+    # The splash is timed by the clock; the run ends at a frame limit.
+    "splash_and_limit": ("""
+    loop
+        system(rand(0, 1000000) + timer[1])
+        frame
+    end
+""", "3 key_down Right\n", {"ORNQX_SPLASH": "1", "ORNQX_MAX_FRAMES": "12"}),
+}
+
+
+def expectations(source):
+    """The program's env and setup lines, as the program runner reads them."""
+    env, setup = {}, []
+    with open(source, encoding="utf-8") as f:
+        for line in f:
+            body = line.strip()[1:].strip() if line.strip().startswith(";") else ""
+            key, sep, value = body.partition(":")
+            if sep and key == "env":
+                name, _, v = value.strip().partition("=")
+                env[name] = v
+            elif sep and key == "setup":
+                setup.append(value.strip())
+    return env, setup
+
+
+def run(a, folder, image, env, setup, option):
+    """Runs the program in a folder of its own (set up afresh)."""
+    script_support.fresh_folder(folder)
+    shell_env = dict(os.environ, PATH=a.tools_dir + os.pathsep + os.environ["PATH"], IMAGE=image,
+                     SOURCE_DIR=PROGRAMS_DIR)
+    for command in setup:
+        subprocess.run(command, shell=True, cwd=folder, env=shell_env, check=True)
+    full = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
+    full.update({"SDL_AUDIODRIVER": "dummy", "ORNQX_TRACE": "builtins", "ORNQX_VIDEO": "headless",
+                 "ORNQX_SPLASH": "0", "ORNQX_CAPTURE": "captures"})
+    full.update(env)
+    proc = subprocess.run([a.player, *option, image], cwd=folder, env=full, capture_output=True, text=True,
+                          timeout=120)
+    captures = {}
+    cap_dir = os.path.join(folder, "captures")
+    for name in sorted(os.listdir(cap_dir)) if os.path.isdir(cap_dir) else []:
+        with open(os.path.join(cap_dir, name), "rb") as f:
+            captures[name] = f.read()
+    trace = [line for line in proc.stderr.splitlines() if line.startswith("builtin ")]
+    return proc, trace, captures
+
+
+def record_and_replay(a, name, image, env, setup):
+    """Records with the real clock, replays on the virtual one; the
+    differences found (none when the replay is exact)."""
+    folder = os.path.join(a.work, name)
+    recording = os.path.join(a.work, name + ".rec")
+    record_env = {k: v for k, v in env.items() if k not in ("ORNQX_CAPTURE", "ORNQX_CAPTURE_FRAMES")}
+    record_env["ORNQX_CLOCK"] = "real"
+    record_env.setdefault("ORNQX_MAX_FRAMES", "200")
+    # The replay keeps its own settings: the recording's must win.
+    replay_env = {"ORNQX_SPLASH": "0", "ORNQX_MAX_FRAMES": "0"}
+    if "ORNQX_INPUT" in env:
+        replay_env["ORNQX_INPUT"] = "nothing.txt"  # not read: the recording is the input
+    first = run(a, folder + ".recorded", image, record_env, setup, ["--record", recording])
+    second = run(a, folder + ".replayed", image, replay_env, setup, ["--replay", recording])
+    problems = []
+    if first[0].returncode != second[0].returncode:
+        problems.append(f"exit status {second[0].returncode}, recorded {first[0].returncode}")
+    if first[0].stdout != second[0].stdout:
+        problems.append(f"standard output {second[0].stdout!r}, recorded {first[0].stdout!r}")
+    if first[1] != second[1]:
+        at = next(i for i, (x, y) in enumerate(zip(first[1] + [None], second[1] + [None])) if x != y)
+        problems.append(f"built-in trace differs at call {at}: {second[1][at:at + 1]} vs {first[1][at:at + 1]}")
+    if first[2] != second[2]:
+        differ = [n for n in sorted(set(first[2]) | set(second[2])) if first[2].get(n) != second[2].get(n)]
+        problems.append(f"captures differ: {differ[:5]} ({len(first[2])} recorded, {len(second[2])} replayed)")
+    if "leaves the recording" in second[0].stderr or "ended after frame" in second[0].stderr:
+        problems.append("the replay says it left the recording: " + second[0].stderr.splitlines()[-1])
+    return [f"{name}: {p}" for p in problems], len(first[2])
+
+
+def damaged_recordings(a, image, recording):
+    """A bad line is named and nothing runs; a recording made from a later
+    frame (a saved state's) is not replayed from the start."""
+    failures = []
+    with open(recording) as f:
+        lines = f.read().splitlines()
+    cases = [("a key that is not there", "key_down A", "key_down Nosuchkey", "unknown key name"),
+             ("a damaged clock line", " clock ", " clock 12*x ", "clock takes readings")]
+    for what, old, new, message in cases:
+        number = next(i for i, line in enumerate(lines) if old in line)
+        damaged = lines[:number] + [lines[number].replace(old, new, 1)] + lines[number + 1:]
+        path = os.path.join(a.work, "damaged.rec")
+        with open(path, "w") as f:
+            f.write("\n".join(damaged) + "\n")
+        proc, trace, _ = run(a, os.path.join(a.work, "damaged"), image, {}, [], ["--replay", path])
+        expected = f"ornqx: cannot replay {path}: line {number + 1}: {message}"
+        if proc.returncode != 26 or expected not in proc.stderr or trace:
+            failures.append(f"{what}: status {proc.returncode}, stderr {proc.stderr.strip()!r}; expected {expected!r}")
+    later = [line.replace("0 start 0", "0 start 7") for line in lines]
+    path = os.path.join(a.work, "later.rec")
+    with open(path, "w") as f:
+        f.write("\n".join(later) + "\n")
+    proc, trace, _ = run(a, os.path.join(a.work, "later"), image, {}, [], ["--replay", path])
+    if proc.returncode != 26 or "recorded from frame 7 on" not in proc.stderr or "--load-state" not in proc.stderr:
+        failures.append(f"a recording from frame 7 replayed from 0: status {proc.returncode}, {proc.stderr.strip()!r}")
+    return failures
+
+
+def main():
+    a = script_support.arguments()
+    script_support.fresh_folder(a.work)
+    jobs = []
+    for name in PROGRAMS:
+        source = os.path.join(PROGRAMS_DIR, name + ".s")
+        image = os.path.join(a.work, name + ".img")
+        script_support.assemble(a.tools_dir, source, image)
+        env, setup = expectations(source)
+        jobs.append((name, image, env, setup))
+    for name, (program, script, env) in OWN.items():
+        source = os.path.join(a.work, name + ".s")
+        with open(source, "w") as f:
+            f.write(program)
+        image = os.path.join(a.work, name + ".img")
+        script_support.assemble(a.tools_dir, source, image)
+        with open(os.path.join(a.work, name + ".input"), "w") as f:
+            f.write(script)
+        jobs.append((name, image, dict(env, ORNQX_INPUT=os.path.join(a.work, name + ".input")), []))
+
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        results = list(pool.map(lambda job: record_and_replay(a, *job), jobs))
+    failures = [p for r, _ in results for p in r]
+    if sum(frames for _, frames in results) < 100:
+        failures.append("the recorded sessions captured hardly any frames: nothing was compared")
+    failures += damaged_recordings(a, os.path.join(a.work, "varying.img"), os.path.join(a.work, "varying.rec"))
+    for f in failures:
+        print("FAIL:", f)
+    total = len(jobs) + 3
+    print(f"{total - min(len(failures), total)} passed, {min(len(failures), total)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
