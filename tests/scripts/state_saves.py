@@ -53,6 +53,7 @@ MIXED = """
 .global n = 0
 .global g = 0
 .global tune = 0
+    rand_seed(1234)                  ; the same numbers in every run
     load_fnt("small.fnt")
     let s = load_pcm("raw.pcm", 1)
     let tune = load_song("tune.wav", 1)
