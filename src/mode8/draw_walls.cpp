@@ -141,12 +141,49 @@ bool open_rows(Pass& s, Surface& ceiling, Surface& floor, int32_t x, int32_t& to
 
 }  // namespace
 
+namespace {
+
+// The ceiling of column x down to row yc, its run continued; yc is cut to
+// the open rows [top, bottom). False when the ceiling covers the whole
+// column beyond the horizon.
+bool fit_ceiling(Pass& s, Surface& ceiling, int32_t x, int32_t top, int32_t bottom, int32_t& yc) {
+  if (yc <= top) {
+    update_surface(s, ceiling, x, 0, 0);
+    yc = top;
+  } else if (yc <= bottom) {
+    update_surface(s, ceiling, x, top, yc);
+  } else if (top < s.view.horizon) {
+    update_surface(s, ceiling, x, top, bottom);
+    yc = bottom;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The floor of column x from row yf, as fit_ceiling does for the ceiling.
+bool fit_floor(Pass& s, Surface& floor, int32_t x, int32_t top, int32_t bottom, int32_t& yf) {
+  if (yf >= bottom) {
+    update_surface(s, floor, x, 0, 0);
+    yf = bottom;
+  } else if (yf >= top) {
+    update_surface(s, floor, x, yf, bottom);
+  } else if (bottom > s.view.horizon) {
+    update_surface(s, floor, x, top, bottom);
+    yf = top;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void draw_simple_wall(Pass& s, DrawRecord& r) {
   Wall& w = *r.wall;
   Sector* sector = w.front;
   if (!sector) return;
   ViewDrawing& d = s.d;
-  const int32_t horizon = s.view.horizon;
   Surface ceiling, floor;
   begin_surface(s, ceiling, sector, sector->ceiling_texture);
   begin_surface(s, floor, sector, sector->floor_texture);
@@ -160,34 +197,15 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_c = exact_row(s, c.scale, ceiling_h), exact_f = exact_row(s, c.scale, floor_h);
     int32_t yc = whole_row(exact_c), yf = whole_row(exact_f);
-    if (yc <= top) {
-      update_surface(s, ceiling, x, 0, 0);
-      yc = top;
-    } else if (yc <= bottom) {
-      update_surface(s, ceiling, x, top, yc);
-    } else if (top < horizon) {
-      update_surface(s, ceiling, x, top, bottom);
-      yc = bottom;
-    } else {
-      ++d.closed;  // the ceiling covers the column: left as it is, counted as closed
-      continue;
-    }
-    if (yf >= bottom) {
-      update_surface(s, floor, x, 0, 0);
-      yf = bottom;
-    } else if (yf >= top) {
-      update_surface(s, floor, x, yf, bottom);
-    } else if (bottom > horizon) {
-      update_surface(s, floor, x, top, bottom);
-      yf = top;
-    } else {
+    // A ceiling or floor that covers the column leaves it as it is, counted as closed.
+    if (!fit_ceiling(s, ceiling, x, top, bottom, yc) || !fit_floor(s, floor, x, top, bottom, yf)) {
       ++d.closed;
       continue;
     }
     if (yc < yf && middle.pixels) {
       const Fixed step = texel_step(ceiling_h, floor_h, exact_c, exact_f);
-      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
-                s.m8.palette.light[c.light_row()]);
+      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y),
+                step, s.m8.palette.light[c.light_row()]);
     } else if (yc < yf) {
       draw_sky_column(s, x, yc, yf);
     }
