@@ -237,56 +237,86 @@ void Assembler::write_var(const VarDecl& d, int64_t at, int block) {
   }
 }
 
+// Everything that needs the whole program laid out: the data, the start
+// values, the forward references and the header.
 void Assembler::finish() {
-  // Globals, strings variables and the template.
   size_t code_end = cursor_;
   if (!raw_) {
-    for (const auto& d : globals_) {
-      here_ = d.loc;
-      try {
-        const Symbol& s = symbols_.at(d.name);
-        if (d.is_string) {
-          int elements = 0;
-          var_words(d, -1, elements);
-          set_word(static_cast<size_t>(s.value - 1), static_cast<int64_t>(0xDAD00000u | static_cast<uint32_t>(elements - 1)));
-          const std::string text = d.values.empty() ? std::string() : d.values[0]->text;
-          size_t words = (static_cast<size_t>(elements) + 1 + 3) / 4;
-          for (size_t w = 0; w < words; ++w) {
-            uint32_t v = 0;
-            for (size_t k = 0; k < 4; ++k) {
-              size_t i = w * 4 + k;
-              if (i < text.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * k);
-            }
-            set_word(static_cast<size_t>(s.value) + w, v);
-          }
-        } else {
-          set_word(static_cast<size_t>(s.value), 0);
-          write_var(d, s.value, -1);
-        }
-      } catch (const SourceError& e) {
-        error(d.loc, e.message);
+    write_globals();
+    write_template();
+  }
+  write_start_values();
+  cursor_ = std::max(code_end, extent_);
+  place_strings();
+  apply_fixups();
+  if (!errors_.empty()) return;
+  const int64_t image_len = std::max<int64_t>(static_cast<int64_t>(extent_), 9);
+  mem_.resize(static_cast<size_t>(image_len));
+  extent_ = static_cast<size_t>(image_len);
+  write_header(image_len);
+}
+
+// The program globals and string variables with their start values.
+void Assembler::write_globals() {
+  for (const auto& d : globals_) {
+    here_ = d.loc;
+    try {
+      const Symbol& s = symbols_.at(d.name);
+      if (d.is_string) {
+        write_string_variable(d, s);
+      } else {
+        set_word(static_cast<size_t>(s.value), 0);
+        write_var(d, s.value, -1);
       }
-    }
-    const int64_t t = template_address_;
-    for (int k = 0; k < public_len_; ++k) set_word(static_cast<size_t>(t + k), 0);
-    set_word(t + slot::status, ornqx::status::alive);
-    set_word(t + slot::size, 100);
-    set_word(t + slot::height, 1);
-    set_word(t + slot::m8_object, -1);
-    set_word(t + slot::box_x1, -1);
-    set_word(t + slot::m8_wall, -1);
-    set_word(t + slot::m8_sector, -1);
-    set_word(t + slot::m8_next_sector, -1);
-    set_word(t + slot::m8_step, 32);
-    for (const auto& d : public_locals_) {
-      try {
-        write_var(d, t + symbols_.at(d.name).value, -1);
-      } catch (const SourceError& e) {
-        error(d.loc, e.message);
-      }
+    } catch (const SourceError& e) {
+      error(d.loc, e.message);
     }
   }
-  // Start values of reserved and program globals.
+}
+
+// A string variable: its header word (0xDAD00000 with its capacity less
+// one) before the text, and the text packed four bytes a word.
+void Assembler::write_string_variable(const VarDecl& d, const Symbol& s) {
+  int elements = 0;
+  var_words(d, -1, elements);
+  set_word(static_cast<size_t>(s.value - 1), static_cast<int64_t>(0xDAD00000u | static_cast<uint32_t>(elements - 1)));
+  const std::string text = d.values.empty() ? std::string() : d.values[0]->text;
+  size_t words = (static_cast<size_t>(elements) + 1 + 3) / 4;
+  for (size_t w = 0; w < words; ++w) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      size_t i = w * 4 + k;
+      if (i < text.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * k);
+    }
+    set_word(static_cast<size_t>(s.value) + w, v);
+  }
+}
+
+// The local template every process starts from, with the public locals'
+// start values.
+void Assembler::write_template() {
+  const int64_t t = template_address_;
+  for (int k = 0; k < public_len_; ++k) set_word(static_cast<size_t>(t + k), 0);
+  set_word(t + slot::status, ornqx::status::alive);
+  set_word(t + slot::size, 100);
+  set_word(t + slot::height, 1);
+  set_word(t + slot::m8_object, -1);
+  set_word(t + slot::box_x1, -1);
+  set_word(t + slot::m8_wall, -1);
+  set_word(t + slot::m8_sector, -1);
+  set_word(t + slot::m8_next_sector, -1);
+  set_word(t + slot::m8_step, 32);
+  for (const auto& d : public_locals_) {
+    try {
+      write_var(d, t + symbols_.at(d.name).value, -1);
+    } catch (const SourceError& e) {
+      error(d.loc, e.message);
+    }
+  }
+}
+
+// `.set`: start values of reserved and program globals.
+void Assembler::write_start_values() {
   for (const auto& s : sets_) {
     here_ = s.loc;
     try {
@@ -306,8 +336,10 @@ void Assembler::finish() {
       error(s.loc, e.message);
     }
   }
-  cursor_ = std::max(code_end, extent_);
-  place_strings();
+}
+
+// The words that waited for a value placed later (labels ahead, texts).
+void Assembler::apply_fixups() {
   for (const auto& f : fixups_) {
     here_ = f.loc;
     try {
@@ -321,11 +353,11 @@ void Assembler::finish() {
       error(f.loc, e.message);
     }
   }
-  if (!errors_.empty()) return;
+}
 
-  const int64_t image_len = std::max<int64_t>(static_cast<int64_t>(extent_), 9);
-  mem_.resize(static_cast<size_t>(image_len));
-  extent_ = static_cast<size_t>(image_len);
+// The header words: flags, entry, template, sizes, the image length, and
+// the words forced with `.header`. False after an error in them.
+bool Assembler::write_header(int64_t image_len) {
   header_.fill(0);
   try {
     if (flags_expr_) here_ = flags_loc_, header_[0] = static_cast<int32_t>(constant_now(flags_expr_, -1, "the flags"));
@@ -343,7 +375,7 @@ void Assembler::finish() {
     }
   } catch (const SourceError& e) {
     error(here_, e.message);
-    return;
+    return false;
   }
   if (!raw_) {
     header_[1] = blocks_[0].entry;
@@ -363,6 +395,7 @@ void Assembler::finish() {
       error(ov.second, e.message);
     }
   }
+  return true;
 }
 
 }  // namespace ornasm
