@@ -99,12 +99,20 @@ class Assembler {
  public:
   explicit Assembler(const FileReader& reader) : reader_(reader) {}
   AssemblyResult run(const std::string& source, const std::string& file_name);
+  void define_predefined_names();
+  void assemble_read_source();
+  std::vector<Diagnostic> errors_in_source_order() const;
+  void export_image(AssemblyResult& result) const;
 
  private:
   // source.cpp: lines, blocks and declarations.
   void read_source(const std::string& text, const std::string& file_name, int depth);
   void scan_line(const std::string& line, const Loc& loc);
   void directive(const std::string& name, TokenReader& r, const Loc& loc);
+  void flags_directive(TokenReader& r, const Loc& loc);
+  void header_directive(TokenReader& r, const Loc& loc);
+  void variables_directive(const std::string& name, TokenReader& r, const Loc& loc);
+  void set_directive(TokenReader& r, const Loc& loc);
   void open_block(TokenReader& r, bool is_function, const Loc& loc);
   std::vector<VarDecl> parse_vars(TokenReader& r, bool is_string, const Loc& loc);
   void define(const std::string& name, Symbol sym, int block);

@@ -16,6 +16,21 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
   main_block.is_main = true;
   main_block.loc = {file_name, 1};
   blocks_.push_back(std::move(main_block));
+  define_predefined_names();
+  read_source(source, file_name, 0);
+  if (current_block_ != 0)
+    error(blocks_[current_block_].loc, "process '" + blocks_[current_block_].name + "' has no .end");
+  assemble_read_source();
+  AssemblyResult result;
+  result.errors = errors_in_source_order();
+  result.warnings = warnings_;
+  if (result.ok()) export_image(result);
+  return result;
+}
+
+// The names every program has: the local slots, the reserved globals and
+// the named constants.
+void Assembler::define_predefined_names() {
   for (int k = 0; k < slot::reserved_count; ++k) {
     std::string_view n = local_slot_name(k);
     if (n.empty()) continue;
@@ -34,7 +49,6 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     s.reserved_info = &r;
     symbols_.emplace(std::string(r.name), s);
   }
-
   for (const NamedConstant& c : named_constants()) {
     Symbol s;
     s.kind = Symbol::constant;
@@ -42,51 +56,53 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     s.predefined = true;
     symbols_.emplace(std::string(c.name), s);
   }
+}
 
-  read_source(source, file_name, 0);
-  if (current_block_ != 0)
-    error(blocks_[current_block_].loc, "process '" + blocks_[current_block_].name + "' has no .end");
-  AssemblyResult result;
-  // The later stages run on what could be read even after faults in the
-  // source, so that one run lists every error it can find (an error may
-  // then bring others that follow from it, as with any compiler).
-  bool laid_out = true;
+// Lays out and emits what was read. The later stages run on what could be
+// read even after faults in the source, so that one run lists every error
+// it can find (an error may then bring others that follow from it, as with
+// any compiler).
+void Assembler::assemble_read_source() {
   try {
     layout();
   } catch (const SourceError& e) {
     error(here_, e.message);
-    laid_out = false;
+    return;
   }
-  if (laid_out) {
-    for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
-    finish();
-  }
-  // The stages find errors in their own order; they are listed as they
-  // stand in the source (the note that the list was cut stays last).
+  for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
+  finish();
+}
+
+// The stages find errors in their own order; they are listed as they stand
+// in the source (the note that the list was cut stays last).
+std::vector<Diagnostic> Assembler::errors_in_source_order() const {
   std::vector<size_t> by_line(error_order_.size());
   for (size_t k = 0; k < by_line.size(); ++k) by_line[k] = k;
   std::stable_sort(by_line.begin(), by_line.end(), [&](size_t a, size_t b) { return error_order_[a] < error_order_[b]; });
-  for (size_t k : by_line) result.errors.push_back(errors_[k]);
-  if (errors_.size() > error_order_.size()) result.errors.push_back(errors_.back());
-  result.warnings = warnings_;
-  if (result.ok()) {
-    result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
-    for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];
-    result.image.header = header_;
-    result.image.stub_selector = stub_selector_;
-    for (const auto& [name, s] : symbols_) {
-      if (s.loc.file.empty() || name[0] == '$') continue;  // reserved names, the assembler's own labels
-      if (s.kind == Symbol::label || s.kind == Symbol::process || s.kind == Symbol::global)
-        result.image.symbols[name] = static_cast<int32_t>(s.value);
-      if (s.kind == Symbol::process)
-        result.image.symbols[name + ".type"] = blocks_[s.block].type_code;
-    }
-    for (const auto& b : blocks_)
-      for (const auto& [name, s] : b.locals)
-        result.image.symbols[(b.is_main ? std::string("main") : b.name) + "." + name] = static_cast<int32_t>(s.value);
-    result.symbols = symbols_text();
+  std::vector<Diagnostic> errors;
+  for (size_t k : by_line) errors.push_back(errors_[k]);
+  if (errors_.size() > error_order_.size()) errors.push_back(errors_.back());
+  return errors;
+}
+
+// The image words with their header, and the program's names for the
+// symbols file.
+void Assembler::export_image(AssemblyResult& result) const {
+  result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
+  for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];
+  result.image.header = header_;
+  result.image.stub_selector = stub_selector_;
+  for (const auto& [name, s] : symbols_) {
+    if (s.loc.file.empty() || name[0] == '$') continue;  // reserved names, the assembler's own labels
+    if (s.kind == Symbol::label || s.kind == Symbol::process || s.kind == Symbol::global)
+      result.image.symbols[name] = static_cast<int32_t>(s.value);
+    if (s.kind == Symbol::process)
+      result.image.symbols[name + ".type"] = blocks_[s.block].type_code;
   }
-  return result;
+  for (const auto& b : blocks_)
+    for (const auto& [name, s] : b.locals)
+      result.image.symbols[(b.is_main ? std::string("main") : b.name) + "." + name] = static_cast<int32_t>(s.value);
+  result.symbols = symbols_text();
 }
 
 int64_t Assembler::constant_now(const ExprPtr& e, int block, const char* what) {
