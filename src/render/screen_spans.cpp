@@ -7,6 +7,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/player.h"
 
@@ -69,6 +72,47 @@ void merge_into_row(ScanRow& row, int a, int b) {
 
 }  // namespace
 
+namespace {
+
+// Whether [a, b) lies inside a span of `row`, the test that spares most
+// merges: most boxes of a busy frame fall inside a span already marked.
+inline bool inside_a_span(const ScanRow& row, int a, int b) {
+  const int fs = row.f_start, ss = row.s_start;
+  return ((a >= fs) & (b <= fs + row.f_len)) | ((a >= ss) & (b <= ss + row.s_len));
+}
+
+constexpr int kRowsAtOnce = 4;
+
+// Bit k set where [a, b) lies inside a span of rows[k], for the four rows
+// from `rows`. (Spans and boxes are clipped to the screen, whose sides fit
+// 16 bits, so the sums are exact in 16-bit lanes.)
+#if defined(__SSE2__)
+inline unsigned inside_four(const ScanRow* rows, __m128i a, __m128i b) {
+  static_assert(sizeof(ScanRow) == 4 * sizeof(int16_t));
+  unsigned bits = 0;
+  for (int half = 0; half < 2; ++half) {
+    // Lanes: start, length of each span of two rows; each start lane gets
+    // its span's end beside it.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 2 * half));
+    const __m128i ends = _mm_add_epi16(v, _mm_srli_epi32(v, 16));
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(v, a), _mm_cmpgt_epi16(b, ends));
+    // One bit per span (the low byte of its start lane): 0, 4 row 0; 8, 12 row 1.
+    const unsigned in = ~static_cast<unsigned>(_mm_movemask_epi8(outside)) & 0x1111u;
+    const unsigned row_in = (in | in >> 4) & 0x0101u;
+    bits |= ((row_in & 1u) | (row_in >> 7)) << (2 * half);
+  }
+  return bits;
+}
+#else
+inline unsigned inside_four(const ScanRow* rows, int a, int b) {
+  unsigned bits = 0;
+  for (int k = 0; k < kRowsAtOnce; ++k) bits |= static_cast<unsigned>(inside_a_span(rows[k], a, b)) << k;
+  return bits;
+}
+#endif
+
+}  // namespace
+
 void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // The copy to the window is always whole: a whole-screen mark adds nothing.
   if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
@@ -80,30 +124,41 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   if (x0 + ww > sc.width) ww = sc.width - x0;
   if (y0 + hh > sc.height) hh = sc.height - y0;
   if (ww < 1 || hh < 1) return;
-  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, static_cast<int64_t>(sc.scan.size())));
+  const int table_rows = static_cast<int>(sc.scan.size());
+  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
   const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
+#if defined(__SSE2__)
+  const __m128i a_lanes = _mm_set1_epi16(static_cast<int16_t>(a)), b_lanes = _mm_set1_epi16(static_cast<int16_t>(b));
+#else
+  const int a_lanes = a, b_lanes = b;
+#endif
   // Rows of a box often have the same spans as the row above (the same boxes
   // cross them): the merge then gives the same result, copied as one word.
   static_assert(sizeof(ScanRow) == sizeof(uint64_t));
   uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
   ScanRow* const table = sc.scan.data();
-  for (int r = static_cast<int>(y0); r < rows; r++) {
-    ScanRow& row = table[r];
-    // Most boxes of a busy frame fall inside a span already marked, which
-    // the merge would leave as it is.
-    // (Tested without branches: which span holds it is unpredictable.)
-    const int fs = row.f_start, ss = row.s_start;
-    const bool inside = ((a >= fs) & (b <= fs + row.f_len)) | ((a >= ss) & (b <= ss + row.s_len));
-    if (inside) continue;
-    uint64_t before;
-    std::memcpy(&before, &row, sizeof before);
-    if (before == before_prev) {
-      std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
-      continue;
+  // Four rows are tested at once; those not inside a span are merged in
+  // order, top to bottom.
+  for (int r = static_cast<int>(y0); r < rows; r += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, rows - r);
+    unsigned inside = 0;
+    if (r + kRowsAtOnce <= table_rows) {
+      inside = inside_four(table + r, a_lanes, b_lanes);
+    } else {
+      for (int k = 0; k < n; ++k) inside |= static_cast<unsigned>(inside_a_span(table[r + k], a, b)) << k;
     }
-    merge_into_row(row, a, b);
-    before_prev = before;
-    std::memcpy(&after_prev, &row, sizeof after_prev);
+    for (unsigned todo = ~inside & ((1u << n) - 1); todo != 0; todo &= todo - 1) {
+      ScanRow& row = table[r + __builtin_ctz(todo)];
+      uint64_t before;
+      std::memcpy(&before, &row, sizeof before);
+      if (before == before_prev) {
+        std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
+        continue;
+      }
+      merge_into_row(row, a, b);
+      before_prev = before;
+      std::memcpy(&after_prev, &row, sizeof after_prev);
+    }
   }
 }
 

@@ -210,6 +210,7 @@ void sched_touch(Player& p, int32_t block) {
 }
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
+  forget_decoded_code(p.vm, a, n);  // a write into code runs the new words
   Scheduler& s = p.sched;
   if (p.debug && n > 0) [[unlikely]] p.debug->words_written(p, a, n);
   if (!s.in_phase || n <= 0) return;

@@ -73,7 +73,8 @@ void sched_touch(Player& p, int32_t block);
 inline void sched_store(Player& p, uint32_t a);
 // The slow side of the barrier: a store into marked word a.
 void write_barrier_hit(Player& p, uint32_t a);
-// Called after a built-in or string instruction wrote words [a, a + n).
+// Called after a built-in or string instruction wrote words [a, a + n)
+// (the interpreter forgets the steps it decoded from them, too).
 void sched_bulk_write(Player& p, int64_t a, int64_t n);
 
 void set_status(Player& p, int32_t b, int32_t s);

@@ -14,6 +14,7 @@ Vm::~Vm() {
 }
 
 bool Vm::allocate(uint32_t capacity) {
+  decoded.release();
   if (mem) {
     munmap(mem, (static_cast<size_t>(mem_words) + kSentinelWords) * 4);
     mem = nullptr;

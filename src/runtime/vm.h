@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/decoded_code.h"
 #include "layout.h"
 
 namespace ornqx {
@@ -49,7 +50,10 @@ struct Vm {
   int next_temp_string = 0;
   int32_t empty_strings[4] = {};
   uint32_t block_area = 0;     // first word of the memory-block area
-  int64_t budget = -1;         // instructions left before a fatal stop; -1 = no limit (fuzzing)
+  // Instructions left before a fatal stop (on the fast path: jumps that
+  // close loops); -1 = no limit. Fuzzing sets it.
+  int64_t budget = -1;
+  DecodedCode decoded;         // the interpreter's predecoded steps
 
   Vm() = default;
   Vm(const Vm&) = delete;

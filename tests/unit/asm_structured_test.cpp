@@ -80,9 +80,12 @@ TEST(AsmStructured, Expansions) {
       {"if i == 1\nelif i == 2\n  frame\nend",
        "load_local 46\npush_const 1\ncmp_eq\njump_false @9\njump @17\nload_local 46\npush_const 2\ncmp_eq\n"
        "jump_false @17\nframe\n"},
+      // A comparison is tested at the bottom of the loop, the opposite way round.
       {"while i < 10\n  let i += 1\n  if j\n    break\n  end\n  continue\nend",
-       "load_local 46\npush_const 10\ncmp_lt\njump_false @23\nlocal_address 46\npush_const 1\nadd_assign\npop\n"
-       "load_local 47\njump_false @19\njump @23\njump @0\njump @0\n"},
+       "jump @16\nlocal_address 46\npush_const 1\nadd_assign\npop\nload_local 47\njump_false @14\njump @23\n"
+       "jump @16\nload_local 46\npush_const 10\ncmp_ge\njump_false @2\n"},
+      {"while j\n  frame\nend", "load_local 47\njump_false @7\nframe\njump @0\n"},
+      {"while s != \"hi\"\n  frame\nend", "push_const2 1603, \"hi\"\nstring_ne\njump_false @9\nframe\njump @0\n"},
       {"loop\n  frame 50\nend", "push_const 50\nframe_n\njump @0\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(expand(c.source), c.code) << c.source;

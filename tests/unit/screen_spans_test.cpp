@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "render/screen.h"
@@ -102,6 +103,28 @@ TEST(ScreenSpans, ClippingAndMarksThatAddNothing) {
         ASSERT_EQ(got.f1 - got.f0, 0) << c.what << " row " << y;
       }
       ASSERT_EQ(got.s1 - got.s0, 0) << c.what << " row " << y;
+    }
+  }
+}
+
+// Rows never affect each other: a box marks exactly what its rows marked
+// one at a time would, whatever the spans its rows already hold (rows are
+// tested several at once, and rows equal to the one above share a merge).
+TEST(ScreenSpans, ABoxMarksAsItsRowsMarkedOneByOne) {
+  Screen whole = make_screen(640, 480), by_rows = make_screen(640, 480);
+  std::mt19937 rng(12);
+  for (int k = 0; k < 3000; k++) {
+    const int w = 1 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 40);
+    const int x = static_cast<int>(rng() % 700) - 30, y = static_cast<int>(rng() % 540) - 30;
+    mark_dirty(whole, x, y, w, h);
+    for (int r = y; r < y + h; r++) mark_dirty(by_rows, x, r, w, 1);
+    if (k % 500 == 499) {
+      for (int r = 0; r < 480; r++) {
+        const Spans a = row_spans(whole, r), b = row_spans(by_rows, r);
+        ASSERT_TRUE(a.f0 == b.f0 && a.f1 == b.f1 && a.s0 == b.s0 && a.s1 == b.s1) << "box " << k << " row " << r;
+      }
+      clear_dirty_spans(whole);
+      clear_dirty_spans(by_rows);
     }
   }
 }

@@ -93,6 +93,10 @@ struct Control {
   std::string end_label;
   bool has_else = false;
   Loc loc;
+  // while with a comparison: the loop is tested at its bottom, by the
+  // opposite comparison jumping back to the body's first instruction.
+  ExprPtr bottom_test;
+  std::string body_label;
 };
 
 class Assembler {

@@ -40,6 +40,15 @@ int assign_opcode(const std::string& op) {
 
 ExprPtr number(int64_t v) { return make_number(v); }
 
+// The comparison that holds exactly when `op` does not.
+const char* opposite_comparison(const std::string& op) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"==", "!="}, {"!=", "=="}, {"<", ">="}, {">=", "<"}, {">", "<="}, {"<=", ">"}};
+  for (const auto& [name, opposite] : table)
+    if (op == name) return opposite;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string Assembler::new_label() {
@@ -350,7 +359,21 @@ void Assembler::structured(Stmt& s, int b) {
   } else if (k == "if" || k == "while") {
     ExprPtr cond = r.expression();
     r.expect_end();
-    Control c{k == "if" ? Control::if_ : Control::while_, new_label(), new_label(), false, s.loc};
+    Control c{k == "if" ? Control::if_ : Control::while_, new_label(), new_label(), false, s.loc, nullptr, {}};
+    const char* opposite = cond->kind == Expr::binary ? opposite_comparison(cond->text) : nullptr;
+    if (k == "while" && opposite && !is_stringish(*cond->args[0], b) && !is_stringish(*cond->args[1], b)) {
+      // A comparison of numbers: one jump to the test at the bottom, which
+      // jumps back while it holds (the opposite comparison is false), so
+      // that a turn of the loop runs no jump of its own.
+      emit_op(opc::jump, {make_name(c.next_label)}, b);
+      c.body_label = new_label();
+      define_label_here(c.body_label, -1);
+      auto test = std::make_shared<Expr>(*cond);
+      test->text = opposite;
+      c.bottom_test = test;
+      control_.push_back(c);
+      return;
+    }
     if (k == "while") define_label_here(c.next_label, -1);
     gen_value(cond, b);
     emit_op(opc::jump_false, {make_name(k == "if" ? c.next_label : c.end_label)}, b);
@@ -374,7 +397,7 @@ void Assembler::structured(Stmt& s, int b) {
     }
   } else if (k == "loop") {
     r.expect_end();
-    Control c{Control::loop_, new_label(), new_label(), false, s.loc};
+    Control c{Control::loop_, new_label(), new_label(), false, s.loc, nullptr, {}};
     define_label_here(c.next_label, -1);
     control_.push_back(c);
   } else if (k == "end") {
@@ -384,6 +407,18 @@ void Assembler::structured(Stmt& s, int b) {
     control_.pop_back();
     if (c.kind == Control::if_) {
       if (!c.next_label.empty()) define_label_here(c.next_label, -1);
+    } else if (c.bottom_test) {
+      define_label_here(c.next_label, -1);
+      // The test is the while line's: a fault in it is reported there.
+      const Loc end_loc = here_;
+      here_ = c.loc;
+      try {
+        gen_value(c.bottom_test, b);
+        emit_op(opc::jump_false, {make_name(c.body_label)}, b);
+      } catch (const SourceError& e) {
+        error(c.loc, e.message);
+      }
+      here_ = end_loc;
     } else {
       emit_op(opc::jump, {make_name(c.next_label)}, b);
     }
