@@ -98,9 +98,12 @@ std::vector<unsigned char> read_all(FILE* f) {
 
 }  // namespace
 
-bool is_packaged_player(const char* argv0) {
+bool is_packaged_player(const char* argv0) { return !packaged_game_path(argv0).empty(); }
+
+std::string packaged_game_path(const char* argv0) {
   Startup probe;
-  return read_package_trailer(probe, own_executable(argv0));
+  std::string self = own_executable(argv0);
+  return read_package_trailer(probe, self) ? self : std::string();
 }
 
 void load_program(Player& p) {

@@ -30,6 +30,8 @@ int player_main(Player& p, const Settings& settings, std::vector<std::string> ar
 
 // True when this executable is a packaged player (an image is appended).
 bool is_packaged_player(const char* argv0);
+// The path of this executable when it is a packaged player, else "".
+std::string packaged_game_path(const char* argv0);
 
 // Everything before the first frame: settings, the image, the platform,
 // keyboard and joystick (a host that runs the frames itself, such as the
