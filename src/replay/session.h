@@ -15,7 +15,14 @@
 //   0 seed S                  the random generator's start-up seed
 //   0 setting VARIABLE VALUE  a setting the game's run depends on
 //                             (ORNQX_SPLASH, ORNQX_MAX_FRAMES, ORNQX_FILES,
-//                             ORNQX_WATCHDOG, ORNQX_AUDIO=none)
+//                             ORNQX_WATCHDOG, ORNQX_PAUSE_UNFOCUSED,
+//                             ORNQX_AUDIO=none)
+//   0 video KIND              window or headless: the player's own hot keys
+//                             (pause, fast-forward) act only with a window
+//   0 hot_key NAME MODS KEY   a key bound to a hot key (settings file [keys]):
+//                             MODS none or ctrl, alt, shift joined by '+';
+//                             KEY a key name, or "code N" for a key without one
+//   0 hot_key_button NAME N   a joystick button bound to a hot key
 //   0 joystick KIND           none, without_hat (joystick_on without a
 //                             device), hat or controller
 //   F clock T T*N ...         the clock's readings (milliseconds) during
@@ -38,6 +45,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "platform/hot_keys.h"
 #include "platform/joystick.h"
 #include "platform/settings.h"
 
@@ -68,6 +76,10 @@ struct Recording {
   bool has_seed = false;
   uint32_t seed = 0;
   RecordedJoystick joystick = RecordedJoystick::none;
+  bool has_video = false;
+  bool windowed = false;
+  bool has_hot_keys = false;  // the bindings below replace the replay's own
+  HotKeyBindings hot_keys;
   std::vector<std::pair<const SettingSpec*, std::string>> settings;
   bool has_end = false;
   int64_t end_frame = 0;
@@ -137,6 +149,10 @@ void record_event(Player& p, const InputEvent& ev);
 void finish_session(Player& p, int status);
 
 bool replaying(const Player& p);
+// Whether the session is played with a window: a replay answers as its
+// recording was made, so that the hot keys that act only with a window
+// (pause, fast-forward) act in the replay as they did.
+bool played_with_window(const Player& p);
 
 // The platform the player sees during a session: the real one, with the
 // clock readings recorded or given back.
