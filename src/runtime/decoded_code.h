@@ -43,7 +43,7 @@ struct Vm;
 // load_global g; add_const k; store_pop (or push_const g; pre_inc ...;
 // pop), then load_global h; push_const n; CMP; jump_false t
 #define ORNQX_FUSED_COUNT_AND_COMPARE(cmp) \
-  FUSED(global_add_const_store_##cmp##_const_jump, 14) FUSED(global_step_pop_##cmp##_const_jump, 10)
+  FUSED(global_add_const_store_##cmp##_const_jump, 14) FUSED(global_step_pop_##cmp##_const_jump, 11)
 // load_global g / load_local l; push_const k; OP
 #define ORNQX_FUSED_CONSTANT_OPERATION(op) FUSED(global_##op##_const, 5) FUSED(local_##op##_const, 5)
 // load_global g / load_local l; add_const k (subtract_const, mul_const, quot_const)
@@ -74,7 +74,7 @@ struct Vm;
   FUSED(add_store, 2)                /* add_values; store_pop */                                         \
   FUSED(subtract_store, 2)           /* subtract; store_pop */                                           \
   FUSED(global_add_const_store, 7)   /* push_const g; load_global g; add_const k (or subtract_const); store_pop */ \
-  FUSED(global_step_pop, 3)          /* push_const g; pre_inc / post_inc / pre_dec / post_dec; pop */    \
+  FUSED(global_step_pop, 4)          /* push_const g; pre_inc / post_inc / pre_dec / post_dec; pop */    \
   FUSED(global_store_const, 4)       /* push_const g; store_const_pop k */                               \
   /* push_const g; load_global h; push_const k; OP; ASSIGN; pop, and with OP's immediate form */          \
   FUSED(global_assign_constant_operation_pop, 9)                                                        \

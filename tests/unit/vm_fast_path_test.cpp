@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 
 #include "boot_fixture.h"
 #include "runtime/arithmetic.h"
@@ -80,6 +81,7 @@ struct QuietDebugger : DebugHooks {
 
 struct Outcome {
   std::vector<int32_t> image;  // mem up to the end of the process blocks in use
+  std::set<uint16_t> fused;    // the kinds of the fused steps kept
   std::vector<int32_t> stack;
   int32_t ip = 0, sp = 0, status = -1;
   std::string errors;
@@ -101,19 +103,28 @@ Outcome run_once(const ImageSpec& s, bool checked, int frames) {
   o.stack.assign(std::begin(p.vm.stack_storage), std::end(p.vm.stack_storage));
   o.ip = p.vm.ip;
   o.sp = p.vm.sp;
+  const DecodedCode& dc = p.vm.decoded;
+  for (uint32_t a = dc.low; dc.ready() && a < dc.high; ++a)
+    if (dc.kinds[a] >= step_fused_first) o.fused.insert(dc.kinds[a]);
   return o;
 }
 
-void expect_same_both_ways(const char* name, const ImageSpec& s, int frames = 1) {
+// Gives the kinds of the fused steps the fast run kept.
+std::set<uint16_t> expect_same_both_ways(const char* name, const ImageSpec& s, int frames = 1) {
   const Outcome fast = run_once(s, false, frames), checked = run_once(s, true, frames);
   EXPECT_EQ(fast.status, checked.status) << name;
   EXPECT_EQ(fast.errors, checked.errors) << name;
   EXPECT_EQ(fast.ip, checked.ip) << name;
   EXPECT_EQ(fast.sp, checked.sp) << name;
   EXPECT_TRUE(fast.stack == checked.stack) << name << ": the evaluation stacks differ";
-  ASSERT_EQ(fast.image.size(), checked.image.size()) << name;
-  for (size_t k = 0; k < fast.image.size(); ++k)
-    ASSERT_EQ(fast.image[k], checked.image[k]) << name << ": word " << testing::kCodeStart + k;
+  EXPECT_EQ(fast.image.size(), checked.image.size()) << name;
+  for (size_t k = 0; k < fast.image.size() && k < checked.image.size(); ++k)
+    if (fast.image[k] != checked.image[k]) {
+      ADD_FAILURE() << name << ": word " << testing::kCodeStart + k << " is " << fast.image[k] << ", not "
+                    << checked.image[k];
+      break;
+    }
+  return fast.fused;
 }
 
 struct Case {
@@ -166,8 +177,6 @@ TEST(FastPath, FusedStepsLeaveWhatTheirInstructionsLeave) {
        {-1234567}},
       {"quotient of the most negative number by -1", {op_load_global, G(0), op_push_const, -1, op_quot,
                                                       op_load_global, G(0), op_quot_const, -1}, {INT32_MIN}},
-      {"by zero is left to the instruction", {op_load_global, G(0), op_push_const, 0, op_rem, op_load_global, G(0),
-                                              op_quot_const, 0}, {99}},
       // Tests and their jumps, taken and not, on globals, locals and the stack.
       {"tests", {op_local_address, 46, op_store_const_pop, 5,
                  op_load_global, G(0), op_push_const, 3, op_cmp_lt, op_jump_false, AT(11),
@@ -178,13 +187,30 @@ TEST(FastPath, FusedStepsLeaveWhatTheirInstructionsLeave) {
        {op_push_const, G(1), op_load_global, G(1), op_push_const, 4, op_add_values, op_store_pop,
         op_local_address, 46, op_load_local, 46, op_push_const, 9, op_subtract, op_store_pop,
         op_push_const, G(2), op_post_dec, op_pop, op_push_const, G(3), op_pre_inc, op_pop,
-        op_push_const, G(1), op_push_const, 3, op_shl_assign, op_pop},
+        op_push_const, G(1), op_push_const, 3, op_shl_assign, op_pop,
+        op_push_const, G(3), op_push_const, -9, op_add_assign, op_pop,
+        op_push_const, G(2), op_load_global, G(2), op_subtract_const, 4, op_store_pop, op_push_id, op_pop},
        {0, 5, 6, 7}},
       {"counting with post_inc and the test after it",
        {op_jump, AT(4), op_push_const, G(1), op_push_const, G(0), op_post_inc, op_pop, op_load_global, G(0),
         op_push_const, 12, op_cmp_le, op_jump_false, AT(2)}},
   };
-  for (const Case& c : cases) expect_same_both_ways(c.name, image_of(c.body, c.globals));
+  std::set<uint16_t> used;
+  for (const Case& c : cases) {
+    const std::set<uint16_t> fused = expect_same_both_ways(c.name, image_of(c.body, c.globals));
+    EXPECT_FALSE(fused.empty()) << c.name << ": nothing was fused";
+    used.insert(fused.begin(), fused.end());
+  }
+  // Every shape of fused step was met (one comparison or operation each suffices).
+  for (uint16_t kind : {step_global_lt_const_jump, step_local_eq_const_jump, step_gt_jump, step_global_rem_const,
+                        step_local_rem_const, step_local_sub_immediate, step_add_assign_pop, step_shl_assign_pop,
+                        step_global_address_value, step_local_address_value, step_add_store, step_subtract_store,
+                        step_global_add_const_store, step_global_step_pop, step_global_store_const,
+                        step_global_assign_constant_operation_pop, step_global_update_constant_operation_store,
+                        step_global_add_rem_const_store, step_global_add_quot_immediate_store,
+                        step_global_add_assign_rem_const_pop, step_global_add_assign_mul_immediate_pop,
+                        step_global_add_const_store_ge_const_jump, step_global_step_pop_le_const_jump})
+    EXPECT_TRUE(used.count(kind)) << "no case runs fused step kind " << kind;
 }
 
 TEST(FastPath, FaultsAndTheStackLimitAreTheSame) {
@@ -210,6 +236,9 @@ TEST(FastPath, FaultsAndTheStackLimitAreTheSame) {
       // add_values; store_pop through an address outside mem, and with too few words.
       {"a store outside mem", {op_push_const, -5, op_push_const, 1, op_push_const, 2, op_add_values, op_store_pop}},
       {"a store with too few words", {op_push_const, 1, op_push_const, 2, op_add_values, op_store_pop}},
+      // Division by zero is not fused at all: the instruction gives 0.
+      {"by zero is left to the instruction", {op_load_global, G(0), op_push_const, 0, op_rem, op_load_global, G(0),
+                                              op_quot_const, 0}, {99}},
       {"an assignment with too few words", {op_push_const, 1, op_add_assign, op_pop}},
       {"a test jumping outside mem", {op_load_global, G(0), op_push_const, 3, op_cmp_gt, op_jump_false, -7}},
   };
