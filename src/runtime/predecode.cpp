@@ -2,10 +2,11 @@
 // address, and forgetting steps whose words were written.
 //
 // A fused step is chosen only when its words are all inside the kept part
-// of mem and its constant addresses are inside mem, so that running it can
-// fault only where the interpreter checks at run time (the stack depth, an
-// address taken from the stack or a local); there it runs its first
-// instruction on its own instead, which faults exactly as before.
+// of mem and its constant addresses and jump targets are inside mem, so
+// that running it can fault only where the interpreter checks at run time
+// (the stack depth, an address taken from the stack or a local); there it
+// runs its first instruction on its own instead, which faults exactly as
+// before.
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -177,7 +178,8 @@ int constant_operation_at(const Vm& vm, const Sequence& s, int i, DecodedStep& s
 // CMP in ORNQX_COMPARISONS, -1 when there is none.
 int test_after(const Vm& vm, const Sequence& s, int i, DecodedStep& step) {
   if (i + 3 >= s.count || s.code[i] != op_load_global || !inside_mem(vm, s.operand[i]) ||
-      s.code[i + 1] != op_push_const || comparison_index(s.code[i + 2]) < 0 || s.code[i + 3] != op_jump_false)
+      s.code[i + 1] != op_push_const || comparison_index(s.code[i + 2]) < 0 || s.code[i + 3] != op_jump_false ||
+      !inside_mem(vm, s.operand[i + 3]))
     return -1;
   step.d = s.operand[i];
   step.e = s.operand[i + 1];
@@ -198,7 +200,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
 
   // A test and its jump: VALUE; push_const k; CMP; jump_false t.
   if (s.count >= 4 && (code[0] == op_load_global || code[0] == op_load_local) && code[1] == op_push_const &&
-      comparison_index(code[2]) >= 0 && code[3] == op_jump_false) {
+      comparison_index(code[2]) >= 0 && code[3] == op_jump_false && inside_mem(vm, operand[3])) {
     const bool global = code[0] == op_load_global;
     if (!global || inside_mem(vm, operand[0])) {
       step.a = operand[0], step.b = operand[1], step.c = operand[3];
@@ -294,7 +296,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
     covers(2);
     return step_local_address_value;
   }
-  if (comparison_index(code[0]) >= 0 && code[1] == op_jump_false) {
+  if (comparison_index(code[0]) >= 0 && code[1] == op_jump_false && inside_mem(vm, operand[1])) {
     step.c = operand[1];
     covers(2);
     return kCompareKinds[comparison_index(code[0])][2];
