@@ -86,11 +86,20 @@ inline int32_t assignment(int32_t code, int32_t c, int32_t b) {
 
 enum class Mode { fast, checked, one_instruction };
 
+// GCC allocates the registers of a large computed-goto loop better without
+// its global common subexpression pass (its manual says so); other
+// compilers take the function as it is.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORNQX_DISPATCH_LOOP __attribute__((optimize("no-gcse")))
+#else
+#define ORNQX_DISPATCH_LOOP
+#endif
+
 // Runs the process in vm.id from vm.ip. Returns false when the turn ended
 // (the process and every caller it resumed yielded or ended), true after
 // the one instruction of Mode::one_instruction when it did not.
 template <Mode M>
-__attribute__((optimize("no-gcse"))) bool run(Player& p) {
+ORNQX_DISPATCH_LOOP bool run(Player& p) {
   constexpr bool kFast = M == Mode::fast;
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
