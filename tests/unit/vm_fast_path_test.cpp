@@ -289,6 +289,21 @@ TEST(FastPath, WritesOfBuiltInsForgetTheStepsOfTheirWords) {
   EXPECT_EQ(p.vm.mem[g0 + 1], 1 + 2 + 1);
 }
 
+TEST(FastPath, ForgettingEveryStepRunsReplacedCode) {
+  // As when a saved state replaces mem as a whole: every step is forgotten.
+  ImageSpec s = image_of({op_push_const, G(1), op_load_global, G(1), op_add_const, 5, op_store_pop, op_frame, op_jump,
+                          AT(0)},
+                         {});
+  Player p;
+  boot(p, s);
+  const int32_t g1 = testing::globals_start(s) + 1;
+  mainloop(p);
+  p.vm.mem[kBody + 5] = 7;  // add_const 7, written without a report
+  forget_all_decoded_code(p.vm);
+  mainloop(p);
+  EXPECT_EQ(p.vm.mem[g1], 5 + 7);
+}
+
 TEST(FastPath, BudgetCountsLoopJumps) {
   // A loop for ever: with a budget, the fast path stops it too.
   ImageSpec s = image_of({op_push_const, G(0), op_pre_inc, op_pop, op_jump, AT(0)}, {});
