@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev zlib1g-dev libminizip-dev libpng-dev
   libedit-dev
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcli11-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcli11-dev libtomlplusplus-dev
   liblua5.4-dev libsdl2-gfx-dev
   libfreetype-dev fonts-dejavu-core libmagick++-dev
   imagemagick xvfb xdotool zip python3

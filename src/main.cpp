@@ -10,6 +10,7 @@
 #include "build_id.h"
 #include "platform/hot_keys.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "render/screen.h"
 #include "replay/session.h"
 #include "runtime/exit.h"
@@ -116,18 +117,27 @@ int run_player(const ornqx::Settings& settings, std::vector<std::string> program
   }
 }
 
+// The settings files, then the variables: the options, read next, win.
+void read_files_and_environment(ornqx::Settings& settings, const std::string& game_path) {
+  for (const std::string& path : ornqx::settings_file_paths(game_path)) ornqx::read_settings_file(settings, path);
+  settings.read_environment();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ornqx::Settings settings;
-  settings.read_environment();
   std::vector<std::string> args(argv, argv + argc);
   if (args.empty()) args.emplace_back("ornqx");
 
   CLI::App app;
   describe_command_line(app, settings);
-  const size_t options_end = end_of_options(app, args, ornqx::is_packaged_player(argv[0]));
+  const std::string packaged_game = ornqx::packaged_game_path(argv[0]);
+  const size_t options_end = end_of_options(app, args, !packaged_game.empty());
   const auto image_at = args.begin() + static_cast<std::ptrdiff_t>(options_end);
+  // A game's own settings.toml sits beside the packaged game, or the image.
+  const std::string game_path = !packaged_game.empty() ? packaged_game : image_at != args.end() ? *image_at : "";
+  read_files_and_environment(settings, game_path);
   if (const int status = parse_options(app, {args.begin(), image_at}); status >= 0) return status;
   settings.derive();
 

@@ -4,6 +4,7 @@
 // hot keys are the player's, on top of them.
 #include <algorithm>
 
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -16,7 +17,7 @@ const HotKeyBinding& binding_of(const Player& p, HotKey which) {
   return p.settings.hot_keys[static_cast<size_t>(which)];
 }
 
-bool windowed(const Player& p) { return p.platform && !p.platform->headless(); }
+bool windowed(const Player& p) { return played_with_window(p); }
 
 // Muted while the game is paused or runs unpaced: the sound would only
 // stutter or run ahead of the pictures.

@@ -18,6 +18,7 @@
 //   joy_button_down N, joy_button_up N, joy_axis A V
 //                                the scripted joystick (see `joystick`)
 //   quit                         the window's close request
+//   focus_gained, focus_lost     the window got the keyboard, or lost it
 // Lines that say how the event lines after them are applied:
 //   pump K       the following events of this frame wait for the frame's
 //                pump K: 0 is its start, 1 comes after the wait for the
@@ -29,7 +30,8 @@
 //                lalt ralt num caps, or none). Without it a scripted key
 //                carries the modifiers that the script's own keys hold.
 // Lines of a recording, read past by the input script (replay/recording.h):
-//   start N, seed S, setting NAME VALUE, joystick KIND, clock T ..., end S.
+//   start N, seed S, setting NAME VALUE, video KIND, hot_key ..., joystick
+//   KIND, clock T ..., sound V ..., end S.
 #include <algorithm>
 #include <cstdio>
 
@@ -40,7 +42,8 @@ namespace ornqx {
 
 namespace {
 
-constexpr const char* kRecordingLines[] = {"start", "seed", "setting", "joystick", "clock", "end"};
+constexpr const char* kRecordingLines[] = {"start", "seed",  "setting", "video",
+                                           "hot_key", "hot_key_button", "joystick", "clock", "sound", "end"};
 
 struct ModifierName {
   const char* name;
@@ -145,8 +148,12 @@ bool parse_numeric_event(std::string_view kind, std::string_view rest, InputEven
     ev.text = static_cast<uint8_t>(one[0]);
     return true;
   }
-  if (kind == "quit" && drop_comment(rest).empty()) {
-    ev.kind = EventKind::quit;
+  const EventKind bare = kind == "quit"           ? EventKind::quit
+                         : kind == "focus_gained" ? EventKind::focus_gained
+                         : kind == "focus_lost"   ? EventKind::focus_lost
+                                                  : EventKind::none;
+  if (bare != EventKind::none && drop_comment(rest).empty()) {
+    ev.kind = bare;
     return true;
   }
   return why = "unknown event", false;
@@ -210,6 +217,8 @@ bool write_event_line(std::FILE* out, int64_t frame, const InputEvent& ev) {
     case EventKind::joy_button_up: std::fprintf(out, "%lld joy_button_up %d\n", f, ev.which); return true;
     case EventKind::joy_axis: std::fprintf(out, "%lld joy_axis %d %d\n", f, ev.which, ev.value); return true;
     case EventKind::quit: std::fprintf(out, "%lld quit\n", f); return true;
+    case EventKind::focus_gained: std::fprintf(out, "%lld focus_gained\n", f); return true;
+    case EventKind::focus_lost: std::fprintf(out, "%lld focus_lost\n", f); return true;
     default: return false;
   }
 }

@@ -88,10 +88,9 @@ class Sdl2Platform final : public Platform {
     window_size(w, h, scale, ww, wh);
     if (first) {
       const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                 flags | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-      if (!window_ && fullscreen)  // full screen refused: a window instead
-        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+      // Opened as a window, then made full screen as Alt+Enter makes it
+      // (set_fullscreen), so that it covers the screen either way.
+      window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
       if (!window_) {
         report("cannot open the window");
         return false;
@@ -104,8 +103,9 @@ class Sdl2Platform final : public Platform {
         window_ = nullptr;
         return false;
       }
+      if (fullscreen) set_fullscreen(true);  // refused: the window stays
     } else {
-      if (fullscreen != is_fullscreen()) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (fullscreen != is_fullscreen()) set_fullscreen(fullscreen);
       if (!is_fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) && !kWindowSizedByPage) {
         SDL_SetWindowMinimumSize(window_, 1, 1);  // so that a smaller mode can shrink the window
         SDL_SetWindowSize(window_, ww, wh);
@@ -197,7 +197,7 @@ class Sdl2Platform final : public Platform {
     if (!window_) return false;
     palette_pending_ = false;  // the toggle shows the picture again
     upload_picture();
-    const bool ok = SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    const bool ok = set_fullscreen(!is_fullscreen());
     render();
     return ok;
   }
@@ -235,8 +235,40 @@ class Sdl2Platform final : public Platform {
     show_pending_palette();
     clock_.sleep(ms);
   }
+  void resume_clock_at(uint32_t ms) override { clock_.resume_at(ms); }
 
  private:
+  // Full screen in the desktop's own mode. Without a window manager the
+  // request alone changes nothing on an X server: the window keeps its size
+  // while SDL takes it for the whole screen, so only a corner of the
+  // picture shows. So the window is first moved and sized to cover its
+  // display (a window manager then makes it full screen as usual, and the
+  // view is computed from that real size), and given back its place and
+  // size when full screen ends. False when full screen was refused.
+  bool set_fullscreen(bool on) {
+    if (kWindowSizedByPage) return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!on) {
+      const bool ok = SDL_SetWindowFullscreen(window_, 0) == 0;
+      restore_windowed_place();
+      return ok;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+    restore_windowed_place();
+    return false;
+  }
+  void restore_windowed_place() {
+    if (windowed_.w < 1) return;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+
   void show_pending_palette() {
     if (!palette_pending_) return;
     palette_pending_ = false;
@@ -347,6 +379,7 @@ class Sdl2Platform final : public Platform {
   bool started_ = false;
   bool palette_pending_ = false;
   PointerMap map_;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
   Picture picture_;
   uint32_t table_[256] = {};
 };

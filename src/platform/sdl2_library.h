@@ -20,9 +20,10 @@
   X(CreateRGBSurfaceWithFormatFrom) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer)           \
   X(DestroyTexture) X(DestroyWindow) X(FlushEvent) X(FreeSurface) X(GameControllerClose)                            \
   X(GameControllerGetAxis) X(GameControllerGetButton) X(GameControllerGetJoystick) X(GameControllerOpen)            \
-  X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromName) X(GetKeyName)                     \
-  X(GetRendererOutputSize)                                                                                          \
-  X(GetScancodeFromKey) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowSize) X(InitSubSystem) X(getenv)      \
+  X(GetCurrentVideoDriver) X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromName)             \
+  X(GetKeyName) X(GetRendererOutputSize)                                                                            \
+  X(GetScancodeFromKey) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize)            \
+  X(InitSubSystem) X(getenv)                                                                                        \
   X(IsGameController) X(JoystickClose) X(JoystickGetAxis) X(JoystickGetButton) X(JoystickNumAxes)                   \
   X(JoystickNumButtons) X(JoystickNumHats) X(JoystickOpen) X(LockTexture) X(NumJoysticks) X(PeepEvents)             \
   X(PollEvent) X(PumpEvents) X(QuitSubSystem) X(RWFromConstMem) X(RWFromFP) X(RWclose) X(RenderClear)               \
@@ -61,6 +62,7 @@ extern Calls calls;
 #define SDL_GameControllerGetJoystick ::ornqx::sdl2::calls.GameControllerGetJoystick
 #define SDL_GameControllerOpen ::ornqx::sdl2::calls.GameControllerOpen
 #define SDL_GetCurrentVideoDriver ::ornqx::sdl2::calls.GetCurrentVideoDriver
+#define SDL_GetDisplayBounds ::ornqx::sdl2::calls.GetDisplayBounds
 #define SDL_GetDisplayUsableBounds ::ornqx::sdl2::calls.GetDisplayUsableBounds
 #define SDL_GetError ::ornqx::sdl2::calls.GetError
 #define SDL_GetKeyFromName ::ornqx::sdl2::calls.GetKeyFromName
@@ -69,6 +71,7 @@ extern Calls calls;
 #define SDL_GetScancodeFromKey ::ornqx::sdl2::calls.GetScancodeFromKey
 #define SDL_GetWindowDisplayIndex ::ornqx::sdl2::calls.GetWindowDisplayIndex
 #define SDL_GetWindowFlags ::ornqx::sdl2::calls.GetWindowFlags
+#define SDL_GetWindowPosition ::ornqx::sdl2::calls.GetWindowPosition
 #define SDL_GetWindowSize ::ornqx::sdl2::calls.GetWindowSize
 #define SDL_InitSubSystem ::ornqx::sdl2::calls.InitSubSystem
 #define SDL_IsGameController ::ornqx::sdl2::calls.IsGameController

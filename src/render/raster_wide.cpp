@@ -102,21 +102,40 @@ int row_kind() {
 void limit_row_kind(int kind) { kind_limit = kind; }
 bool wide_rows_available() { return row_kind() >= 1; }
 
+namespace {
+
+// The block's rows top to bottom on screen; `offset` is where the first one
+// starts in the graphic (its last pixel when mirrored across), `step` the
+// move to the next (one graphic row up when mirrored upside down). The
+// mirroring is chosen once for the block, not per row.
+template <bool MirrorX>
+__attribute__((target("avx2"))) void wide_rows(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int64_t offset,
+                                               int64_t step, int32_t vw, int32_t vh) {
+  for (int32_t r = 0; r < vh; ++r, dst += pitch, offset += step) {
+    if constexpr (MirrorX) row_backward(dst, pixels + offset, vw);
+    else row_forward(dst, pixels + offset, vw);
+  }
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void draw_block_opaque_wide(uint8_t* dst, int32_t pitch, const uint8_t* pixels,
                                                             int32_t width, int32_t height, int32_t left, int32_t top,
                                                             int32_t vw, int32_t vh, bool mirror_x, bool mirror_y) {
   if (masked_rows_available())
     return draw_block_masked(dst, pitch, pixels, width, height, left, top, vw, vh, mirror_x, mirror_y);
+  if (vh <= 0) return;
+  const int64_t first_row = mirror_y ? height - 1 - top : top;
+  const int64_t offset = first_row * width + (mirror_x ? width - 1 - left : left);
+  const int64_t step = mirror_y ? -int64_t{width} : int64_t{width};
+  if (vw >= 32) {
+    if (mirror_x) return wide_rows<true>(dst, pitch, pixels, offset, step, vw, vh);
+    return wide_rows<false>(dst, pitch, pixels, offset, step, vw, vh);
+  }
   for (int32_t r = 0; r < vh; ++r, dst += pitch) {
-    const int32_t row = mirror_y ? height - 1 - (top + r) : top + r;
-    const uint8_t* src = pixels + static_cast<int64_t>(row) * width;
-    if (vw >= 32) {
-      if (mirror_x) row_backward(dst, src + (width - 1 - left), vw);
-      else row_forward(dst, src + left, vw);
-    } else {
-      if (mirror_x) row_opaque_rev(dst, src + (width - 1 - left), vw);
-      else row_opaque(dst, src + left, vw);
-    }
+    const uint8_t* src = pixels + offset + r * step;
+    if (mirror_x) row_opaque_rev(dst, src, vw);
+    else row_opaque(dst, src, vw);
   }
 }
 

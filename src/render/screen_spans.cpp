@@ -7,6 +7,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/player.h"
 
@@ -69,32 +72,85 @@ void merge_into_row(ScanRow& row, int a, int b) {
 
 }  // namespace
 
-void mark_dirty(Screen& sc, int x, int y, int w, int h) {
-  // The copy to the window is always whole: a whole-screen mark adds nothing.
-  if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
-  if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
-  // 64-bit so that boxes far off screen cannot overflow while clipping.
-  int64_t x0 = x, y0 = y, ww = w, hh = h;
-  if (x0 < 0) ww += x0, x0 = 0;
-  if (y0 < 0) hh += y0, y0 = 0;
-  if (x0 + ww > sc.width) ww = sc.width - x0;
-  if (y0 + hh > sc.height) hh = sc.height - y0;
-  if (ww < 1 || hh < 1) return;
-  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, static_cast<int64_t>(sc.scan.size())));
-  const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
-  // Rows of a box often have the same spans as the row above (the same boxes
-  // cross them): the merge then gives the same result, copied as one word.
-  static_assert(sizeof(ScanRow) == sizeof(uint64_t));
-  uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
-  ScanRow* const table = sc.scan.data();
-  for (int r = static_cast<int>(y0); r < rows; r++) {
-    ScanRow& row = table[r];
-    // Most boxes of a busy frame fall inside a span already marked, which
-    // the merge would leave as it is.
-    // (Tested without branches: which span holds it is unpredictable.)
-    const int fs = row.f_start, ss = row.s_start;
-    const bool inside = ((a >= fs) & (b <= fs + row.f_len)) | ((a >= ss) & (b <= ss + row.s_len));
-    if (inside) continue;
+namespace {
+
+// Whether [a, b) lies inside a span of `row`, the test that spares most
+// merges: most boxes of a busy frame fall inside a span already marked.
+inline bool inside_a_span(const ScanRow& row, int a, int b) {
+  const int fs = row.f_start, ss = row.s_start;
+  return ((a >= fs) & (b <= fs + row.f_len)) | ((a >= ss) & (b <= ss + row.s_len));
+}
+
+constexpr int kRowsAtOnce = 4;
+
+// Bit k set where [a, b) lies inside a span of rows[k], for the four rows
+// from `rows`. (Spans and boxes are clipped to the screen, whose sides fit
+// 16 bits, so the sums are exact in 16-bit lanes.)
+#if defined(__SSE2__)
+inline unsigned inside_four(const ScanRow* rows, __m128i a, __m128i b) {
+  static_assert(sizeof(ScanRow) == 4 * sizeof(int16_t));
+  unsigned bits = 0;
+  for (int half = 0; half < 2; ++half) {
+    // Lanes: start, length of each span of two rows; each start lane gets
+    // its span's end beside it.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 2 * half));
+    const __m128i ends = _mm_add_epi16(v, _mm_srli_epi32(v, 16));
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(v, a), _mm_cmpgt_epi16(b, ends));
+    // One bit per span (the low byte of its start lane): 0, 4 row 0; 8, 12 row 1.
+    const unsigned in = ~static_cast<unsigned>(_mm_movemask_epi8(outside)) & 0x1111u;
+    const unsigned row_in = (in | in >> 4) & 0x0101u;
+    bits |= ((row_in & 1u) | (row_in >> 7)) << (2 * half);
+  }
+  return bits;
+}
+#else
+inline unsigned inside_four(const ScanRow* rows, int a, int b) {
+  unsigned bits = 0;
+  for (int k = 0; k < kRowsAtOnce; ++k) bits |= static_cast<unsigned>(inside_a_span(rows[k], a, b)) << k;
+  return bits;
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// The band a row lies in, and a band's rows.
+constexpr int band_of(int row) { return row / DirtyMarker::kBandRows; }
+
+bool band_holds(const DirtyMarker::Band& band, int a, int b) {
+  return ((a >= band.f0) & (b <= band.f1)) | ((a >= band.s0) & (b <= band.s1));
+}
+
+// The part of each span that every row of the band holds.
+DirtyMarker::Band summarise_band(const ScanRow* rows, int n) {
+  DirtyMarker::Band band{INT16_MIN, INT16_MAX, INT16_MIN, INT16_MAX, true};
+  for (int k = 0; k < n; ++k) {
+    const ScanRow& row = rows[k];
+    band.f0 = std::max(band.f0, row.f_start), band.f1 = std::min<int16_t>(band.f1, row.f_start + row.f_len);
+    band.s0 = std::max(band.s0, row.s_start), band.s1 = std::min<int16_t>(band.s1, row.s_start + row.s_len);
+  }
+  return band;
+}
+
+// Marks [a, b) on rows from `first` to `end` (end - first <= kRowsAtOnce
+// rows of one band), merging in order, top to bottom, the rows that do not
+// already hold it. Rows of a box often have the same spans as the row above
+// (the same boxes cross them): the merge then gives the same result, copied
+// as one word. True when a row changed.
+template <typename Lanes>
+bool mark_rows(ScanRow* table, int table_rows, int first, int end, int a, int b, Lanes a_lanes, Lanes b_lanes,
+               uint64_t& before_prev, uint64_t& after_prev) {
+  const int n = end - first;
+  unsigned inside = 0;
+  if (first + kRowsAtOnce <= table_rows) {
+    inside = inside_four(table + first, a_lanes, b_lanes);
+  } else {
+    for (int k = 0; k < n; ++k) inside |= static_cast<unsigned>(inside_a_span(table[first + k], a, b)) << k;
+  }
+  const unsigned todo_rows = ~inside & ((1u << n) - 1);
+  for (unsigned todo = todo_rows; todo != 0; todo &= todo - 1) {
+    ScanRow& row = table[first + __builtin_ctz(todo)];
     uint64_t before;
     std::memcpy(&before, &row, sizeof before);
     if (before == before_prev) {
@@ -105,7 +161,65 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
     before_prev = before;
     std::memcpy(&after_prev, &row, sizeof after_prev);
   }
+  return todo_rows != 0;
 }
+
+void mark_box(Screen& sc, int x, int y, int w, int h, DirtyMarker::Band* bands, int band_count) {
+  // The copy to the window is always whole: a whole-screen mark adds nothing.
+  if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
+  if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
+  // 64-bit so that boxes far off screen cannot overflow while clipping.
+  int64_t x0 = x, y0 = y, ww = w, hh = h;
+  if (x0 < 0) ww += x0, x0 = 0;
+  if (y0 < 0) hh += y0, y0 = 0;
+  if (x0 + ww > sc.width) ww = sc.width - x0;
+  if (y0 + hh > sc.height) hh = sc.height - y0;
+  if (ww < 1 || hh < 1) return;
+  const int table_rows = static_cast<int>(sc.scan.size());
+  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
+  const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
+#if defined(__SSE2__)
+  const __m128i a_lanes = _mm_set1_epi16(static_cast<int16_t>(a)), b_lanes = _mm_set1_epi16(static_cast<int16_t>(b));
+#else
+  const int a_lanes = a, b_lanes = b;
+#endif
+  static_assert(sizeof(ScanRow) == sizeof(uint64_t));
+  uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
+  ScanRow* const table = sc.scan.data();
+  // Band by band: a band whose every row holds [a, b) is passed over whole.
+  for (int r = static_cast<int>(y0); r < rows;) {
+    const int band = band_of(r);
+    const int band_start = band * DirtyMarker::kBandRows;
+    const int band_end = std::min(rows, band_start + DirtyMarker::kBandRows);
+    const bool summarised = band < band_count;
+    if (summarised) {
+      DirtyMarker::Band& summary = bands[band];
+      if (!summary.known)
+        summary = summarise_band(table + band_start, std::min(DirtyMarker::kBandRows, table_rows - band_start));
+      if (band_holds(summary, a, b)) {
+        r = band_end;
+        continue;
+      }
+    }
+    bool changed = false;
+    for (; r < band_end; r += kRowsAtOnce)
+      changed |= mark_rows(table, table_rows, r, std::min(band_end, r + kRowsAtOnce), a, b, a_lanes, b_lanes,
+                           before_prev, after_prev);
+    r = band_end;
+    if (summarised && changed) bands[band].known = false;
+  }
+}
+
+}  // namespace
+
+void mark_dirty(Screen& sc, int x, int y, int w, int h) { mark_box(sc, x, y, w, h, nullptr, 0); }
+
+DirtyMarker::DirtyMarker(Screen& sc)
+    : sc_(sc), band_count_(std::min<int>(kBands, (static_cast<int>(sc.scan.size()) + kBandRows - 1) / kBandRows)) {
+  for (int k = 0; k < band_count_; ++k) bands_[k].known = false;
+}
+
+void DirtyMarker::mark(int x, int y, int w, int h) { mark_box(sc_, x, y, w, h, bands_, band_count_); }
 
 void mark_dirty(Player& p, int x, int y, int w, int h) { mark_dirty(p.screen, x, y, w, h); }
 

@@ -12,8 +12,14 @@ namespace ornqx {
 namespace {
 
 // The settings a recording may carry: those that change what the game sees.
-constexpr std::string_view kRecordedSettings[] = {"ORNQX_SPLASH", "ORNQX_MAX_FRAMES", "ORNQX_FILES",
-                                                  "ORNQX_WATCHDOG", "ORNQX_AUDIO"};
+constexpr std::string_view kRecordedSettings[] = {"ORNQX_SPLASH",   "ORNQX_MAX_FRAMES",      "ORNQX_FILES",
+                                                  "ORNQX_WATCHDOG", "ORNQX_PAUSE_UNFOCUSED", "ORNQX_AUDIO"};
+
+struct HotModName {
+  std::string_view name;
+  uint8_t bit;
+};
+constexpr HotModName kHotModNames[] = {{"ctrl", hot_mod::ctrl}, {"alt", hot_mod::alt}, {"shift", hot_mod::shift}};
 
 using script_text::next_word;
 using script_text::trim;
@@ -51,8 +57,17 @@ class LineReader {
       return true;
     }
     if (kind == "joystick") return read_joystick(trim(args), why);
+    if (kind == "video") {
+      const std::string_view v = trim(args);
+      if (v != "window" && v != "headless") return why = "video is window or headless", false;
+      r_.has_video = true;
+      r_.windowed = v == "window";
+      return true;
+    }
+    if (kind == "hot_key" || kind == "hot_key_button") return read_hot_key(kind, args, why);
     if (kind == "setting") return read_setting(args, why);
-    return read_clock(frame, args, why);
+    if (kind == "sound") return read_values(r_.sound, frame, args, why);
+    return read_values(r_.clock, frame, args, why);
   }
 
  private:
@@ -62,6 +77,46 @@ class LineReader {
     else if (kind == "hat") r_.joystick = RecordedJoystick::hat;
     else if (kind == "controller") r_.joystick = RecordedJoystick::controller;
     else return why = "joystick is none, without_hat, hat or controller", false;
+    return true;
+  }
+
+  // hot_key NAME MODS KEY, hot_key_button NAME N.
+  bool read_hot_key(std::string_view kind, std::string_view args, const char*& why) {
+    const HotKeySpec* spec = hot_key_by_name(std::string(next_word(args)));
+    if (!spec) return why = "not the name of a hot key", false;
+    HotKeyBinding& binding = r_.hot_keys[static_cast<size_t>(spec->which)];
+    r_.has_hot_keys = true;
+    int64_t n = 0;
+    if (kind == "hot_key_button") {
+      if (!only_number(args, 0, INT32_MAX, n)) return why = "hot_key_button takes a button number", false;
+      binding.buttons.push_back(static_cast<int>(n));
+      return true;
+    }
+    KeyBinding key;
+    const std::string_view mods = next_word(args);
+    if (mods != "none") {
+      for (std::string_view rest = mods; !rest.empty();) {
+        const size_t plus = rest.find('+');
+        const std::string_view name = rest.substr(0, plus);
+        rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus + 1);
+        const auto* m = std::find_if(std::begin(kHotModNames), std::end(kHotModNames),
+                                     [&](const HotModName& h) { return h.name == name; });
+        if (m == std::end(kHotModNames)) return why = "hot_key modifiers are none, or ctrl, alt, shift joined by +", false;
+        key.mods |= m->bit;
+      }
+    }
+    std::string_view name = trim(args);
+    if (name.substr(0, 5) == "code ") {
+      if (!only_number(name.substr(5), 0, 255, n)) return why = "a hot key's code is a whole number from 0 to 255", false;
+      key.key = Key::other;
+      key.hardware = static_cast<uint8_t>(n);
+    } else {
+      const KeyCode code = name.empty() ? KeyCode{} : key_from_name(std::string(name).c_str());
+      if (code.key == Key::none) return why = "unknown key name", false;
+      key.key = code.key;
+      key.hardware = code.hardware;
+    }
+    binding.keys.push_back(key);
     return true;
   }
 
@@ -78,21 +133,21 @@ class LineReader {
     return true;
   }
 
-  // clock T T*N ...: appended to the frame's runs; frames come in order.
-  bool read_clock(int64_t frame, std::string_view args, const char*& why) {
-    if (!r_.clock_frames.empty() && frame < r_.clock_frames.back().frame)
-      return why = "clock lines must come in frame order", false;
-    if (r_.clock_frames.empty() || r_.clock_frames.back().frame != frame)
-      r_.clock_frames.push_back({frame, r_.clock_runs.size(), r_.clock_runs.size()});
+  // clock T T*N ..., sound V V*N ...: appended to the frame's runs; frames
+  // come in order.
+  bool read_values(RecordedValues& to, int64_t frame, std::string_view args, const char*& why) {
+    if (!to.frames.empty() && frame < to.frames.back().frame)
+      return why = "clock and sound lines must come in frame order", false;
+    if (to.frames.empty() || to.frames.back().frame != frame) to.frames.push_back({frame, to.runs.size(), to.runs.size()});
     for (std::string_view w = next_word(args); !w.empty(); w = next_word(args)) {
       const size_t star = w.find('*');
       int64_t value = 0, count = 1;
       if (!whole_number(w.substr(0, star), 0, UINT32_MAX, value) ||
           (star != std::string_view::npos && !whole_number(w.substr(star + 1), 1, UINT32_MAX, count)))
-        return why = "clock takes readings in milliseconds (T, or T*N for N readings of T)", false;
-      r_.clock_runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
+        return why = "clock and sound take whole numbers (V, or V*N for N of V)", false;
+      to.runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
     }
-    r_.clock_frames.back().end_run = r_.clock_runs.size();
+    to.frames.back().end_run = to.runs.size();
     return true;
   }
 

@@ -69,10 +69,32 @@ void start_replay(Player& p) {
     std::fprintf(stderr, "ornqx: warning: the input script %s is not read: a replay's input is its recording's\n",
                  p.settings.input_script.c_str());
   take_recorded_settings(p);
+  if (s.replay.has_hot_keys) p.settings.hot_keys = s.replay.hot_keys;
 }
 
 void write_setting(std::FILE* out, const char* variable, const char* value) {
   std::fprintf(out, "0 setting %s %s\n", variable, value);
+}
+
+// The hot keys as bound for this session (the settings file may bind them
+// otherwise than a replay's machine does).
+void write_hot_keys(std::FILE* out, const HotKeyBindings& bindings) {
+  for (const HotKeySpec& spec : hot_key_specs()) {
+    const HotKeyBinding& binding = bindings[static_cast<size_t>(spec.which)];
+    for (const KeyBinding& key : binding.keys) {
+      char mods[24] = "";
+      if (key.mods & hot_mod::ctrl) std::strcat(mods, "+ctrl");
+      if (key.mods & hot_mod::alt) std::strcat(mods, "+alt");
+      if (key.mods & hot_mod::shift) std::strcat(mods, "+shift");
+      char name[64];
+      const char* mod_text = mods[0] ? mods + 1 : "none";
+      if (key.key != Key::other && key_name(key.key, name, sizeof name))
+        std::fprintf(out, "0 hot_key %s %s %s\n", spec.name, mod_text, name);
+      else if (key.key == Key::other)
+        std::fprintf(out, "0 hot_key %s %s code %d\n", spec.name, mod_text, key.hardware);
+    }
+    for (int button : binding.buttons) std::fprintf(out, "0 hot_key_button %s %d\n", spec.name, button);
+  }
 }
 
 void start_recording(Player& p) {
@@ -85,6 +107,7 @@ void start_recording(Player& p) {
              s.out);
   const Settings& set = p.settings;
   write_setting(s.out, "ORNQX_SPLASH", set.splash ? "1" : "0");
+  write_setting(s.out, "ORNQX_PAUSE_UNFOCUSED", set.pause_unfocused ? "1" : "0");
   write_setting(s.out, "ORNQX_FILES", set.files_anywhere ? "any" : "game");
   char number[32];
   std::snprintf(number, sizeof number, "%lld", static_cast<long long>(set.max_frames));
@@ -92,6 +115,7 @@ void start_recording(Player& p) {
   std::snprintf(number, sizeof number, "%lld.%03lld", static_cast<long long>(set.watchdog_ms / 1000),
                 static_cast<long long>(set.watchdog_ms % 1000));
   write_setting(s.out, "ORNQX_WATCHDOG", number);
+  write_hot_keys(s.out, set.hot_keys);
 }
 
 const char* joystick_kind(RecordedJoystick j) {
@@ -143,6 +167,7 @@ void begin_session(Player& p) {
   p.input.script_mods = 0;
   if (s.recording) {
     std::fprintf(s.out, "0 start %lld\n", static_cast<long long>(frames));
+    std::fprintf(s.out, "0 video %s\n", p.platform && !p.platform->headless() ? "window" : "headless");
     if (!p.sound.device) write_setting(s.out, "ORNQX_AUDIO", "none");
     s.predicted_mods = 0;
     return;
@@ -222,6 +247,11 @@ bool stop_request(InputEvent& ev) {
 
 bool replaying(const Player& p) { return p.session && p.session->replaying; }
 
+bool played_with_window(const Player& p) {
+  if (replaying(p) && p.session->replay.has_video) return p.session->replay.windowed;
+  return p.platform && !p.platform->headless();
+}
+
 void start_session(Player& p) {
   const Settings& set = p.settings;
   if (set.record_file.empty() && set.replay_file.empty()) return;
@@ -240,6 +270,8 @@ void attach_session(Player& p) {
   if (!p.session) return;
   Session& s = *p.session;
   if (s.replaying) {
+    s.clock_reader.values = &s.replay.clock;
+    s.sound_reader.values = &s.replay.sound;
     p.input.script = s.replay.events;
     p.input.script_next = 0;
     attach_replayed_joystick(p);

@@ -15,11 +15,22 @@
 //   0 seed S                  the random generator's start-up seed
 //   0 setting VARIABLE VALUE  a setting the game's run depends on
 //                             (ORNQX_SPLASH, ORNQX_MAX_FRAMES, ORNQX_FILES,
-//                             ORNQX_WATCHDOG, ORNQX_AUDIO=none)
+//                             ORNQX_WATCHDOG, ORNQX_PAUSE_UNFOCUSED,
+//                             ORNQX_AUDIO=none)
+//   0 video KIND              window or headless: the player's own hot keys
+//                             (pause, fast-forward) act only with a window
+//   0 hot_key NAME MODS KEY   a key bound to a hot key (settings file [keys]):
+//                             MODS none or ctrl, alt, shift joined by '+';
+//                             KEY a key name, or "code N" for a key without one
+//   0 hot_key_button NAME N   a joystick button bound to a hot key
 //   0 joystick KIND           none, without_hat (joystick_on without a
 //                             device), hat or controller
 //   F clock T T*N ...         the clock's readings (milliseconds) during
 //                             frame F, in order; T*N is N readings of T
+//   F sound V V*N ...         what the mixer told the game during frame F,
+//                             in order: the channel `sound` gave, and whether
+//                             a sound or song still played
+//                             (is_playing_sound, is_playing_song)
 //   F end S                   the session ended after F frames, status S
 // and, in the events, pump lines (where in its frame an event came) and
 // mods lines (where the keyboard's modifiers were not what the keys so far
@@ -38,6 +49,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "platform/hot_keys.h"
 #include "platform/joystick.h"
 #include "platform/settings.h"
 
@@ -45,16 +57,54 @@ namespace ornqx {
 
 struct Player;
 
-// N readings of the clock giving the same value.
-struct ClockRun {
+// N values alike in a row.
+struct ValueRun {
   uint32_t value = 0;
   uint32_t count = 0;
 };
 
-// The readings of one frame: runs [first_run, end_run).
-struct ClockFrame {
+// The values of one frame: runs [first_run, end_run).
+struct FrameValues {
   int64_t frame = 0;
   size_t first_run = 0, end_run = 0;
+};
+
+// Values the session read from outside the game, a frame at a time (the
+// clock's readings, the mixer's answers), as a recording holds them.
+struct RecordedValues {
+  std::vector<ValueRun> runs;
+  std::vector<FrameValues> frames;  // in frame order
+};
+
+// Writes values as they are read, as lines "F KIND V V*N ...": a frame's
+// runs are kept until the frame ends (a wait for the frame's time reads
+// the clock many times over), in a table made once.
+struct ValueWriter {
+  static constexpr int kPendingRuns = 256;
+  const char* kind;
+  int64_t frame = -1;
+  int count = 0;
+  ValueRun pending[kPendingRuns] = {};
+
+  explicit ValueWriter(const char* line_kind) : kind(line_kind) {}
+  void add(std::FILE* out, int64_t value_frame, uint32_t value);
+  void flush(std::FILE* out);
+};
+
+// Gives recorded values back in order, frame by frame.
+struct ValueReader {
+  const RecordedValues* values = nullptr;
+  size_t frame_index = 0;
+  size_t run = 0;
+  uint32_t used = 0;
+  int64_t frame = -1;
+  // The next value of `value_frame`; false once the frame's values have
+  // run out. `left_unread` is set when the frame before left some unread.
+  bool next(int64_t value_frame, uint32_t& out, bool& left_unread);
+  // Whether the recording has values for frames from `value_frame` on.
+  bool holds_frame(int64_t value_frame) const {
+    return values && !values->frames.empty() && value_frame <= values->frames.back().frame;
+  }
 };
 
 enum class RecordedJoystick { none, without_hat, hat, controller };
@@ -62,12 +112,16 @@ enum class RecordedJoystick { none, without_hat, hat, controller };
 // A recording as read back.
 struct Recording {
   std::vector<ScriptEvent> events;
-  std::vector<ClockRun> clock_runs;
-  std::vector<ClockFrame> clock_frames;  // in frame order
+  RecordedValues clock;  // the clock's readings
+  RecordedValues sound;  // the mixer's answers
   int64_t start_frame = 0;
   bool has_seed = false;
   uint32_t seed = 0;
   RecordedJoystick joystick = RecordedJoystick::none;
+  bool has_video = false;
+  bool windowed = false;
+  bool has_hot_keys = false;  // the bindings below replace the replay's own
+  HotKeyBindings hot_keys;
   std::vector<std::pair<const SettingSpec*, std::string>> settings;
   bool has_end = false;
   int64_t end_frame = 0;
@@ -94,20 +148,14 @@ struct Session {
   uint32_t pump_line_pump = 0;
   uint32_t predicted_mods = 0;  // the modifiers a replay gives the next key
   bool drop_repeat_text = false;  // the system's repeat just went by: its text too
-  // The readings not yet written, as runs of one value (a wait for the
-  // frame's time reads the clock many times over).
-  static constexpr int kPendingRuns = 256;
-  int64_t readings_frame = -1;
-  int pending_count = 0;
-  ClockRun pending[kPendingRuns] = {};
+  ValueWriter clock_writer{"clock"};
+  ValueWriter sound_writer{"sound"};
   std::unique_ptr<Joystick> live_joystick;  // the device the game's joystick is set from
 
   // Replay.
   Recording replay;
-  size_t clock_frame = 0;  // the ClockFrame in use and the run within it
-  size_t run = 0;
-  uint32_t run_used = 0;
-  int64_t replay_frame = -1;  // the frame whose readings are being given
+  ValueReader clock_reader;
+  ValueReader sound_reader;
   uint32_t last_reading = 0;
   uint32_t waited_since_reading = 0;  // waits since the last recorded reading
   bool departed = false;              // said once: the replay left the recording
@@ -137,16 +185,24 @@ void record_event(Player& p, const InputEvent& ev);
 void finish_session(Player& p, int status);
 
 bool replaying(const Player& p);
+// Whether the session is played with a window: a replay answers as its
+// recording was made, so that the hot keys that act only with a window
+// (pause, fast-forward) act in the replay as they did.
+bool played_with_window(const Player& p);
 
 // The platform the player sees during a session: the real one, with the
 // clock readings recorded or given back.
 std::unique_ptr<Platform> make_session_platform(Player& p, std::unique_ptr<Platform> inner);
 
-// Recording: a clock reading of the frame being started.
-void record_reading(Session& s, int64_t frame, uint32_t value);
 // Replay: the next recorded reading of `frame` (after the readings run out,
 // the last one moved on by the waits since, as the virtual clock would).
 uint32_t replayed_reading(Session& s, int64_t frame);
+// An answer of the mixer that the game sees (it plays on its own thread, at
+// its own pace): recorded, or given back from the recording (`live` once
+// the recording's answers for the frame have run out).
+int32_t sound_answer(Player& p, int32_t live);
+// Says once that a replay left its recording, and where.
+void depart(Session& s, int64_t frame, const char* how);
 
 }  // namespace ornqx
 

@@ -19,6 +19,7 @@ struct Startup {
   bool demo = false;
   bool alt_x = false;           // quit request (Alt+X, window closed, frame limit)
   std::string image_path;       // the file the image was read from
+  uint32_t image_checksum = 0;  // CRC-32 of the image as loaded (names its save states)
   std::vector<std::string> args;  // argv of the player
 };
 
@@ -30,6 +31,8 @@ int player_main(Player& p, const Settings& settings, std::vector<std::string> ar
 
 // True when this executable is a packaged player (an image is appended).
 bool is_packaged_player(const char* argv0);
+// The path of this executable when it is a packaged player, else "".
+std::string packaged_game_path(const char* argv0);
 
 // Everything before the first frame: settings, the image, the platform,
 // keyboard and joystick (a host that runs the frames itself, such as the

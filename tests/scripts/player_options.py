@@ -20,6 +20,8 @@ os.chdir(work)
 # case that runs a program asks for --headless itself.
 base_env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_") and k != "DISPLAY"}
 base_env["SDL_AUDIODRIVER"] = "dummy"
+# No settings file of the user running the tests: theirs is in a folder of ours.
+base_env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
 failures = []
 
 
@@ -100,6 +102,40 @@ for name, args, variables, status, wanted, unwanted, frames in cases:
         problems.append(f"{frames_run(err)} frames, not {frames}")
     if problems:
         failures.append(f"{name}: {'; '.join(problems)}\n{err}")
+
+# Settings files: the game's (beside the image), then the user's, then the
+# variables, then the options; each later one wins. (game's file, user's
+# file, variables, options, frames run, warning wanted)
+user_file = os.path.join(work, "config", "ornqx", "settings.toml")
+os.makedirs(os.path.dirname(user_file))
+settings_cases = [
+    ("max_frames = 3\n", None, {}, [], 3, None),
+    ("max_frames = 3\n", "max_frames = 5\n", {}, [], 5, None),
+    ("max_frames = 3\n", "max_frames = 5\n", {"ORNQX_MAX_FRAMES": "4"}, [], 4, None),
+    ("max_frames = 3\n", "max_frames = 5\n", {"ORNQX_MAX_FRAMES": "4"}, ["--max-frames", "2"], 2, None),
+    ("max_frames = 2\nscale = 40\n", None, {}, [], 2,
+     W + 'settings.toml: scale: "40" is not a window scale (1 to 16, or 0 to choose); using the scale that fits the display'),
+    (None, "max_frames = 2\n[keys]\npause = \"Nokey\"\n", {}, [], 2,
+     W + user_file + ': keys.pause: "Nokey" is not a key (such as "Ctrl+Alt+P" or "Pause"); using Pause'),
+]
+for game_file, user_text, variables, options, frames, warning in settings_cases:
+    for path, text in (("settings.toml", game_file), (user_file, user_text)):
+        if text is None:
+            if os.path.exists(path):
+                os.remove(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    r = subprocess.run([player, "--headless", "--no-splash", "--trace", "builtins"] + options + ["probe.img"],
+                       env=dict(base_env, **variables), capture_output=True, timeout=60)
+    err = r.stderr.decode("latin-1")
+    warnings = [l for l in err.splitlines() if l.startswith(W)]
+    if r.returncode != 26 or frames_run(err) != frames or warnings != ([warning] if warning else []):
+        failures.append(f"settings files {game_file!r} {user_text!r} {variables} {options}: status {r.returncode}, "
+                        f"{frames_run(err)} frames (not {frames}), warnings {warnings}")
+for path in ("settings.toml", user_file):
+    if os.path.exists(path):
+        os.remove(path)
 
 # --help and --version print on standard output and end with status 0.
 for option, text in (("--help", "Usage: ornqx [OPTIONS] IMAGE [ARGUMENT ...]"), ("-h", "--max-frames N"),

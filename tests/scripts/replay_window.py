@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A session recorded with a real window under Xvfb, its input sent with
 xdotool (a held Shift+A with the system's own repeats, a click, the
-snapshot hot key held for a while, Alt+X to end), on the real clock and
-with the splash, then replayed without a window: the same exit status,
-built-in trace, captured frames and snapshot. Skips (reported to ctest)
+snapshot hot key, the game paused for a while and run unpaced with the
+fast-forward key held, Alt+X to end), on the real clock and with the
+splash, then replayed without a window: the same exit status, built-in
+trace, captured frames and snapshot. Skips (reported to ctest)
 where Xvfb or xdotool is absent."""
 import os
 import subprocess
@@ -85,9 +86,15 @@ def record(a, image, recording):
         xdo("keyup", "a", "keyup", "shift")
         xdo("mousemove", "--window", wid, "150", "90", "click", "1")
         time.sleep(0.3)
-        xdo("keydown", "ctrl", "keydown", "alt", "keydown", "p")  # the snapshot, held: the dump waits
-        time.sleep(0.5)
+        xdo("keydown", "ctrl", "keydown", "alt", "keydown", "p")  # the snapshot
+        time.sleep(0.3)
         xdo("keyup", "p", "keyup", "alt", "keyup", "ctrl")
+        xdo("key", "Pause")  # paused: no frame runs until it is pressed again
+        time.sleep(0.6)
+        xdo("key", "Pause")
+        xdo("keydown", "alt", "keydown", "F11")  # held: frames run unpaced
+        time.sleep(0.5)
+        xdo("keyup", "F11", "keyup", "alt")
         xdo("key", "--delay", "100", "Return", "x", "BackSpace")
         time.sleep(0.3)
         xdo("keydown", "alt", "keydown", "x")

@@ -19,40 +19,38 @@ struct Entry {
   TrueColourPicture true_colour;
 };
 
-// CODE=FILE[@X,Y]...
-bool parse_entry(const std::string& text, Entry& e) {
+// CODE=FILE[@X,Y]...: the entry and its picture; the exit status of a
+// fault (2 for an entry written wrong, 1 for a picture that cannot be read).
+int parse_entry(const std::string& text, Entry& e) {
   size_t eq = text.find('=');
-  if (eq == std::string::npos) return fail("entry \"" + text + "\" is not CODE=FILE.png"), false;
+  if (eq == std::string::npos) return usage_error("entry \"" + text + "\" is not CODE=FILE.png");
   int code;
   try {
     size_t used;
     code = std::stoi(text.substr(0, eq), &used);
     if (used != eq) throw std::invalid_argument("code");
   } catch (const std::exception&) {
-    return fail("entry \"" + text + "\": bad code"), false;
+    return usage_error("entry \"" + text + "\": bad code");
   }
-  if (code < 1 || code > 999) return fail("entry \"" + text + "\": codes are 1 to 999"), false;
+  if (code < 1 || code > 999) return usage_error("entry \"" + text + "\": codes are 1 to 999");
   std::string rest = text.substr(eq + 1);
   size_t at = rest.find('@');
   std::string path = rest.substr(0, at);
-  std::string error;
-  if (!read_png(path, e.graphic, e.palette, error, &e.true_colour)) return fail(error), false;
   std::vector<Point> points;
-  if (at != std::string::npos) {
-    while (at != std::string::npos) {
-      size_t next = rest.find('@', at + 1);
-      Point p;
-      if (!parse_point(rest.substr(at + 1, next == std::string::npos ? next : next - at - 1), p))
-        return fail("entry \"" + text + "\": points are @X,Y"), false;
-      points.push_back(p);
-      at = next;
-    }
-    e.graphic.points = e.true_colour.points = points;
+  for (size_t next = at; next != std::string::npos; at = next) {
+    next = rest.find('@', at + 1);
+    Point p;
+    if (!parse_point(rest.substr(at + 1, next == std::string::npos ? next : next - at - 1), p))
+      return usage_error("entry \"" + text + "\": points are @X,Y");
+    points.push_back(p);
   }
+  std::string error;
+  if (!read_png(path, e.graphic, e.palette, error, &e.true_colour)) return fail(error);
+  if (!points.empty()) e.graphic.points = e.true_colour.points = points;
   e.graphic.code = code;
   size_t slash = path.find_last_of('/');
   e.graphic.filename = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  return true;
+  return toolcli::kDone;
 }
 
 }  // namespace
@@ -72,7 +70,7 @@ int cmd_fpg(const std::vector<std::string>& args) {
   std::vector<Entry> entries(cl.positional().size());
   std::set<int> codes;
   for (size_t i = 0; i < entries.size(); i++) {
-    if (!parse_entry(cl.positional()[i], entries[i])) return toolcli::kFailed;
+    if (int status = parse_entry(cl.positional()[i], entries[i])) return status;
     if (!codes.insert(entries[i].graphic.code).second)
       return fail("code " + std::to_string(entries[i].graphic.code) + " given twice");
   }

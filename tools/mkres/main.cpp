@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
     std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& a : args) {
+      if (a == "--") break;
+      if (a == "--help" || a == "-h") {
+        std::printf("usage: mkres %s %s\n  %s\n%s", c.name, c.usage, c.summary, toolcli::kExitStatusHelp);
+        return toolcli::kDone;
+      }
+    }
     return c.run(args);
   }
   std::fprintf(stderr, "mkres: unknown command \"%s\"\n", argv[1]);

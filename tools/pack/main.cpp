@@ -40,8 +40,16 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   if (name == "-h" || name == "--help") return print_usage(std::cout), toolcli::kDone;
   if (name == "--version") return std::cout << "ornpack (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", toolcli::kDone;
-  for (const auto& c : commands)
-    if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  for (const auto& c : commands) {
+    if (name != c.name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& a : args) {
+      if (a == "--") break;
+      if (a == "--help" || a == "-h")
+        return std::cout << "usage: ornpack " << c.name << " " << c.usage << "\n" << toolcli::kExitStatusHelp, toolcli::kDone;
+    }
+    return c.run(args);
+  }
   std::cerr << "ornpack: unknown command '" << name << "'\n";
   return usage();
 }

@@ -12,7 +12,8 @@ set(ORNQX_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${ORNQX_WEB_FLAGS})
 
 file(GLOB_RECURSE ORNQX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM ORNQX_SOURCES ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/platform/picture_files.cpp)
+list(REMOVE_ITEM ORNQX_SOURCES ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/platform/picture_files.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/settings_file.cpp)
 # No debugger in the browser (it has no terminal): web/no_debugger.cpp says so.
 list(FILTER ORNQX_SOURCES EXCLUDE REGEX "/src/debug/")
 add_executable(ornqx ${ORNQX_SOURCES})
