@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace ornqx {
@@ -26,6 +27,7 @@ struct FileCloser {
 
 struct Fli {
   std::unique_ptr<std::FILE, FileCloser> file;  // the open animation; null when closed
+  std::string name;          // the resource it was opened as (a save state opens it again)
   // Read buffer: the current frame's subchunks followed by the next frame
   // chunk's header. It grows to the largest frame chunk and is kept.
   std::vector<uint8_t> buffer;

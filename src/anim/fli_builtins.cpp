@@ -22,6 +22,8 @@ void start_fli(Player& p) {
     raise_error(p, error::bad_animation_file);
   } else if (start_fli_file(p, file) == 0) {
     raise_error(p, error::animation_not_found);  // not an animation: nothing is left open
+  } else {
+    p.fli.name = name;
   }
   ret(p, 3, 0);
 }

@@ -81,6 +81,7 @@ void malloc(Player& p) {
   std::memset(p.vm.mem + first, 0, static_cast<size_t>(n + 1) * 4);
   sched_bulk_write(p, first, n + 1);
   *record = MemBlock{true, first, first + n};
+  p.files.block_high_water = std::max(p.files.block_high_water, first + n + 1);
   ret(p, 1, static_cast<int32_t>(first));
 }
 

@@ -133,6 +133,7 @@ struct Commands {
     auto n = count(d, a, 0, 1);
     if (!n) return false;
     d.instructions_to_step_ = *n;
+    d.step_process_ = d.running_;  // stopped between frames: the first instruction of any process
     return true;
   }
   static bool frames(Debugger& d, const Args& a) {
@@ -290,7 +291,7 @@ struct Commands {
   static constexpr Entry kTable[] = {
       {"help", "h", "help [COMMAND]", "lists the commands, or tells about one", 0, 1, help},
       {"continue", "c", "continue", "lets the game go on until a breakpoint, a watchpoint or a pause", 0, 0, go_on},
-      {"step", "s", "step [N]", "runs one instruction (or N), of whichever process runs next", 0, 1, step},
+      {"step", "s", "step [N]", "runs one instruction (or N) of the process stopped in (between frames: of the first to run)", 0, 1, step},
       {"frame", "f", "frame [N]", "runs to the start of the next frame (or N frames on)", 0, 1, frames},
       {"until", "u", "until ADDRESS", "runs until code at ADDRESS is about to run", 1, 1, until},
       {"pause", "", "pause", "stops the game (typed while it runs; Ctrl+C and F12 do the same)", 0, 0, pause},

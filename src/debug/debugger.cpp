@@ -12,6 +12,7 @@
 
 #include "debug/views.h"
 #include "input/input.h"
+#include "replay/session.h"
 #include "ornasm.h"
 #include "runtime/builtin.h"
 #include "runtime/opcodes.h"
@@ -88,7 +89,9 @@ void Debugger::instruction(Player& p) {
   const int32_t ip = vm.ip;
   Breakpoint* b = nullptr;
   std::string why;
-  if (instructions_to_step_ > 0 && --instructions_to_step_ == 0) {
+  if (instructions_to_step_ > 0 && step_process_ != 0 && vm.id != step_process_ && !is_process(p, step_process_)) {
+    why = "process " + std::to_string(step_process_) + " ended while stepping";
+  } else if (instructions_to_step_ > 0 && (step_process_ == 0 || vm.id == step_process_) && --instructions_to_step_ == 0) {
     why = "stepped";
   } else if (!pending_watch_.empty()) {
     why.swap(pending_watch_);
@@ -173,6 +176,7 @@ void Debugger::stop(const std::string& why) {
   interrupted = 0;
   pause_requested_ = false;
   instructions_to_step_ = 0;
+  step_process_ = 0;
   frames_to_run_ = 0;
   pending_watch_.clear();
   std::string where = running_ ? Views::location(*this, running_, p_.vm.ip) : frame_label() + ", no process running";
@@ -200,6 +204,7 @@ void Debugger::stop(const std::string& why) {
   }
   stopped_ = false;
   running_ = 0;
+  interrupted = 0;  // a Ctrl+C pressed while stopped is not a pause to come
   p_.timing.watchdog.frame = ~uint64_t{0};  // the time spent stopped is not the game's
 }
 
@@ -230,7 +235,9 @@ bool Debugger::idle() {
       if (overlay_.is_open()) present_overlay();
       continue;
     }
-    handle_event(p_, ev);  // the game's input state follows, as between two frames
+    // The game's input state follows, as between two frames; a recorded or
+    // replayed session takes its input only through its own pump.
+    if (!p_.session) handle_event(p_, ev);
   }
   return resume_;
 }

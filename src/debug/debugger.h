@@ -92,6 +92,7 @@ class Debugger final : public DebugHooks {
   bool first_frame_ = true;
   bool step_instruction_ = false;
   int64_t instructions_to_step_ = 0;
+  int32_t step_process_ = 0;            // the process whose instructions a step counts (0: any)
   int64_t frames_to_run_ = 0;
   bool pause_requested_ = false;
   std::string pending_watch_;            // a watched global was written: stop before the next instruction

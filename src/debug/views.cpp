@@ -147,7 +147,7 @@ std::string Views::locals(const Debugger& d, int32_t process) {
   const auto value_of = [&](const SymbolTable::Slot& s) {
     std::string v;
     const int32_t shown = std::min<int32_t>(s.words, 16);
-    for (int32_t i = 0; i < shown && s.slot + i < vm.block_words; i++) {
+    for (int64_t i = 0; i < shown && int64_t{s.slot} + i < vm.block_words; i++) {
       if (i) v += ' ';
       v += std::to_string(m[s.slot + i]);
     }
@@ -161,8 +161,8 @@ std::string Views::locals(const Debugger& d, int32_t process) {
       if (is_public != (part[0] == 'l')) continue;
       if (!is_public && s.block != type) continue;
       out += format("  %-8s %-20s %s\n", part, s.name.c_str(), value_of(s).c_str());
-      for (int32_t i = 0; i < std::max(s.words, 1) && s.slot + i < vm.block_words; i++)
-        if (s.slot + i >= 0) named[static_cast<size_t>(s.slot + i)] = true;
+      for (int64_t i = 0; i < std::max(s.words, 1) && int64_t{s.slot} + i < vm.block_words; i++)
+        named[static_cast<size_t>(s.slot + i)] = true;
     }
   }
   // Words without a name, as words by slot number.

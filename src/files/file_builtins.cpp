@@ -79,6 +79,7 @@ void fopen(Player& p) {
   }
   if (writes) drop_pack_entry(p, name);
   FILE* f = nullptr;
+  std::string opened;
   if (!name.empty()) {
     for (const std::string& path : fopen_paths(name)) {
       std::printf("Trying %s,%s\n", path.c_str(), mode.c_str());
@@ -88,6 +89,7 @@ void fopen(Player& p) {
       f = std::fopen(path.c_str(), mode.c_str());
       if (f) {
         std::printf("Found it %s\n", path.c_str());
+        opened = path;
         break;
       }
       if (errno == EMFILE || errno == ENFILE) break;
@@ -101,6 +103,8 @@ void fopen(Player& p) {
   for (int s = 0; s < Files::kOpenFiles; ++s) {
     if (!p.files.open_files[s]) {
       p.files.open_files[s] = f;
+      p.files.open_paths[s] = opened;
+      p.files.open_modes[s] = mode;
       ret(p, 2, 2 * s + 1);
       return;
     }

@@ -45,10 +45,15 @@ struct Files {
   // Files the program opened: handle 2*s + 1 is slot s.
   static constexpr int kOpenFiles = 32;
   FILE* open_files[kOpenFiles] = {};
+  // The path and host mode each was opened with (a save state reopens them).
+  std::string open_paths[kOpenFiles], open_modes[kOpenFiles];
 
   // Memory blocks.
   static constexpr int kBlocks = 256;
   MemBlock blocks[kBlocks];
+  // One past the highest word any block has reached in this run (0: none):
+  // the block area beyond it is still untouched zeros.
+  int64_t block_high_water = 0;
 
   // Keyed byte generator of the encoding built-ins.
   ByteGenerator seed_coder;

@@ -141,12 +141,49 @@ bool open_rows(Pass& s, Surface& ceiling, Surface& floor, int32_t x, int32_t& to
 
 }  // namespace
 
+namespace {
+
+// The ceiling of column x down to row yc, its run continued; yc is cut to
+// the open rows [top, bottom). False when the ceiling covers the whole
+// column beyond the horizon.
+bool fit_ceiling(Pass& s, Surface& ceiling, int32_t x, int32_t top, int32_t bottom, int32_t& yc) {
+  if (yc <= top) {
+    update_surface(s, ceiling, x, 0, 0);
+    yc = top;
+  } else if (yc <= bottom) {
+    update_surface(s, ceiling, x, top, yc);
+  } else if (top < s.view.horizon) {
+    update_surface(s, ceiling, x, top, bottom);
+    yc = bottom;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The floor of column x from row yf, as fit_ceiling does for the ceiling.
+bool fit_floor(Pass& s, Surface& floor, int32_t x, int32_t top, int32_t bottom, int32_t& yf) {
+  if (yf >= bottom) {
+    update_surface(s, floor, x, 0, 0);
+    yf = bottom;
+  } else if (yf >= top) {
+    update_surface(s, floor, x, yf, bottom);
+  } else if (bottom > s.view.horizon) {
+    update_surface(s, floor, x, top, bottom);
+    yf = top;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void draw_simple_wall(Pass& s, DrawRecord& r) {
   Wall& w = *r.wall;
   Sector* sector = w.front;
   if (!sector) return;
   ViewDrawing& d = s.d;
-  const int32_t horizon = s.view.horizon;
   Surface ceiling, floor;
   begin_surface(s, ceiling, sector, sector->ceiling_texture);
   begin_surface(s, floor, sector, sector->floor_texture);
@@ -160,34 +197,15 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
     if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
     const int32_t exact_c = exact_row(s, c.scale, ceiling_h), exact_f = exact_row(s, c.scale, floor_h);
     int32_t yc = whole_row(exact_c), yf = whole_row(exact_f);
-    if (yc <= top) {
-      update_surface(s, ceiling, x, 0, 0);
-      yc = top;
-    } else if (yc <= bottom) {
-      update_surface(s, ceiling, x, top, yc);
-    } else if (top < horizon) {
-      update_surface(s, ceiling, x, top, bottom);
-      yc = bottom;
-    } else {
-      ++d.closed;  // the ceiling covers the column: left as it is, counted as closed
-      continue;
-    }
-    if (yf >= bottom) {
-      update_surface(s, floor, x, 0, 0);
-      yf = bottom;
-    } else if (yf >= top) {
-      update_surface(s, floor, x, yf, bottom);
-    } else if (bottom > horizon) {
-      update_surface(s, floor, x, top, bottom);
-      yf = top;
-    } else {
+    // A ceiling or floor that covers the column leaves it as it is, counted as closed.
+    if (!fit_ceiling(s, ceiling, x, top, bottom, yc) || !fit_floor(s, floor, x, top, bottom, yf)) {
       ++d.closed;
       continue;
     }
     if (yc < yf && middle.pixels) {
       const Fixed step = texel_step(ceiling_h, floor_h, exact_c, exact_f);
-      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y), step,
-                s.m8.palette.light[c.light_row()]);
+      draw_part(s, x, yc, yf, middle, wall_texture_column(w, c) + 1, first_texel(yc, exact_c, step, w.texture_y),
+                step, s.m8.palette.light[c.light_row()]);
     } else if (yc < yf) {
       draw_sky_column(s, x, yc, yf);
     }
@@ -201,121 +219,175 @@ void draw_simple_wall(Pass& s, DrawRecord& r) {
   w.flags |= wall_flag::drawn;
 }
 
-void draw_complex_wall(Pass& s, DrawRecord& r) {
-  Wall& w = *r.wall;
-  const bool flipped = (r.flags & record_flag::flipped) != 0;
-  Sector* near = flipped ? w.back : w.front;
-  Sector* far = flipped ? w.front : w.back;
-  if (!near || !far) return;
-  ViewDrawing& d = s.d;
+namespace {
+
+// Which heights bound a portal's opening: the far sector's where they lie
+// between the near sector's, else the near one's.
+enum class Bound { near_ceiling, near_floor, far_height };
+
+// What stays the same along a two-sided wall: its sectors seen from the
+// eye's side, their heights in reach, the opening's bounds and the textures.
+struct Portal {
+  Wall& wall;
+  Sector* near;
+  Sector* far;
+  Fixed near_ceiling = 0, near_floor = 0, far_ceiling = 0, far_floor = 0;
+  Fixed upper_rise = 0;  // how far the upper part's texture starts below the near ceiling
+  Bound upper_bound = Bound::near_ceiling, lower_bound = Bound::near_floor;
+  bool see_through = false, translucent = false;
+  WallTexture upper, middle, lower;
+
+  Portal(Pass& s, const DrawRecord& r, const WallColumns& c, Sector* near_side, Sector* far_side)
+      : wall(*r.wall), near(near_side), far(far_side), upper(s.p, wall.upper), middle(s.p, wall.middle),
+        lower(s.p, wall.lower) {
+    near_ceiling = height_in_reach(s, c, near->ceiling), near_floor = height_in_reach(s, c, near->floor);
+    far_ceiling = height_in_reach(s, c, far->ceiling), far_floor = height_in_reach(s, c, far->floor);
+    // From the stored heights, not the folded ones.
+    upper_bound = (far->ceiling < near->ceiling && far->ceiling > near->floor) ? Bound::far_height
+                  : far->ceiling >= near->ceiling                             ? Bound::near_ceiling
+                                                                              : Bound::near_floor;
+    lower_bound = (far->floor > near->floor && far->floor < near->ceiling) ? Bound::far_height
+                  : far->floor <= near->floor                             ? Bound::near_floor
+                                                                          : Bound::near_ceiling;
+    upper_rise = sub_wrap(far_ceiling, near_ceiling);
+    see_through = (wall.flags & kSeeThrough) != 0;
+    translucent = (wall.flags & wall_flag::translucent) != 0;
+  }
+};
+
+// The rows of a portal in one column: a and b the near sector's ceiling and
+// floor, c and d the opening's top and bottom; exact (2.14) and whole.
+struct PortalRows {
+  int32_t exact_a, exact_b, exact_c, exact_d;
+  int32_t ya, yb, yc, yd;
+};
+
+PortalRows portal_rows(const Pass& s, const WallColumns& c, const Portal& w) {
+  PortalRows y{};
+  y.exact_a = exact_row(s, c.scale, w.near_ceiling), y.exact_b = exact_row(s, c.scale, w.near_floor);
+  y.exact_c = w.upper_bound == Bound::far_height    ? exact_row(s, c.scale, w.far_ceiling)
+              : w.upper_bound == Bound::near_ceiling ? y.exact_a
+                                                     : y.exact_b;
+  y.exact_d = w.lower_bound == Bound::far_height  ? exact_row(s, c.scale, w.far_floor)
+              : w.lower_bound == Bound::near_floor ? y.exact_b
+                                                   : y.exact_a;
+  y.ya = whole_row(y.exact_a), y.yb = whole_row(y.exact_b), y.yc = whole_row(y.exact_c), y.yd = whole_row(y.exact_d);
+  return y;
+}
+
+// Continues the near sector's ceiling and floor in column x (open rows
+// [top, bottom)) and cuts the rows to what shows of the wall. False when the
+// column shows only the ceiling or only the floor beyond the horizon: the
+// wall draws nothing there.
+bool fit_near_surfaces(Pass& s, Surface& ceiling, Surface& floor, int32_t x, int32_t top, int32_t bottom,
+                       PortalRows& y) {
   const int32_t horizon = s.view.horizon;
-  const bool see_through = (w.flags & kSeeThrough) != 0;
-  const bool translucent = (w.flags & wall_flag::translucent) != 0;
+  if (y.ya <= top) {
+    update_surface(s, ceiling, x, 0, 0);
+    y.ya = top;
+    if (y.yc <= top) y.yc = top;
+    if (y.yd <= top) y.yd = top;
+  } else if (y.ya <= bottom) {
+    if (y.ya < horizon) update_surface(s, ceiling, x, top, y.ya);
+  } else if (top >= horizon) {
+    return false;
+  } else {
+    y.ya = y.yb = y.yc = y.yd = bottom;
+    if (bottom < horizon) update_surface(s, ceiling, x, top, bottom);
+  }
+  if (y.yb >= bottom) {
+    update_surface(s, floor, x, 0, 0);
+    y.yb = bottom;
+    if (y.yd >= bottom) y.yd = bottom;
+    if (y.yc >= bottom) y.yc = bottom;
+  } else if (y.yb >= top) {
+    if (y.yb > horizon) update_surface(s, floor, x, y.yb, bottom);
+  } else if (bottom <= horizon) {
+    return false;
+  } else {
+    y.ya = y.yb = y.yc = y.yd = top;
+    if (top > horizon) update_surface(s, floor, x, top, bottom);
+  }
+  return true;
+}
+
+// Queues the see-through middle texture of column x, drawn once the sector
+// behind has been.
+void queue_see_through_middle(Pass& s, const Portal& w, const WallColumns& c, int32_t x, int32_t u,
+                              const PortalRows& y, Fixed step) {
+  MaskedSpan* m = new_masked_span(s.d);
+  if (!m) return;
+  m->column = w.middle.column(u);
+  m->table = w.translucent ? ghost_table(s.p) : s.m8.palette.light[c.light_row()];
+  m->destination = pixel_at(s, x, y.yc);
+  m->v = first_texel(y.yc, y.exact_c, step, w.wall.texture_y);
+  m->step = step;
+  m->length = y.yd - y.yc;
+  m->mask = w.middle.side - 1;
+  m->translucent = w.translucent;
+  m->wall = true;
+  if (!m->table) m->length = 0;
+}
+
+// Draws the upper and lower parts of column x and the middle between them
+// (or queues it when it is see-through); true when the sector behind shows
+// through the opening.
+bool draw_portal_parts(Pass& s, const Portal& w, const WallColumns& c, int32_t x, int32_t top, int32_t bottom,
+                       PortalRows& y) {
+  // Sectors whose floor lies above their ceiling could put the rows
+  // outside the open ones: every drawn range stays inside them.
+  y.ya = std::clamp(y.ya, top, bottom), y.yb = std::clamp(y.yb, top, bottom);
+  y.yc = std::clamp(y.yc, y.ya, bottom), y.yd = std::clamp(y.yd, top, y.yb);
+  const Fixed step = texel_step(w.near_ceiling, w.near_floor, y.exact_a, y.exact_b);
+  const uint8_t* light = s.m8.palette.light[c.light_row()];
+  const int32_t u = wall_texture_column(w.wall, c);
+  draw_part(s, x, y.ya, y.yc, w.upper, u, add_wrap(first_texel(y.ya, y.exact_a, step, w.upper_rise), w.wall.texture_y),
+            step, light);
+  draw_part(s, x, y.yd, y.yb, w.lower, u, first_texel(y.yd, y.exact_d, step, w.wall.texture_y), step, light);
+  if (y.yc >= y.yd) return false;
+  if (!w.middle.pixels) return true;
+  if (w.see_through) {
+    queue_see_through_middle(s, w, c, x, u, y, step);
+    return true;
+  }
+  draw_part(s, x, y.yc, y.yd, w.middle, u, first_texel(y.yc, y.exact_c, step, w.wall.texture_y), step, light);
+  return false;
+}
+
+}  // namespace
+
+void draw_complex_wall(Pass& s, DrawRecord& r) {
+  Wall& wall = *r.wall;
+  const bool flipped = (r.flags & record_flag::flipped) != 0;
+  Sector* near = flipped ? wall.back : wall.front;
+  Sector* far = flipped ? wall.front : wall.back;
+  if (!near || !far) return;
   Surface ceiling, floor;
   begin_surface(s, ceiling, near, near->ceiling_texture);
   begin_surface(s, floor, near, near->floor_texture);
-  const WallTexture upper(s.p, w.upper), middle(s.p, w.middle), lower(s.p, w.lower);
-  WallColumns c(s, r, w.fade);
-  const Fixed near_c = height_in_reach(s, c, near->ceiling), near_f = height_in_reach(s, c, near->floor);
-  const Fixed far_c = height_in_reach(s, c, far->ceiling), far_f = height_in_reach(s, c, far->floor);
-  // Which heights bound the opening, from the stored heights: the far
-  // sector's where they lie between the near sector's, else the near one's.
-  enum class Bound { near_ceiling, near_floor, far_height };
-  const Bound upper_bound = (far->ceiling < near->ceiling && far->ceiling > near->floor) ? Bound::far_height
-                            : far->ceiling >= near->ceiling                             ? Bound::near_ceiling
-                                                                                        : Bound::near_floor;
-  const Bound lower_bound = (far->floor > near->floor && far->floor < near->ceiling) ? Bound::far_height
-                            : far->floor <= near->floor                             ? Bound::near_floor
-                                                                                    : Bound::near_ceiling;
-  const Fixed upper_rise = sub_wrap(far_c, near_c);
+  WallColumns c(s, r, wall.fade);
+  const Portal w(s, r, c, near, far);
   bool far_seen = false;
 
   for (int32_t x = r.first; x < r.end; ++x, c.advance()) {
     int32_t top, bottom;
     if (!open_rows(s, ceiling, floor, x, top, bottom)) continue;
-    const int32_t exact_a = exact_row(s, c.scale, near_c), exact_b = exact_row(s, c.scale, near_f);
-    const int32_t exact_c = upper_bound == Bound::far_height    ? exact_row(s, c.scale, far_c)
-                            : upper_bound == Bound::near_ceiling ? exact_a
-                                                                 : exact_b;
-    const int32_t exact_d = lower_bound == Bound::far_height  ? exact_row(s, c.scale, far_f)
-                            : lower_bound == Bound::near_floor ? exact_b
-                                                               : exact_a;
-    int32_t ya = whole_row(exact_a), yb = whole_row(exact_b), yc = whole_row(exact_c), yd = whole_row(exact_d);
-    bool finished = false;
-
-    if (ya <= top) {
-      update_surface(s, ceiling, x, 0, 0);
-      ya = top;
-      if (yc <= top) yc = top;
-      if (yd <= top) yd = top;
-    } else if (ya <= bottom) {
-      if (ya < horizon) update_surface(s, ceiling, x, top, ya);
-    } else if (top >= horizon) {
-      finished = true;
-    } else {
-      ya = yb = yc = yd = bottom;
-      if (bottom < horizon) update_surface(s, ceiling, x, top, bottom);
-    }
-    if (!finished) {
-      if (yb >= bottom) {
-        update_surface(s, floor, x, 0, 0);
-        yb = bottom;
-        if (yd >= bottom) yd = bottom;
-        if (yc >= bottom) yc = bottom;
-      } else if (yb >= top) {
-        if (yb > horizon) update_surface(s, floor, x, yb, bottom);
-      } else if (bottom <= horizon) {
-        finished = true;
-      } else {
-        ya = yb = yc = yd = top;
-        if (top > horizon) update_surface(s, floor, x, top, bottom);
-      }
-    }
-    if (finished) {
-      yc = top;
-      yd = bottom;
-    } else {
-      // Sectors whose floor lies above their ceiling could put the rows
-      // outside the open ones: every drawn range stays inside them.
-      ya = std::clamp(ya, top, bottom), yb = std::clamp(yb, top, bottom);
-      yc = std::clamp(yc, ya, bottom), yd = std::clamp(yd, top, yb);
-      const Fixed step = texel_step(near_c, near_f, exact_a, exact_b);
-      const uint8_t* light = s.m8.palette.light[c.light_row()];
-      const int32_t u = wall_texture_column(w, c);
-      draw_part(s, x, ya, yc, upper, u, add_wrap(first_texel(ya, exact_a, step, upper_rise), w.texture_y), step,
-                light);
-      draw_part(s, x, yd, yb, lower, u, first_texel(yd, exact_d, step, w.texture_y), step, light);
-      if (yc < yd) {
-        if (!middle.pixels) {
-          far_seen = true;
-        } else if (see_through) {
-          far_seen = true;
-          if (MaskedSpan* m = new_masked_span(d)) {
-            m->column = middle.column(u);
-            m->table = translucent ? ghost_table(s.p) : s.m8.palette.light[c.light_row()];
-            m->destination = pixel_at(s, x, yc);
-            m->v = first_texel(yc, exact_c, step, w.texture_y);
-            m->step = step;
-            m->length = yd - yc;
-            m->mask = middle.side - 1;
-            m->translucent = translucent;
-            m->wall = true;
-            if (!m->table) m->length = 0;
-          }
-        } else {
-          draw_part(s, x, yc, yd, middle, u, first_texel(yc, exact_c, step, w.texture_y), step, light);
-        }
-      }
+    PortalRows y = portal_rows(s, c, w);
+    if (!fit_near_surfaces(s, ceiling, floor, x, top, bottom, y)) {
+      y.yc = top;
+      y.yd = bottom;
+    } else if (draw_portal_parts(s, w, c, x, top, bottom, y)) {
+      far_seen = true;
     }
     // The interval left open: the opening for see-through walls, else none;
     // never more than was open before.
-    if (see_through)
-      close_column(d, x, std::max(yc, top), std::min(yd, bottom));
+    if (w.see_through)
+      close_column(s.d, x, std::max(y.yc, top), std::min(y.yd, bottom));
     else
-      close_column(d, x, std::max(yb, top), std::min(ya, bottom));
+      close_column(s.d, x, std::max(y.yb, top), std::min(y.ya, bottom));
   }
   end_surface_runs(s, ceiling, floor, r.end);
-  w.flags |= wall_flag::drawn;
+  wall.flags |= wall_flag::drawn;
   if (far_seen) scan_sector(s, far);
 }
 

@@ -34,6 +34,11 @@ void replace_walls_at(Player& p, const world::Point& moved);
 // sprite the 2 x 2 placeholder.
 world::Texture* surface_texture(Player& p, int32_t code);
 world::Texture* sprite_texture(Player& p, int32_t code, int32_t file);
+// A texture read back from a save state: its size and anchors taken again
+// from its graphic (a surface) or checked against its own pixels, which it
+// uses again when `prepared`, and its entry in the index. False when it is
+// not one the engine could have made.
+bool settle_loaded_texture(Player& p, world::Texture& t, bool prepared);
 
 // Objects of mode 8 processes.
 int32_t create_object(Player& p, int32_t process);

@@ -33,6 +33,68 @@ Object* object_of(Player& p, int32_t process) {
 
 int32_t& slot_of(Player& p, int32_t process, int s) { return p.vm.mem[process + s]; }
 
+// A process's x or y in the world's units (its `resolution` divides them).
+int64_t world_units(Player& p, int32_t process, int s) {
+  const int32_t r = slot_of(p, process, slot::resolution), v = slot_of(p, process, s);
+  return r > 1 ? v / r : v;
+}
+
+// The direction (0 .. kAngleMask) in which the camera sees the object, or
+// -1 when the camera stands side by side with it.
+int64_t direction_seen_from(Player& p, int32_t camera, int32_t process, const Object& o) {
+  const int64_t cx = world_units(p, camera, slot::x), cy = world_units(p, camera, slot::y);
+  const int64_t ox = world_units(p, process, slot::x), oy = world_units(p, process, slot::y);
+  if (std::llabs(cx - ox) <= kSideBySide && std::llabs(cy - oy) <= kSideBySide) return -1;
+  const int64_t a = static_cast<int64_t>(std::atan2(static_cast<double>(cy - oy), static_cast<double>(ox - cx)) *
+                                         kThousandthsPerRadian);
+  int64_t b = (90000 - a) % kProgramTurn;
+  if (b < 0) b += kProgramTurn;
+  return ((b * kAngleUnits) / kProgramTurn + o.angle) & kAngleMask;
+}
+
+// The graphic the angle table at `table` gives for direction c, with the
+// mirror bit of `flags` set for a negative entry; 0 when the table or its
+// entry is unusable (then `flags` is left as it was).
+int32_t graph_for_direction(Player& p, int32_t table, int64_t c, int32_t& flags) {
+  if (!p.vm.valid_word(table)) return 0;
+  const int32_t n = p.vm.mem[table];
+  if (static_cast<uint32_t>(n - 1) > static_cast<uint32_t>(kMaxAngleGraphs - 1)) return 0;
+  flags &= ~1;
+  int64_t k = ((c + kAngleUnits / (2 * n)) * n) / kAngleUnits;
+  if (k == n) k = 0;
+  int32_t graph = p.vm.valid_word(int64_t{table} + 1 + k) ? p.vm.mem[table + 1 + k] : 0;
+  if (graph < 0) {
+    graph = wrap(-int64_t{graph});
+    flags |= 1;
+  }
+  return graph;
+}
+
+// The graphic each view shows of an object with an angle table: the entry
+// for the direction its camera sees it from, written back into the
+// process's graph and flags as the views are visited.
+template <class SeenBy>
+void choose_from_angle_table(Player& p, int32_t process, Object& o, int32_t table, SeenBy seen_by) {
+  const int32_t file = slot_of(p, process, slot::file);
+  for (int i = 0; i < kViewSlots; ++i) {
+    int32_t& graph = slot_of(p, process, slot::graph);
+    int32_t& flags = slot_of(p, process, slot::flags);
+    if (!seen_by(i)) {
+      graph = 0;
+      continue;
+    }
+    const int32_t camera = p.vm.mem[global::m8 + i * global::m8_entry_words + 1];
+    if (!is_process(p, camera) || slot_of(p, camera, slot::status) == status::free) continue;
+    const int64_t c = direction_seen_from(p, camera, process, o);
+    graph = c < 0 ? 0 : graph_for_direction(p, table, c, flags);
+    if (graph != 0) {
+      o.view_texture[i] = sprite_texture(p, graph, file);
+      o.view_mirror[i] = static_cast<uint8_t>(flags & 1);
+      o.has_view_textures = true;
+    }
+  }
+}
+
 // The object's graphic for each view, chosen from the process's graph, or
 // from its table of graphs by the angle at which each view's camera sees it.
 void choose_view_textures(Player& p, int32_t process, Object& o) {
@@ -40,66 +102,18 @@ void choose_view_textures(Player& p, int32_t process, Object& o) {
   const int32_t st = slot_of(p, process, slot::status);
   const int32_t table = slot_of(p, process, slot::angle_graphs);
   const int32_t mask = slot_of(p, process, slot::view_mask);
-  const int32_t file = slot_of(p, process, slot::file);
   auto seen_by = [&](int i) { return m.view_region[i] != -1 && (mask == 0 || (mask >> i & 1)); };
   if (o.has_view_textures) {
     for (int i = 0; i < kViewSlots; ++i) o.view_texture[i] = nullptr, o.view_mirror[i] = 0;
     o.has_view_textures = false;
   }
   if (table > 0) {
-    if (!shown_status(st)) return;
-    for (int i = 0; i < kViewSlots; ++i) {
-      int32_t& graph = slot_of(p, process, slot::graph);
-      int32_t& flags = slot_of(p, process, slot::flags);
-      if (!seen_by(i)) {
-        graph = 0;
-        continue;
-      }
-      const int32_t camera = p.vm.mem[global::m8 + i * global::m8_entry_words + 1];
-      if (!is_process(p, camera) || slot_of(p, camera, slot::status) == status::free) continue;
-      auto scaled = [&](int32_t who, int s) {
-        const int32_t r = slot_of(p, who, slot::resolution), v = slot_of(p, who, s);
-        return r > 1 ? v / r : v;
-      };
-      const int64_t cx = scaled(camera, slot::x), cy = scaled(camera, slot::y);
-      const int64_t ox = scaled(process, slot::x), oy = scaled(process, slot::y);
-      if (std::llabs(cx - ox) <= kSideBySide && std::llabs(cy - oy) <= kSideBySide) {
-        graph = 0;
-        continue;
-      }
-      const int64_t a = static_cast<int64_t>(std::atan2(static_cast<double>(cy - oy), static_cast<double>(ox - cx)) *
-                                             kThousandthsPerRadian);
-      int64_t b = (90000 - a) % kProgramTurn;
-      if (b < 0) b += kProgramTurn;
-      const int64_t c = ((b * kAngleUnits) / kProgramTurn + o.angle) & kAngleMask;
-      if (!p.vm.valid_word(table)) {
-        graph = 0;
-        continue;
-      }
-      const int32_t n = p.vm.mem[table];
-      if (static_cast<uint32_t>(n - 1) > static_cast<uint32_t>(kMaxAngleGraphs - 1)) {
-        graph = 0;
-      } else {
-        flags &= ~1;
-        int64_t k = ((c + kAngleUnits / (2 * n)) * n) / kAngleUnits;
-        if (k == n) k = 0;
-        graph = p.vm.valid_word(int64_t{table} + 1 + k) ? p.vm.mem[table + 1 + k] : 0;
-        if (graph < 0) {
-          graph = wrap(-int64_t{graph});
-          flags |= 1;
-        }
-      }
-      if (graph != 0) {
-        o.view_texture[i] = sprite_texture(p, graph, file);
-        o.view_mirror[i] = static_cast<uint8_t>(flags & 1);
-        o.has_view_textures = true;
-      }
-    }
+    if (shown_status(st)) choose_from_angle_table(p, process, o, table, seen_by);
     return;
   }
   const int32_t graph = slot_of(p, process, slot::graph);
   if (graph == 0 || !shown_status(st)) return;
-  Texture* t = sprite_texture(p, graph, file);
+  Texture* t = sprite_texture(p, graph, slot_of(p, process, slot::file));
   const uint8_t mirror = static_cast<uint8_t>(slot_of(p, process, slot::flags) & 1);
   for (int i = 0; i < kViewSlots; ++i)
     if (seen_by(i)) o.view_texture[i] = t, o.view_mirror[i] = mirror, o.has_view_textures = true;

@@ -4,6 +4,7 @@
 // entered here only where the camera stands (almost) on a portal; the
 // others are entered when a portal's drawing finds its opening open.
 #include <cstdlib>
+#include <utility>
 
 #include "mode8/view_draw.h"
 #include "runtime/player.h"
@@ -40,6 +41,101 @@ void separate_angles(Pass& s, const Point& start, Point& end) {
   d.camera_sin = sin_a;
 }
 
+// How a wall faces the camera: a wall turns its front to the camera when
+// its start lies to the left of its end as seen from the camera; a
+// one-sided wall seen from behind does not show. Seen (almost) edge-on, the
+// sector behind a portal is entered at once.
+struct Facing {
+  bool shows = true, flipped = false, enter_other = false;
+};
+
+Facing facing_of(const Point& start, const Point& end, bool two_sided) {
+  Facing f;
+  int64_t span = (int64_t{start.view_angle} - end.view_angle) % kFullTurn;
+  if (span < 0) span += kFullTurn;
+  if (span > kHalfTurn) {
+    f.shows = two_sided;
+    f.flipped = true;
+    f.enter_other = 2 * span - kFullTurn <= kBackFacingMargin;
+  } else {
+    f.enter_other = two_sided && kFullTurn - 2 * span <= kFrontFacingMargin;
+  }
+  return f;
+}
+
+// The screen columns [first, last) a wall covers, with the offsets and
+// widths that place each column's ray on it and its depth at both edges.
+struct WallSpan {
+  int32_t first = 0, last = 0;
+  Fixed start_width = 0, end_width = 0;
+  Fixed left_offset = 0, right_offset = 0, left_depth = 0, right_depth = 0;
+};
+
+// What the scan gives when a wall has no record: the sector behind when
+// it must be entered now, or the sector on the other side in any case.
+enum class NoRecord { none, behind, other };
+
+// The wall's left edge: where the view's left edge cuts it, or the column
+// of its start point.
+NoRecord clip_left(const Point& start, const Point& end, int32_t width, WallSpan& span) {
+  if (start.left_test >= 0) {
+    span.left_offset = start.left_test;
+    span.right_offset = end.left_test;
+    span.left_depth = depth_where_cut(start.left_test, end.left_test, start.depth, end.depth);
+  } else {
+    if (span.start_width == 0) return NoRecord::other;
+    const int64_t column = (-int64_t{start.left_test}) / span.start_width;
+    span.first = column > width ? width : static_cast<int32_t>(column);
+    span.left_offset = add_wrap(start.left_test, mul_wrap(span.first, span.start_width));
+    span.right_offset = add_wrap(end.left_test, mul_wrap(span.first, span.end_width));
+    span.left_depth = start.depth;
+  }
+  if (span.left_depth < kNearLimit) {
+    if (span.left_depth < 0) return NoRecord::behind;
+    span.left_depth = kNearLimit;
+  }
+  return NoRecord::none;
+}
+
+// The wall's right edge: where the view's right edge cuts it, or the column
+// of its end point.
+NoRecord clip_right(const Point& start, const Point& end, int32_t width, WallSpan& span) {
+  span.last = width;
+  if (end.right_test <= 0) {
+    span.right_depth = depth_where_cut(start.right_test, end.right_test, start.depth, end.depth);
+  } else {
+    if (span.end_width == 0) return NoRecord::other;
+    const int64_t column = (-int64_t{end.left_test}) / span.end_width;
+    // Rounding of the column widths can put the end a column past the view.
+    span.last = column > width ? width : (column < 0 ? 0 : static_cast<int32_t>(column));
+    span.right_depth = end.depth;
+  }
+  if (span.right_depth < kNearLimit) {
+    if (span.right_depth < 0) return NoRecord::behind;
+    if (span.left_depth <= kNearLimit) return NoRecord::other;
+    span.right_depth = kNearLimit;
+  }
+  return NoRecord::none;
+}
+
+void add_wall_record(Pass& s, Wall& w, int32_t flags, const Point& start, const Point& end, const WallSpan& span) {
+  DrawRecord* r = new_record(s.d);
+  if (!r) return;
+  r->flags = flags;
+  r->wall = &w;
+  r->first = span.first;
+  r->end = span.last;
+  r->left_offset = span.left_offset;
+  r->right_offset = span.right_offset;
+  r->left_width = span.start_width;
+  r->right_width = span.end_width;
+  r->start_depth = start.depth;
+  r->depth_change = sub_wrap(end.depth, start.depth);
+  r->left_depth = span.left_depth;
+  r->right_depth = span.right_depth;
+  insert_record(s.d, r);
+}
+
 // Makes the record of one wall, when it shows; returns the sector behind it
 // when the scan must enter that sector now.
 Sector* scan_wall(Pass& s, Wall& w, Sector* scanned) {
@@ -60,81 +156,24 @@ Sector* scan_wall(Pass& s, Wall& w, Sector* scanned) {
     return (start->depth > 0 || end->depth > 0) ? other : nullptr;
   }
 
-  // Facing: a wall turns its front to the camera when its start lies to the
-  // left of its end as seen from the camera.
-  int32_t flags = w.flags & ~record_flag::own;
-  bool enter_other = false;
-  int64_t span = (int64_t{start->view_angle} - end->view_angle) % kFullTurn;
-  if (span < 0) span += kFullTurn;
-  if (span > kHalfTurn) {
-    if (!two_sided) return nullptr;
-    std::swap(start, end);
-    flags |= record_flag::flipped;
-    if (2 * span - kFullTurn <= kBackFacingMargin) enter_other = true;
-  } else if (two_sided && kFullTurn - 2 * span <= kFrontFacingMargin) {
-    enter_other = true;
-  }
-  Sector* const behind = enter_other ? other : nullptr;
-
+  const Facing facing = facing_of(*start, *end, two_sided);
+  if (!facing.shows) return nullptr;
+  if (facing.flipped) std::swap(start, end);
+  Sector* const behind = facing.enter_other ? other : nullptr;
   if (start->depth > 0 ? start->right_test < 0 : start->left_test < 0) return behind;
   if (end->depth > 0 ? end->left_test > 0 : end->right_test > 0) return behind;
 
-  const Fixed start_width =
-      static_cast<Fixed>((2 * (int64_t{start->right_test} - start->lateral)) / width);
-  const Fixed end_width = static_cast<Fixed>((2 * (int64_t{end->right_test} - end->lateral)) / width);
+  WallSpan span;
+  span.start_width = static_cast<Fixed>((2 * (int64_t{start->right_test} - start->lateral)) / width);
+  span.end_width = static_cast<Fixed>((2 * (int64_t{end->right_test} - end->lateral)) / width);
+  NoRecord none = clip_left(*start, *end, width, span);
+  if (none == NoRecord::none) none = clip_right(*start, *end, width, span);
+  if (none == NoRecord::other) return other;
+  if (none == NoRecord::behind || span.first >= span.last) return behind;
 
-  int32_t first = 0;
-  Fixed left_offset = 0, right_offset = 0, left_depth = 0;
-  if (start->left_test >= 0) {
-    left_offset = start->left_test;
-    right_offset = end->left_test;
-    left_depth = depth_where_cut(start->left_test, end->left_test, start->depth, end->depth);
-  } else {
-    if (start_width == 0) return other;
-    const int64_t column = (-int64_t{start->left_test}) / start_width;
-    first = column > width ? width : static_cast<int32_t>(column);
-    left_offset = add_wrap(start->left_test, mul_wrap(first, start_width));
-    right_offset = add_wrap(end->left_test, mul_wrap(first, end_width));
-    left_depth = start->depth;
-  }
-  if (left_depth < kNearLimit) {
-    if (left_depth < 0) return behind;
-    left_depth = kNearLimit;
-  }
-
-  int32_t last = width;
-  Fixed right_depth = 0;
-  if (end->right_test <= 0) {
-    right_depth = depth_where_cut(start->right_test, end->right_test, start->depth, end->depth);
-  } else {
-    if (end_width == 0) return other;
-    const int64_t column = (-int64_t{end->left_test}) / end_width;
-    // Rounding of the column widths can put the end a column past the view.
-    last = column > width ? width : (column < 0 ? 0 : static_cast<int32_t>(column));
-    right_depth = end->depth;
-  }
-  if (right_depth < kNearLimit) {
-    if (right_depth < 0) return behind;
-    if (left_depth <= kNearLimit) return other;
-    right_depth = kNearLimit;
-  }
-
-  if (first >= last) return behind;
-  if (DrawRecord* r = new_record(s.d)) {
-    r->flags = flags | (two_sided ? record_flag::has_back : 0);
-    r->wall = &w;
-    r->first = first;
-    r->end = last;
-    r->left_offset = left_offset;
-    r->right_offset = right_offset;
-    r->left_width = start_width;
-    r->right_width = end_width;
-    r->start_depth = start->depth;
-    r->depth_change = sub_wrap(end->depth, start->depth);
-    r->left_depth = left_depth;
-    r->right_depth = right_depth;
-    insert_record(s.d, r);
-  }
+  const int32_t flags = (w.flags & ~record_flag::own) | (facing.flipped ? record_flag::flipped : 0) |
+                        (two_sided ? record_flag::has_back : 0);
+  add_wall_record(s, w, flags, *start, *end, span);
   return behind;
 }
 

@@ -99,12 +99,7 @@ void take_sprite_size(Texture& t, int32_t w, int32_t h) {
   t.anchor_x = static_cast<int16_t>(w / 2);
 }
 
-// The 2 x 2 stand-in of the colour nearest to black.
-void make_placeholder(Player& p, Texture& t) {
-  t.own_pixels.assign(kPlaceholderSide * kPlaceholderSide, find_color(p, 0, 0, 0));
-  t.pixels = t.own_pixels.data();
-  t.record = nullptr;
-  t.record_slot = -1;
+void take_placeholder_size(Texture& t) {
   if (t.kind == Texture::Kind::surface) {
     t.width = t.height = kPlaceholderSide;
     t.anchor_y = kPlaceholderSide - 1;
@@ -113,6 +108,15 @@ void make_placeholder(Player& p, Texture& t) {
   } else {
     take_sprite_size(t, kPlaceholderSide, kPlaceholderSide);
   }
+}
+
+// The 2 x 2 stand-in of the colour nearest to black.
+void make_placeholder(Player& p, Texture& t) {
+  t.own_pixels.assign(kPlaceholderSide * kPlaceholderSide, find_color(p, 0, 0, 0));
+  t.pixels = t.own_pixels.data();
+  t.record = nullptr;
+  t.record_slot = -1;
+  take_placeholder_size(t);
 }
 
 Texture& new_texture(Player& p, Texture::Kind kind, int32_t code, int32_t file) {
@@ -229,6 +233,42 @@ const uint8_t* sprite_pixels(Player& p, Texture& t) {
   take_sprite_size(t, w, h);
   t.pixels = t.own_pixels.data();
   return t.pixels;
+}
+
+bool settle_loaded_texture(Player& p, Texture& t, bool prepared) {
+  p.mode8.texture_index[texture_key(t.kind, t.file, t.code)] = &t;
+  const std::vector<uint8_t*>* table =
+      t.file >= 0 && t.file < kGraphicFiles ? &p.graphics.g[t.file].records : nullptr;
+  t.pixels = nullptr;
+  t.record = nullptr;
+  if (t.kind == Texture::Kind::surface) {
+    if (prepared) {  // a placeholder: its own 2 x 2 pixels
+      if (t.own_pixels.size() != static_cast<size_t>(kPlaceholderSide * kPlaceholderSide)) return false;
+      t.record_slot = -1;
+      take_placeholder_size(t);
+      t.pixels = t.own_pixels.data();
+      return true;
+    }
+    t.own_pixels.clear();
+    const uint8_t* g = table && t.record_slot >= 0 && static_cast<size_t>(t.record_slot) < table->size()
+                           ? (*table)[static_cast<size_t>(t.record_slot)]
+                           : nullptr;
+    // Without its graphic, the first drawing looks it up again.
+    if (g && usable_surface(g) && grec::code(g) == t.code)
+      take_surface_graphic(t, g, t.record_slot);
+    else
+      t.record_slot = -1;
+    return true;
+  }
+  if (t.width < 1 || t.height < 1) return false;
+  take_sprite_size(t, t.width, t.height);
+  if (prepared) {
+    if (t.own_pixels.size() != static_cast<size_t>(t.width) * static_cast<size_t>(t.height)) return false;
+    t.pixels = t.own_pixels.data();
+  } else {
+    t.own_pixels.clear();
+  }
+  return true;
 }
 
 void set_fog_table(Player& p, bool on, int r, int g, int b) {

@@ -67,6 +67,10 @@ class AudioDevice {
   virtual void play_music(audio::Music* m, bool loop) = 0;
   virtual void halt_music() = 0;
   virtual bool music_playing() = 0;
+  // Seconds into the playing song, and a jump there (a save state resumed);
+  // devices that cannot tell give 0 and ignore the jump.
+  virtual double music_position(audio::Music*) { return 0; }
+  virtual void seek_music(double) {}
 
   // Silences the whole output, or gives it back, without touching what the
   // game set (the player's pause and fast-forward).

@@ -29,6 +29,11 @@ class Clock {
 #endif
   }
   bool is_virtual() const { return virtual_; }
+  // From now on ticks() goes on from `ms` (a save state loaded).
+  void resume_at(uint32_t ms) {
+    now_ = ms;
+    start_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(ms);
+  }
 
  private:
   bool virtual_;

@@ -65,6 +65,7 @@ class HeadlessPlatform final : public Platform {
   bool headless() const override { return true; }
   uint32_t ticks() override { return clock_.ticks(); }
   void sleep(uint32_t ms) override { clock_.sleep(ms); }
+  void resume_clock_at(uint32_t ms) override { clock_.resume_at(ms); }
 
  private:
   Clock clock_;

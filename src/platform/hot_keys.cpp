@@ -19,6 +19,9 @@ constexpr HotKeySpec kHotKeys[] = {
     {HotKey::pause, "pause", {"Pause", nullptr}, "pause the game, and go on"},
     {HotKey::fast_forward, "fast_forward", {"Alt+F11", nullptr}, "while held, frames run as fast as they can, muted"},
     {HotKey::quit, "quit", {"Alt+X", nullptr}, "end the run, as closing the window does"},
+    {HotKey::save_state, "save_state", {"Ctrl+F5", nullptr}, "save the game's state to the current slot"},
+    {HotKey::load_state, "load_state", {"Ctrl+F9", nullptr}, "load the game's state from the current slot"},
+    {HotKey::state_slots, "state_slots", {"Ctrl+F7", nullptr}, "the menu of save state slots: choose, save, load"},
 };
 static_assert(std::size(kHotKeys) == kHotKeyCount, "one row per hot key");
 

@@ -24,6 +24,9 @@ enum class HotKey : uint8_t {
   pause,         // pause and go on
   fast_forward,  // while held: frames run unpaced, sound muted
   quit,          // end the run, as closing the window does
+  save_state,    // the game's state into the current slot
+  load_state,    // the game's state from the current slot
+  state_slots,   // the slot menu
   count
 };
 inline constexpr size_t kHotKeyCount = static_cast<size_t>(HotKey::count);

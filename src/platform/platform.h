@@ -96,6 +96,8 @@ class Platform {
   // Milliseconds since start, and waiting.
   virtual uint32_t ticks() = 0;
   virtual void sleep(uint32_t ms) = 0;
+  // The milliseconds go on from `ms`: a save state loaded takes its clock back.
+  virtual void resume_clock_at(uint32_t) {}
 };
 
 // Picks the backend from the settings (ORNQX_VIDEO) and the clock
@@ -112,6 +114,8 @@ std::unique_ptr<Platform> make_sdl2_platform(const Settings& s);
 // components times 4. False with `error` set when it could not be written.
 bool write_indexed_png(const char* path, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
                        std::string& error);
+// The folder of the user's own data for the player ("" when there is none).
+std::string user_data_folder();
 // The same into an open file (left open).
 bool write_indexed_png(std::FILE* f, const uint8_t* pixels, int w, int h, const uint8_t* palette6,
                        std::string& error);

@@ -235,6 +235,7 @@ class Sdl2Platform final : public Platform {
     show_pending_palette();
     clock_.sleep(ms);
   }
+  void resume_clock_at(uint32_t ms) override { clock_.resume_at(ms); }
 
  private:
   // Full screen in the desktop's own mode. Without a window manager the

@@ -37,11 +37,11 @@ namespace {
 constexpr int kDecoders = MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG;
 
 // The mixer's entry points the device uses, reached through one table.
-#define ORNQX_MIXER_CALLS(X)                                                                                    \
-  X(AllocateChannels) X(CloseAudio) X(ExpireChannel) X(FreeChunk) X(FreeMusic) X(HaltChannel) X(HaltMusic) \
-  X(Init) X(LoadMUS_RW) X(LoadWAV_RW) X(OpenAudioDevice) X(PlayChannelTimed) X(Playing) X(PlayingMusic)     \
-  X(PlayMusic) X(QuerySpec) X(Quit) X(RegisterEffect) X(SetPanning) X(UnregisterAllEffects) X(Volume)   \
-  X(MasterVolume) X(VolumeMusic)
+#define ORNQX_MIXER_CALLS(X)                                                                                 \
+  X(AllocateChannels) X(CloseAudio) X(ExpireChannel) X(FreeChunk) X(FreeMusic) X(GetMusicPosition)        \
+  X(HaltChannel) X(HaltMusic) X(Init) X(LoadMUS_RW) X(LoadWAV_RW) X(MasterVolume) X(OpenAudioDevice)      \
+  X(PlayChannelTimed) X(Playing) X(PlayingMusic) X(PlayMusic) X(QuerySpec) X(Quit) X(RegisterEffect)     \
+  X(SetMusicPosition) X(SetPanning) X(UnregisterAllEffects) X(Volume) X(VolumeMusic)
 
 struct MixerCalls {
 #define ORNQX_MIXER_ENTRY(name) decltype(&::Mix_##name) name = nullptr;
@@ -252,6 +252,14 @@ class Sdl2Audio final : public AudioDevice {
     mix_.MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
     if (muted) music_volume_ = mix_.VolumeMusic(-1);
     mix_.VolumeMusic(muted ? 0 : music_volume_);
+  }
+
+  double music_position(audio::Music* m) override {
+    const double at = m ? mix_.GetMusicPosition(m->music) : -1;
+    return at > 0 ? at : 0;
+  }
+  void seek_music(double seconds) override {
+    if (seconds > 0) mix_.SetMusicPosition(seconds);
   }
 
  private:

@@ -127,6 +127,21 @@ void read_debug(Settings& s, const std::string& source, const std::string& text)
   s.debug = read_switch(source, text, false);
 }
 
+void read_save_state(Settings& s, const std::string& source, const std::string& text) {
+  const size_t colon = text.find(':');
+  int64_t n = 0;
+  if (colon != std::string::npos && whole_number(text.substr(0, colon), n) && n > 0 && colon + 1 < text.size()) {
+    s.save_state_frame = n;
+    s.save_state_path = text.substr(colon + 1);
+  } else {
+    warn_setting(source, text, "is not FRAME:FILE (a frame from 1 on and a file)", "no save");
+    s.save_state_frame = 0;
+    s.save_state_path.clear();
+  }
+}
+
+void read_load_state(Settings& s, const std::string&, const std::string& text) { s.load_state_path = text; }
+
 // Every setting: file key, variable, option, value name, flag text, help,
 // reader. The help lists them in this order.
 constexpr SettingSpec kSettings[] = {
@@ -164,6 +179,10 @@ constexpr SettingSpec kSettings[] = {
      "pause the game while its window does not have the keyboard", read_pause_unfocused},
     {"debug", "ORNQX_DEBUG", "--debug", nullptr, "1",
      "open the debugger: its console on the terminal, F12 over the game (docs/debugger.md)", read_debug},
+    {"save_state", "ORNQX_SAVE_STATE", "--save-state", "FRAME:FILE", nullptr,
+     "save the game's state to FILE at the end of that frame", read_save_state},
+    {"load_state", "ORNQX_LOAD_STATE", "--load-state", "FILE", nullptr,
+     "start from the state saved in FILE (the image given as usual)", read_load_state},
 };
 
 }  // namespace

@@ -75,6 +75,12 @@ struct Settings {
   bool sandboxed = false;
   // ORNQX_DEBUG=1, --debug: the debugger's console (and overlay) beside the game.
   bool debug = false;
+  // ORNQX_SAVE_STATE=FRAME:FILE: the game's state is saved to FILE at the
+  // end of that frame (0 = never).
+  int64_t save_state_frame = 0;
+  std::string save_state_path;
+  // ORNQX_LOAD_STATE=FILE: the run starts from the state in FILE.
+  std::string load_state_path;
 
   // How the clock and the watchdog were given: their defaults follow the
   // video, so they are settled by derive().

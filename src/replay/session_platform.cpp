@@ -46,6 +46,8 @@ class SessionPlatform final : public Platform {
     inner_->sleep(ms);
     if (p_.session->replaying) p_.session->waited_since_reading += ms ? ms : 1;
   }
+  // A loaded state takes its clock back; a replay's readings already are.
+  void resume_clock_at(uint32_t ms) override { inner_->resume_clock_at(ms); }
 
  private:
   Player& p_;

@@ -103,6 +103,7 @@ void pace_frame(Player& p) {
 void wait_while_paused(Player& p) {
   poll_input(p);
   screen_hot_keys(p, p.screen.composition.data());
+  state_hot_keys(p);
   p.platform->sleep(kPausedWaitMs);
   p.timing.last_tick_count = static_cast<int32_t>(p.platform->ticks() / 10);
 }
@@ -173,6 +174,7 @@ void mainloop(Player& p) {
     p.errors.running_builtin = kDrawingWorld;
     raise_error(p, p.errors.world_error);
   }
+  state_frame_boundary(p);  // saves and loads asked for happen between frames
 }
 
 }  // namespace ornqx

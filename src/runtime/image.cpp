@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -245,6 +246,9 @@ void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, si
   std::memcpy(vm.mem, h, sizeof h);
   const size_t packed_at = header_at + 40;
   inflate_image(p, file + packed_at, file_size - packed_at, capacity, path);
+  // The image's words as the program starts, before anything runs.
+  const uint64_t image_words = std::clamp<int64_t>(h[header::image_len], 10, capacity);
+  p.start.image_checksum = static_cast<uint32_t>(crc32(0, vm.memb, static_cast<uInt>(image_words * 4)));
   take_image_flags(p);
   copy_program_arguments(p);
   if (static_cast<uint32_t>(vm.mem[header::image_flags]) > 1)

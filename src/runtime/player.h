@@ -28,6 +28,7 @@
 #include "runtime/startup.h"
 #include "runtime/vm.h"
 #include "sound/sound.h"
+#include "state/save_slots.h"
 
 namespace ornqx {
 
@@ -60,6 +61,7 @@ struct Player {
   Pathfind pathfind;
   Fli fli;
   Collision collision;
+  SaveStates states;
   // A recording or a replay of the session (replay/session.h); null when
   // neither is asked for.
   std::unique_ptr<Session> session;

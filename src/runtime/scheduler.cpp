@@ -15,8 +15,6 @@ namespace ornqx {
 
 namespace {
 
-constexpr size_t kSavedStackEntries = 65536;
-
 // Heap order: highest priority first, then the lowest block.
 bool lower_precedence(const Scheduler::Candidate& a, const Scheduler::Candidate& b) {
   return a.priority < b.priority || (a.priority == b.priority && a.block > b.block);

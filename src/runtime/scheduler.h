@@ -9,6 +9,9 @@ namespace ornqx {
 
 struct Player;
 
+// Entries the saved-stack table may grow to.
+inline constexpr size_t kSavedStackEntries = 65536;
+
 struct SavedSegment {
   int32_t first = 0, last = 0;
   bool used = false;

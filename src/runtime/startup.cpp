@@ -117,6 +117,7 @@ void shut_down(Player& p) {
 
 void run_frame_loop(Player& p) {
   initialise_services(p);
+  start_from_state(p);
   while (p.vm.live_processes > 0) {
     if (quit_requested(p)) break;
     mainloop(p);

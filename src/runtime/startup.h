@@ -19,6 +19,7 @@ struct Startup {
   bool demo = false;
   bool alt_x = false;           // quit request (Alt+X, window closed, frame limit)
   std::string image_path;       // the file the image was read from
+  uint32_t image_checksum = 0;  // CRC-32 of the image as loaded (names its save states)
   std::vector<std::string> args;  // argv of the player
 };
 

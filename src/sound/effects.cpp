@@ -39,19 +39,25 @@ audio::Sample* decode(AudioDevice& device, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
-  int32_t n = 0;
-  while (n < kSounds && s.sounds[n].used) n++;
-  if (n == kSounds) return -1;
+audio::Sample* decode_sound(Sound& s, const uint8_t* bytes, size_t size) {
   audio::Sample* sample = decode(*s.audio, bytes, size);
-  if (!sample) return -1;
+  if (!sample) return nullptr;
   uint32_t values;
   s.audio->sample_values(sample, values);
   if (values > INT32_MAX - 1) {  // positions are 32-bit value indices
     s.audio->free_sample(sample);
-    return -1;
+    return nullptr;
   }
-  s.sounds[n] = SoundSlot{1, sample, static_cast<uint8_t>(loop ? 1 : 0)};
+  return sample;
+}
+
+int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop) {
+  int32_t n = 0;
+  while (n < kSounds && s.sounds[n].used) n++;
+  if (n == kSounds) return -1;
+  audio::Sample* sample = decode_sound(s, bytes, size);
+  if (!sample) return -1;
+  s.sounds[n] = SoundSlot{1, sample, static_cast<uint8_t>(loop ? 1 : 0), {bytes, bytes + size}};
   return n;
 }
 
@@ -73,7 +79,7 @@ void unload_sound(Sound& s, int32_t n) {
     }
     if (here && s.audio->playing(c)) s.audio->halt_channel(c);
   }
-  s.audio->free_sample(s.sounds[n].chunk);
+  if (s.sounds[n].chunk) s.audio->free_sample(s.sounds[n].chunk);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     for (ChannelRecord& ch : s.channels)
@@ -83,7 +89,7 @@ void unload_sound(Sound& s, int32_t n) {
 }
 
 int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
-  if (!sound_number(n) || !s.sounds[n].used) return 0;
+  if (!sound_number(n) || !s.sounds[n].used || !s.sounds[n].chunk) return 0;
   int c = s.audio->first_idle_channel();
   if (c < 0) {
     // A sound that reached its end is stopped by the mixer only at its next
@@ -100,7 +106,7 @@ int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
   {
     // The whole record is in place before the effect can first run.
     std::lock_guard<std::mutex> hold(s.lock);
-    s.channels[c] = ChannelRecord{frequency, volume, c, n, 0, 0, data, length, s.sounds[n].loop != 0, false};
+    s.channels[c] = ChannelRecord{frequency, volume, c, n, 0, 0, data, length, s.sounds[n].loop != 0, false, -1};
   }
   s.audio->set_channel_volume(c, volume / 2);
   if (!s.audio->start_channel(c, s.sounds[n].chunk, speed_effect, &s)) {
@@ -126,6 +132,11 @@ void change_sound(Sound& s, int32_t c, int32_t volume, int32_t frequency) {
 }
 
 void change_channel(Sound& s, int32_t c, int32_t volume, int32_t panning) {
+  if (record_number(c)) {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.channels[c].volume = volume;
+    s.channels[c].panning = panning;
+  }
   s.audio->set_channel_volume(c, volume / 2);
   s.audio->set_panning(c, 255 - panning, panning);
 }

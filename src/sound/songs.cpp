@@ -39,6 +39,7 @@ int32_t load_song(Player& p, std::string_view name, int32_t loop) {
 void unload_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
   s.audio->free_music(s.songs[n].music);  // stops it first: then its bytes can go
+  if (s.song_started == n) s.song_started = -1;
   s.songs[n] = SongSlot{};
 }
 
@@ -46,9 +47,13 @@ void play_song(Sound& s, int32_t n) {
   if (!song_in_use(s, n)) return;
   s.audio->halt_music();
   s.audio->play_music(s.songs[n].music, s.songs[n].loop != 0);
+  s.song_started = n;
 }
 
-void stop_song(Sound& s) { s.audio->halt_music(); }
+void stop_song(Sound& s) {
+  s.audio->halt_music();
+  s.song_started = -1;
+}
 bool song_playing(Sound& s) { return s.audio->music_playing(); }
 
 }  // namespace ornqx

@@ -22,8 +22,9 @@ inline constexpr int kSongs = 128;
 
 struct SoundSlot {
   uint8_t used = 0;
-  audio::Sample* chunk = nullptr;
+  audio::Sample* chunk = nullptr;  // null when this device could not decode it
   uint8_t loop = 0;
+  std::vector<uint8_t> bytes;      // the file it was decoded from (save states keep it)
 };
 
 // What the speed effect needs to play one channel.
@@ -38,6 +39,7 @@ struct ChannelRecord {
   uint32_t length = 0;            // their count
   bool loop = false;
   bool ended = false;      // a sound that does not loop reached its end
+  int32_t panning = -1;    // as last given to `change_channel`, -1 = never
 };
 
 struct SongSlot {
@@ -50,6 +52,7 @@ struct Sound {
   SoundSlot sounds[kSounds];
   ChannelRecord channels[kSoundChannels];
   SongSlot songs[kSongs];
+  int32_t song_started = -1;       // the song play_song started last, -1 after stop_song
   std::mutex lock;                 // guards `channels`
   bool device = false;             // this player opened the audio device
   std::unique_ptr<AudioDevice> audio = make_silent_audio();  // silent until opened
@@ -67,6 +70,8 @@ void close_sound(Player& p);
 
 // Effects and channels (the built-ins' workers).
 int32_t load_pcm_wav(Player& p, std::string_view name, int32_t loop);
+// The sample of a sound file or of raw 8-bit PCM, or null.
+audio::Sample* decode_sound(Sound& s, const uint8_t* bytes, size_t size);
 // Sound number 0..127 for the bytes of a sound file or of raw 8-bit PCM, or -1.
 int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop);
 void unload_sound(Sound& s, int32_t n);

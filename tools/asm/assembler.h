@@ -103,12 +103,20 @@ class Assembler {
  public:
   explicit Assembler(const FileReader& reader) : reader_(reader) {}
   AssemblyResult run(const std::string& source, const std::string& file_name);
+  void define_predefined_names();
+  void assemble_read_source();
+  std::vector<Diagnostic> errors_in_source_order() const;
+  void export_image(AssemblyResult& result) const;
 
  private:
   // source.cpp: lines, blocks and declarations.
   void read_source(const std::string& text, const std::string& file_name, int depth);
   void scan_line(const std::string& line, const Loc& loc);
   void directive(const std::string& name, TokenReader& r, const Loc& loc);
+  void flags_directive(TokenReader& r, const Loc& loc);
+  void header_directive(TokenReader& r, const Loc& loc);
+  void variables_directive(const std::string& name, TokenReader& r, const Loc& loc);
+  void set_directive(TokenReader& r, const Loc& loc);
   void open_block(TokenReader& r, bool is_function, const Loc& loc);
   std::vector<VarDecl> parse_vars(TokenReader& r, bool is_string, const Loc& loc);
   void define(const std::string& name, Symbol sym, int block);
@@ -122,12 +130,22 @@ class Assembler {
   void write_var(const VarDecl& d, int64_t at, int block);
   int var_words(const VarDecl& d, int block, int& elements);
   void finish();
+  void write_globals();
+  void write_string_variable(const VarDecl& d, const Symbol& s);
+  void write_template();
+  void write_start_values();
+  void apply_fixups();
+  bool write_header(int64_t image_len);
   int64_t constant_now(const ExprPtr& e, int block, const char* what);
 
   // emit.cpp: evaluation and plain instructions.
   const Symbol* lookup(const std::string& name, int block) const;
   Symbol* lookup_mut(const std::string& name, int block);
   std::optional<int64_t> eval(const Expr& e, int block);
+  std::optional<int64_t> eval_name(const Expr& e, int block);
+  std::optional<int64_t> eval_address_of(const Expr& e, int block);
+  std::optional<int64_t> eval_index(const Expr& e, int block);
+  std::optional<int64_t> eval_field(const Expr& e, int block);
   int64_t element_offset(const Expr& index, int count, int stride, int block, const std::string& name);
   void emit_word(int64_t v);
   void emit_value(const ExprPtr& e, int block);

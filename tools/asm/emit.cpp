@@ -31,6 +31,33 @@ int64_t Assembler::element_offset(const Expr& index, int count, int stride, int 
 
 static int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
+// A binary operator of constant arithmetic, as the runtime computes it.
+static int64_t apply_operator(const std::string& op, int64_t x, int64_t y) {
+  if (op == "+") return x + y;
+  if (op == "-") return x - y;
+  if (op == "*") return wrap32(x * y);
+  if (op == "/" || op == "%") {
+    if (y == 0) throw SourceError{"division by zero in a constant expression"};
+    return op == "/" ? x / y : x % y;
+  }
+  if (op == "<<") return (y < 0 || y > 31) ? throw SourceError{"shift count out of range 0 to 31"} : wrap32(x << y);
+  if (op == ">>") return (y < 0 || y > 31) ? throw SourceError{"shift count out of range 0 to 31"} : (x >> y);
+  if (op == "&") return x & y;
+  if (op == "|") return x | y;
+  if (op == "^") return x ^ y;
+  if (op == "==") return x == y;
+  if (op == "!=") return x != y;
+  if (op == "<") return x < y;
+  if (op == ">") return x > y;
+  if (op == "<=") return x <= y;
+  if (op == ">=") return x >= y;
+  if (op == "&&") return x != 0 && y != 0;
+  if (op == "||") return x != 0 || y != 0;
+  throw SourceError{"unknown operator '" + op + "'"};
+}
+
+// The value of an expression, or nothing while it names what is not yet
+// placed (a label ahead, the text pool).
 std::optional<int64_t> Assembler::eval(const Expr& e, int block) {
   struct Depth {
     int& d;
@@ -46,33 +73,7 @@ std::optional<int64_t> Assembler::eval(const Expr& e, int block) {
       if (!pool_placed_) return std::nullopt;
       return a;
     }
-    case Expr::name: {
-      Symbol* s = lookup_mut(e.text, block);
-      if (!s) {
-        if (find_builtin(e.text)) throw SourceError{"'" + e.text + "' is a built-in: call it, or name it in call_builtin"};
-        throw SourceError{"undefined name '" + e.text + "'"};
-      }
-      switch (s->kind) {
-        case Symbol::constant: {
-          if (s->evaluating) throw SourceError{"constant '" + e.text + "' is defined by itself"};
-          s->evaluating = true;
-          std::optional<int64_t> v;
-          try {
-            v = eval(*s->expr, -1);
-          } catch (...) {
-            s->evaluating = false;
-            throw;
-          }
-          s->evaluating = false;
-          return v;
-        }
-        case Symbol::label:
-        case Symbol::process:
-          if (!s->resolved) return std::nullopt;
-          return s->value;
-        default: return s->value;
-      }
-    }
+    case Expr::name: return eval_name(e, block);
     case Expr::unary: {
       auto v = eval(*e.args[0], block);
       if (!v) return v;
@@ -80,86 +81,103 @@ std::optional<int64_t> Assembler::eval(const Expr& e, int block) {
       if (e.text == "~") return wrap32(~*v);
       return *v == 0 ? 1 : 0;
     }
-    case Expr::address_of: {
-      const Expr& in = *e.args[0];
-      const Expr* base = &in;
-      while (base->kind == Expr::index || base->kind == Expr::field) base = base->args[0].get();
-      if (base->kind == Expr::name) {
-        const Symbol* s = lookup(base->text, block);
-        if (s && s->kind == Symbol::local) throw SourceError{"the address of local '" + base->text + "' is known only when the program runs"};
-      }
-      return eval(in, block);
-    }
+    case Expr::address_of: return eval_address_of(e, block);
     case Expr::binary: {
       auto a = eval(*e.args[0], block);
       auto b = eval(*e.args[1], block);
       if (!a || !b) return std::nullopt;
-      int64_t x = *a, y = *b;
-      const std::string& op = e.text;
-      if (op == "+") return x + y;
-      if (op == "-") return x - y;
-      if (op == "*") return wrap32(x * y);
-      if (op == "/" || op == "%") {
-        if (y == 0) throw SourceError{"division by zero in a constant expression"};
-        return op == "/" ? x / y : x % y;
-      }
-      if (op == "<<") return (y < 0 || y > 31) ? throw SourceError{"shift count out of range 0 to 31"} : wrap32(x << y);
-      if (op == ">>") return (y < 0 || y > 31) ? throw SourceError{"shift count out of range 0 to 31"} : (x >> y);
-      if (op == "&") return x & y;
-      if (op == "|") return x | y;
-      if (op == "^") return x ^ y;
-      if (op == "==") return x == y;
-      if (op == "!=") return x != y;
-      if (op == "<") return x < y;
-      if (op == ">") return x > y;
-      if (op == "<=") return x <= y;
-      if (op == ">=") return x >= y;
-      if (op == "&&") return x != 0 && y != 0;
-      if (op == "||") return x != 0 || y != 0;
-      throw SourceError{"unknown operator '" + op + "'"};
+      return apply_operator(e.text, *a, *b);
     }
-    case Expr::index: {
-      const Expr& base = *e.args[0];
-      if (base.kind != Expr::name) throw SourceError{"only a named array can be indexed: " + to_text(e)};
-      const Symbol* s = lookup(base.text, block);
-      if (!s) throw SourceError{"undefined name '" + base.text + "'"};
-      if (s->kind == Symbol::reserved)
-        return s->value + element_offset(*e.args[1], s->reserved_info->count, s->reserved_info->stride, block, base.text);
-      if ((s->kind == Symbol::global || s->kind == Symbol::local) && !s->is_string)
-        return s->value + element_offset(*e.args[1], s->words, 1, block, base.text);
-      throw SourceError{"'" + base.text + "' is not an array"};
-    }
-    case Expr::field: {
-      const Expr& base = *e.args[0];
-      const Expr* name = &base;
-      int64_t offset = 0;
-      if (base.kind == Expr::index && base.args[0]->kind == Expr::name) name = base.args[0].get();
-      if (name->kind != Expr::name) throw SourceError{"'." + e.text + "' needs a named structure"};
-      const Symbol* s = lookup(name->text, block);
-      if (!s) throw SourceError{"undefined name '" + name->text + "'"};
-      if (s->kind == Symbol::process && &base == name) {
-        if (e.text != "type") throw SourceError{"a process has only the field '.type'"};
-        return blocks_[s->block].type_code;
-      }
-      if (s->kind != Symbol::reserved || s->reserved_info->fields.empty())
-        throw SourceError{"'" + name->text + "' has no fields"};
-      const FieldInfo* f = nullptr;
-      for (const auto& fi : s->reserved_info->fields)
-        if (fi.name == e.text) f = &fi;
-      if (!f) throw SourceError{"'" + name->text + "' has no field '" + e.text + "'"};
-      if (&base != name) {
-        auto base_addr = eval(base, block);
-        if (!base_addr) return base_addr;
-        offset = *base_addr;
-      } else {
-        offset = s->value;
-      }
-      return offset + f->offset;
-    }
+    case Expr::index: return eval_index(e, block);
+    case Expr::field: return eval_field(e, block);
     case Expr::call:
       throw SourceError{"a call is not a constant: '" + to_text(e) + "' (use the structured layer: let, if, while)"};
   }
   return std::nullopt;
+}
+
+// A name: a constant's value (worked out now), a label's or process's
+// address once placed, a variable's address or slot.
+std::optional<int64_t> Assembler::eval_name(const Expr& e, int block) {
+  Symbol* s = lookup_mut(e.text, block);
+  if (!s) {
+    if (find_builtin(e.text)) throw SourceError{"'" + e.text + "' is a built-in: call it, or name it in call_builtin"};
+    throw SourceError{"undefined name '" + e.text + "'"};
+  }
+  switch (s->kind) {
+    case Symbol::constant: {
+      if (s->evaluating) throw SourceError{"constant '" + e.text + "' is defined by itself"};
+      s->evaluating = true;
+      std::optional<int64_t> v;
+      try {
+        v = eval(*s->expr, -1);
+      } catch (...) {
+        s->evaluating = false;
+        throw;
+      }
+      s->evaluating = false;
+      return v;
+    }
+    case Symbol::label:
+    case Symbol::process:
+      if (!s->resolved) return std::nullopt;
+      return s->value;
+    default: return s->value;
+  }
+}
+
+// `&name`: the address of a global (as the name itself gives it); a local
+// has no address before the program runs.
+std::optional<int64_t> Assembler::eval_address_of(const Expr& e, int block) {
+  const Expr& in = *e.args[0];
+  const Expr* base = &in;
+  while (base->kind == Expr::index || base->kind == Expr::field) base = base->args[0].get();
+  if (base->kind == Expr::name) {
+    const Symbol* s = lookup(base->text, block);
+    if (s && s->kind == Symbol::local) throw SourceError{"the address of local '" + base->text + "' is known only when the program runs"};
+  }
+  return eval(in, block);
+}
+
+// `array[i]` with a constant index: the address of that element.
+std::optional<int64_t> Assembler::eval_index(const Expr& e, int block) {
+  const Expr& base = *e.args[0];
+  if (base.kind != Expr::name) throw SourceError{"only a named array can be indexed: " + to_text(e)};
+  const Symbol* s = lookup(base.text, block);
+  if (!s) throw SourceError{"undefined name '" + base.text + "'"};
+  if (s->kind == Symbol::reserved)
+    return s->value + element_offset(*e.args[1], s->reserved_info->count, s->reserved_info->stride, block, base.text);
+  if ((s->kind == Symbol::global || s->kind == Symbol::local) && !s->is_string)
+    return s->value + element_offset(*e.args[1], s->words, 1, block, base.text);
+  throw SourceError{"'" + base.text + "' is not an array"};
+}
+
+// `structure.field` (also `structure[i].field`): the field's address;
+// `process.type`: the process's type code.
+std::optional<int64_t> Assembler::eval_field(const Expr& e, int block) {
+  const Expr& base = *e.args[0];
+  const Expr* name = &base;
+  if (base.kind == Expr::index && base.args[0]->kind == Expr::name) name = base.args[0].get();
+  if (name->kind != Expr::name) throw SourceError{"'." + e.text + "' needs a named structure"};
+  const Symbol* s = lookup(name->text, block);
+  if (!s) throw SourceError{"undefined name '" + name->text + "'"};
+  if (s->kind == Symbol::process && &base == name) {
+    if (e.text != "type") throw SourceError{"a process has only the field '.type'"};
+    return blocks_[s->block].type_code;
+  }
+  if (s->kind != Symbol::reserved || s->reserved_info->fields.empty())
+    throw SourceError{"'" + name->text + "' has no fields"};
+  const FieldInfo* f = nullptr;
+  for (const auto& fi : s->reserved_info->fields)
+    if (fi.name == e.text) f = &fi;
+  if (!f) throw SourceError{"'" + name->text + "' has no field '" + e.text + "'"};
+  int64_t offset = s->value;
+  if (&base != name) {
+    auto base_addr = eval(base, block);
+    if (!base_addr) return base_addr;
+    offset = *base_addr;
+  }
+  return offset + f->offset;
 }
 
 void Assembler::set_word(size_t at, int64_t v) {

@@ -16,6 +16,21 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
   main_block.is_main = true;
   main_block.loc = {file_name, 1};
   blocks_.push_back(std::move(main_block));
+  define_predefined_names();
+  read_source(source, file_name, 0);
+  if (current_block_ != 0)
+    error(blocks_[current_block_].loc, "process '" + blocks_[current_block_].name + "' has no .end");
+  assemble_read_source();
+  AssemblyResult result;
+  result.errors = errors_in_source_order();
+  result.warnings = warnings_;
+  if (result.ok()) export_image(result);
+  return result;
+}
+
+// The names every program has: the local slots, the reserved globals and
+// the named constants.
+void Assembler::define_predefined_names() {
   for (int k = 0; k < slot::reserved_count; ++k) {
     std::string_view n = local_slot_name(k);
     if (n.empty()) continue;
@@ -34,7 +49,6 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     s.reserved_info = &r;
     symbols_.emplace(std::string(r.name), s);
   }
-
   for (const NamedConstant& c : named_constants()) {
     Symbol s;
     s.kind = Symbol::constant;
@@ -42,51 +56,53 @@ AssemblyResult Assembler::run(const std::string& source, const std::string& file
     s.predefined = true;
     symbols_.emplace(std::string(c.name), s);
   }
+}
 
-  read_source(source, file_name, 0);
-  if (current_block_ != 0)
-    error(blocks_[current_block_].loc, "process '" + blocks_[current_block_].name + "' has no .end");
-  AssemblyResult result;
-  // The later stages run on what could be read even after faults in the
-  // source, so that one run lists every error it can find (an error may
-  // then bring others that follow from it, as with any compiler).
-  bool laid_out = true;
+// Lays out and emits what was read. The later stages run on what could be
+// read even after faults in the source, so that one run lists every error
+// it can find (an error may then bring others that follow from it, as with
+// any compiler).
+void Assembler::assemble_read_source() {
   try {
     layout();
   } catch (const SourceError& e) {
     error(here_, e.message);
-    laid_out = false;
+    return;
   }
-  if (laid_out) {
-    for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
-    finish();
-  }
-  // The stages find errors in their own order; they are listed as they
-  // stand in the source (the note that the list was cut stays last).
+  for (size_t b = 0; b < blocks_.size(); ++b) emit_block(static_cast<int>(b));
+  finish();
+}
+
+// The stages find errors in their own order; they are listed as they stand
+// in the source (the note that the list was cut stays last).
+std::vector<Diagnostic> Assembler::errors_in_source_order() const {
   std::vector<size_t> by_line(error_order_.size());
   for (size_t k = 0; k < by_line.size(); ++k) by_line[k] = k;
   std::stable_sort(by_line.begin(), by_line.end(), [&](size_t a, size_t b) { return error_order_[a] < error_order_[b]; });
-  for (size_t k : by_line) result.errors.push_back(errors_[k]);
-  if (errors_.size() > error_order_.size()) result.errors.push_back(errors_.back());
-  result.warnings = warnings_;
-  if (result.ok()) {
-    result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
-    for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];
-    result.image.header = header_;
-    result.image.stub_selector = stub_selector_;
-    for (const auto& [name, s] : symbols_) {
-      if (s.loc.file.empty() || name[0] == '$') continue;  // reserved names, the assembler's own labels
-      if (s.kind == Symbol::label || s.kind == Symbol::process || s.kind == Symbol::global)
-        result.image.symbols[name] = static_cast<int32_t>(s.value);
-      if (s.kind == Symbol::process)
-        result.image.symbols[name + ".type"] = blocks_[s.block].type_code;
-    }
-    for (const auto& b : blocks_)
-      for (const auto& [name, s] : b.locals)
-        result.image.symbols[(b.is_main ? std::string("main") : b.name) + "." + name] = static_cast<int32_t>(s.value);
-    result.symbols = symbols_text();
+  std::vector<Diagnostic> errors;
+  for (size_t k : by_line) errors.push_back(errors_[k]);
+  if (errors_.size() > error_order_.size()) errors.push_back(errors_.back());
+  return errors;
+}
+
+// The image words with their header, and the program's names for the
+// symbols file.
+void Assembler::export_image(AssemblyResult& result) const {
+  result.image.mem.assign(mem_.begin(), mem_.begin() + static_cast<std::ptrdiff_t>(extent_));
+  for (int i = 0; i < 9; ++i) result.image.mem[i] = header_[i];
+  result.image.header = header_;
+  result.image.stub_selector = stub_selector_;
+  for (const auto& [name, s] : symbols_) {
+    if (s.loc.file.empty() || name[0] == '$') continue;  // reserved names, the assembler's own labels
+    if (s.kind == Symbol::label || s.kind == Symbol::process || s.kind == Symbol::global)
+      result.image.symbols[name] = static_cast<int32_t>(s.value);
+    if (s.kind == Symbol::process)
+      result.image.symbols[name + ".type"] = blocks_[s.block].type_code;
   }
-  return result;
+  for (const auto& b : blocks_)
+    for (const auto& [name, s] : b.locals)
+      result.image.symbols[(b.is_main ? std::string("main") : b.name) + "." + name] = static_cast<int32_t>(s.value);
+  result.symbols = symbols_text();
 }
 
 int64_t Assembler::constant_now(const ExprPtr& e, int block, const char* what) {
@@ -237,56 +253,86 @@ void Assembler::write_var(const VarDecl& d, int64_t at, int block) {
   }
 }
 
+// Everything that needs the whole program laid out: the data, the start
+// values, the forward references and the header.
 void Assembler::finish() {
-  // Globals, strings variables and the template.
   size_t code_end = cursor_;
   if (!raw_) {
-    for (const auto& d : globals_) {
-      here_ = d.loc;
-      try {
-        const Symbol& s = symbols_.at(d.name);
-        if (d.is_string) {
-          int elements = 0;
-          var_words(d, -1, elements);
-          set_word(static_cast<size_t>(s.value - 1), static_cast<int64_t>(0xDAD00000u | static_cast<uint32_t>(elements - 1)));
-          const std::string text = d.values.empty() ? std::string() : d.values[0]->text;
-          size_t words = (static_cast<size_t>(elements) + 1 + 3) / 4;
-          for (size_t w = 0; w < words; ++w) {
-            uint32_t v = 0;
-            for (size_t k = 0; k < 4; ++k) {
-              size_t i = w * 4 + k;
-              if (i < text.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * k);
-            }
-            set_word(static_cast<size_t>(s.value) + w, v);
-          }
-        } else {
-          set_word(static_cast<size_t>(s.value), 0);
-          write_var(d, s.value, -1);
-        }
-      } catch (const SourceError& e) {
-        error(d.loc, e.message);
+    write_globals();
+    write_template();
+  }
+  write_start_values();
+  cursor_ = std::max(code_end, extent_);
+  place_strings();
+  apply_fixups();
+  if (!errors_.empty()) return;
+  const int64_t image_len = std::max<int64_t>(static_cast<int64_t>(extent_), 9);
+  mem_.resize(static_cast<size_t>(image_len));
+  extent_ = static_cast<size_t>(image_len);
+  write_header(image_len);
+}
+
+// The program globals and string variables with their start values.
+void Assembler::write_globals() {
+  for (const auto& d : globals_) {
+    here_ = d.loc;
+    try {
+      const Symbol& s = symbols_.at(d.name);
+      if (d.is_string) {
+        write_string_variable(d, s);
+      } else {
+        set_word(static_cast<size_t>(s.value), 0);
+        write_var(d, s.value, -1);
       }
-    }
-    const int64_t t = template_address_;
-    for (int k = 0; k < public_len_; ++k) set_word(static_cast<size_t>(t + k), 0);
-    set_word(t + slot::status, ornqx::status::alive);
-    set_word(t + slot::size, 100);
-    set_word(t + slot::height, 1);
-    set_word(t + slot::m8_object, -1);
-    set_word(t + slot::box_x1, -1);
-    set_word(t + slot::m8_wall, -1);
-    set_word(t + slot::m8_sector, -1);
-    set_word(t + slot::m8_next_sector, -1);
-    set_word(t + slot::m8_step, 32);
-    for (const auto& d : public_locals_) {
-      try {
-        write_var(d, t + symbols_.at(d.name).value, -1);
-      } catch (const SourceError& e) {
-        error(d.loc, e.message);
-      }
+    } catch (const SourceError& e) {
+      error(d.loc, e.message);
     }
   }
-  // Start values of reserved and program globals.
+}
+
+// A string variable: its header word (0xDAD00000 with its capacity less
+// one) before the text, and the text packed four bytes a word.
+void Assembler::write_string_variable(const VarDecl& d, const Symbol& s) {
+  int elements = 0;
+  var_words(d, -1, elements);
+  set_word(static_cast<size_t>(s.value - 1), static_cast<int64_t>(0xDAD00000u | static_cast<uint32_t>(elements - 1)));
+  const std::string text = d.values.empty() ? std::string() : d.values[0]->text;
+  size_t words = (static_cast<size_t>(elements) + 1 + 3) / 4;
+  for (size_t w = 0; w < words; ++w) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      size_t i = w * 4 + k;
+      if (i < text.size()) v |= static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * k);
+    }
+    set_word(static_cast<size_t>(s.value) + w, v);
+  }
+}
+
+// The local template every process starts from, with the public locals'
+// start values.
+void Assembler::write_template() {
+  const int64_t t = template_address_;
+  for (int k = 0; k < public_len_; ++k) set_word(static_cast<size_t>(t + k), 0);
+  set_word(t + slot::status, ornqx::status::alive);
+  set_word(t + slot::size, 100);
+  set_word(t + slot::height, 1);
+  set_word(t + slot::m8_object, -1);
+  set_word(t + slot::box_x1, -1);
+  set_word(t + slot::m8_wall, -1);
+  set_word(t + slot::m8_sector, -1);
+  set_word(t + slot::m8_next_sector, -1);
+  set_word(t + slot::m8_step, 32);
+  for (const auto& d : public_locals_) {
+    try {
+      write_var(d, t + symbols_.at(d.name).value, -1);
+    } catch (const SourceError& e) {
+      error(d.loc, e.message);
+    }
+  }
+}
+
+// `.set`: start values of reserved and program globals.
+void Assembler::write_start_values() {
   for (const auto& s : sets_) {
     here_ = s.loc;
     try {
@@ -306,8 +352,10 @@ void Assembler::finish() {
       error(s.loc, e.message);
     }
   }
-  cursor_ = std::max(code_end, extent_);
-  place_strings();
+}
+
+// The words that waited for a value placed later (labels ahead, texts).
+void Assembler::apply_fixups() {
   for (const auto& f : fixups_) {
     here_ = f.loc;
     try {
@@ -321,11 +369,11 @@ void Assembler::finish() {
       error(f.loc, e.message);
     }
   }
-  if (!errors_.empty()) return;
+}
 
-  const int64_t image_len = std::max<int64_t>(static_cast<int64_t>(extent_), 9);
-  mem_.resize(static_cast<size_t>(image_len));
-  extent_ = static_cast<size_t>(image_len);
+// The header words: flags, entry, template, sizes, the image length, and
+// the words forced with `.header`. False after an error in them.
+bool Assembler::write_header(int64_t image_len) {
   header_.fill(0);
   try {
     if (flags_expr_) here_ = flags_loc_, header_[0] = static_cast<int32_t>(constant_now(flags_expr_, -1, "the flags"));
@@ -343,7 +391,7 @@ void Assembler::finish() {
     }
   } catch (const SourceError& e) {
     error(here_, e.message);
-    return;
+    return false;
   }
   if (!raw_) {
     header_[1] = blocks_[0].entry;
@@ -363,6 +411,7 @@ void Assembler::finish() {
       error(ov.second, e.message);
     }
   }
+  return true;
 }
 
 }  // namespace ornasm

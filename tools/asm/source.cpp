@@ -217,54 +217,37 @@ void Assembler::open_block(TokenReader& r, bool is_function, const Loc& loc) {
   current_block_ = s.block;
 }
 
-void Assembler::directive(const std::string& name, TokenReader& r, const Loc& loc) {
-  auto one_expression = [&]() {
-    ExprPtr e = r.expression();
-    r.expect_end();
-    return e;
-  };
-  auto add_data = [&]() {
-    auto rest = std::make_shared<TokenReader>(std::move(r));
-    blocks_[current_block_].stmts.push_back({Stmt::data, name, rest, loc});
-  };
-  if (name == "raw") {
-    r.expect_end();
-    raw_ = true;
-  } else if (name == "flags") {
-    // Names or numbers, separated by commas or '|'.
-    ExprPtr all = make_number(0);
-    do {
-      ExprPtr f;
-      if (r.peek().kind == Tok::ident && (r.peek().text == "trace" || r.peek().text == "ignore_errors" || r.peek().text == "demo")) {
-        std::string n = r.next().text;
-        f = make_number(n == "trace" ? 0x80 : n == "ignore_errors" ? 0x200 : 0x400);
-      } else {
-        f = r.expression();
-      }
-      all = make_operation(Expr::binary, std::string("|"), {all, f});
-    } while (r.accept(",") || r.accept("|"));
-    r.expect_end();
-    flags_expr_ = all, flags_loc_ = loc;
-  } else if (name == "max_processes") {
-    max_processes_expr_ = one_expression(), max_processes_loc_ = loc;
-  } else if (name == "main_type") {
-    main_type_expr_ = one_expression(), main_type_loc_ = loc;
-  } else if (name == "stub_selector") {
-    stub_selector_expr_ = one_expression(), stub_selector_loc_ = loc;
-  } else if (name == "header") {
-    if (r.peek().kind != Tok::number) throw SourceError{".header needs a word number 0 to 9"};
-    int64_t n = r.next().value;
-    if (n < 0 || n > 9) throw SourceError{"header word " + std::to_string(n) + " out of range 0 to 9"};
-    r.expect("=");
-    header_overrides_[static_cast<int>(n)] = {one_expression(), loc};
-  } else if (name == "const") {
-    std::string n = r.expect_ident("a constant name");
-    r.expect("=");
-    Symbol s;
-    s.kind = Symbol::constant;
-    s.expr = one_expression();
-    define(n, s, -1);
-  } else if (name == "global" || name == "string") {
+// `.flags`: names or numbers, separated by commas or '|'.
+void Assembler::flags_directive(TokenReader& r, const Loc& loc) {
+  ExprPtr all = make_number(0);
+  do {
+    ExprPtr f;
+    if (r.peek().kind == Tok::ident && (r.peek().text == "trace" || r.peek().text == "ignore_errors" || r.peek().text == "demo")) {
+      std::string n = r.next().text;
+      f = make_number(n == "trace" ? 0x80 : n == "ignore_errors" ? 0x200 : 0x400);
+    } else {
+      f = r.expression();
+    }
+    all = make_operation(Expr::binary, std::string("|"), {all, f});
+  } while (r.accept(",") || r.accept("|"));
+  r.expect_end();
+  flags_expr_ = all, flags_loc_ = loc;
+}
+
+// `.header N = value`: a header word forced after everything is computed.
+void Assembler::header_directive(TokenReader& r, const Loc& loc) {
+  if (r.peek().kind != Tok::number) throw SourceError{".header needs a word number 0 to 9"};
+  int64_t n = r.next().value;
+  if (n < 0 || n > 9) throw SourceError{"header word " + std::to_string(n) + " out of range 0 to 9"};
+  r.expect("=");
+  ExprPtr e = r.expression();
+  r.expect_end();
+  header_overrides_[static_cast<int>(n)] = {e, loc};
+}
+
+// `.global`, `.string`, `.local` and `.private`: variables and their start values.
+void Assembler::variables_directive(const std::string& name, TokenReader& r, const Loc& loc) {
+  if (name == "global" || name == "string") {
     if (current_block_ != 0) throw SourceError{"globals are declared outside processes"};
     if (raw_) throw SourceError{"globals are not available in a .raw image; use .org and .word"};
     for (auto& d : parse_vars(r, name == "string", loc)) {
@@ -283,7 +266,7 @@ void Assembler::directive(const std::string& name, TokenReader& r, const Loc& lo
       define(d.name, s, -1);
       public_locals_.push_back(std::move(d));
     }
-  } else if (name == "private") {
+  } else {
     if (raw_) throw SourceError{"privates are not available in a .raw image"};
     for (auto& d : parse_vars(r, false, loc)) {
       Symbol s;
@@ -291,15 +274,55 @@ void Assembler::directive(const std::string& name, TokenReader& r, const Loc& lo
       define(d.name, s, current_block_);
       blocks_[current_block_].privates.push_back(std::move(d));
     }
-  } else if (name == "set") {
-    SetDirective s;
-    s.address = r.expression();
-    r.expect("=");
-    s.values = r.expression_list();
+  }
+}
+
+// `.set ADDRESS = values`: start values of reserved or program globals.
+void Assembler::set_directive(TokenReader& r, const Loc& loc) {
+  SetDirective s;
+  s.address = r.expression();
+  r.expect("=");
+  s.values = r.expression_list();
+  r.expect_end();
+  if (s.values.empty()) throw SourceError{".set needs at least one value"};
+  s.loc = loc;
+  sets_.push_back(std::move(s));
+}
+
+void Assembler::directive(const std::string& name, TokenReader& r, const Loc& loc) {
+  auto one_expression = [&]() {
+    ExprPtr e = r.expression();
     r.expect_end();
-    if (s.values.empty()) throw SourceError{".set needs at least one value"};
-    s.loc = loc;
-    sets_.push_back(std::move(s));
+    return e;
+  };
+  auto add_data = [&]() {
+    auto rest = std::make_shared<TokenReader>(std::move(r));
+    blocks_[current_block_].stmts.push_back({Stmt::data, name, rest, loc});
+  };
+  if (name == "raw") {
+    r.expect_end();
+    raw_ = true;
+  } else if (name == "flags") {
+    flags_directive(r, loc);
+  } else if (name == "max_processes") {
+    max_processes_expr_ = one_expression(), max_processes_loc_ = loc;
+  } else if (name == "main_type") {
+    main_type_expr_ = one_expression(), main_type_loc_ = loc;
+  } else if (name == "stub_selector") {
+    stub_selector_expr_ = one_expression(), stub_selector_loc_ = loc;
+  } else if (name == "header") {
+    header_directive(r, loc);
+  } else if (name == "const") {
+    std::string n = r.expect_ident("a constant name");
+    r.expect("=");
+    Symbol s;
+    s.kind = Symbol::constant;
+    s.expr = one_expression();
+    define(n, s, -1);
+  } else if (name == "global" || name == "string" || name == "local" || name == "private") {
+    variables_directive(name, r, loc);
+  } else if (name == "set") {
+    set_directive(r, loc);
   } else if (name == "process" || name == "function") {
     open_block(r, name == "function", loc);
   } else if (name == "end") {

@@ -23,7 +23,14 @@ std::string Assembler::symbols_text() const {
         break;
       case Symbol::label: out << "label " << name << " " << s->value << "\n"; break;
       case Symbol::global:
-        out << (s->is_string ? "string " : "global ") << name << " " << s->value << " " << s->words << "\n";
+        if (s->is_string) {
+          // A string's capacity is in the header word before its text.
+          const size_t header = static_cast<size_t>(s->value - 1);
+          const uint32_t capacity = header < mem_.size() ? (static_cast<uint32_t>(mem_[header]) & 0xFFFFFu) + 1 : 0;
+          out << "string " << name << " " << s->value << " " << capacity << "\n";
+        } else {
+          out << "global " << name << " " << s->value << " " << s->words << "\n";
+        }
         break;
       case Symbol::local: out << "local " << name << " " << s->value << " " << s->words << "\n"; break;
       default: break;

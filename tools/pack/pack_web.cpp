@@ -162,6 +162,71 @@ std::string game_file_name(const std::string& name) {
   return out;
 }
 
+namespace {
+
+using GameFiles = std::map<std::string, std::vector<uint8_t>>;  // by name in the game's folder
+
+// Adds the files named after the game, and every file below the data
+// folder (named as they lie there); false with the reason otherwise.
+bool add_given_files(const std::vector<std::string>& extra, const std::string& data_dir, GameFiles& files,
+                     std::string& error) {
+  for (const std::string& f : extra) {
+    std::vector<uint8_t> bytes;
+    if (!read_file(f, bytes, error)) return false;
+    files[fs::path(f).filename().string()] = std::move(bytes);
+  }
+  if (data_dir.empty()) return true;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(data_dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const std::string name = game_file_name(fs::relative(it->path(), data_dir).generic_string());
+    std::vector<uint8_t> bytes;
+    if (name.empty() || !read_file(it->path().string(), bytes, error)) {
+      if (error.empty()) error = "bad name";
+      return false;
+    }
+    files[name] = std::move(bytes);
+  }
+  if (ec) error = "cannot read " + data_dir + ": " + ec.message();
+  return !ec;
+}
+
+// Writes the game's files into OUT/game and gives their list for the
+// manifest (name, size and hash of each); false with the reason otherwise.
+bool write_game_files(const std::string& out, const GameFiles& files, std::string& listed, std::string& error) {
+  std::error_code ec;
+  for (const auto& [name, bytes] : files) {
+    const fs::path path = fs::path(out) / "game" / name;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec || !write_file_atomic(path.string(), bytes, 0644, error)) {
+      if (ec) error = "cannot create " + path.parent_path().string() + ": " + ec.message();
+      return false;
+    }
+    listed += std::string(listed.empty() ? "" : ",") + "{\"name\":" + json_string(name) +
+              ",\"size\":" + std::to_string(bytes.size()) + ",\"hash\":\"" + shipped_hash(bytes) + "\"}";
+  }
+  return true;
+}
+
+// The page's manifest: the image, the player's sizes, the environment
+// (NAME=VALUE each) and the files.
+std::string manifest_json(const std::string& image_name, size_t js_size, size_t wasm_size,
+                          const std::vector<std::string>& env, const std::string& listed_files) {
+  std::string manifest = "{\"image\":" + json_string(image_name) + ",\"player\":{\"js\":" +
+                         std::to_string(js_size) + ",\"wasm\":" + std::to_string(wasm_size) + "},\"env\":{";
+  for (size_t k = 0; k < env.size(); ++k) {
+    const size_t eq = env[k].find('=');
+    if (k) manifest += ',';
+    manifest += json_string(env[k].substr(0, eq));
+    manifest += ':';
+    manifest += json_string(env[k].substr(eq + 1));
+  }
+  return manifest + "},\"files\":[" + listed_files + "]}";
+}
+
+}  // namespace
+
 int pack_web(const std::vector<std::string>& args) {
   toolcli::CommandLine cl;
   if (!read_args("web", args, {{"--player", true}, {"--caption", true}, {"--data", true}, {"--env", true}}, kUsage, cl))
@@ -186,7 +251,7 @@ int pack_web(const std::vector<std::string>& args) {
       !read_file((fs::path(player) / "ornqx.wasm").string(), wasm, error) || !read_file(game, game_bytes, error))
     return fail(error);
 
-  std::map<std::string, std::vector<uint8_t>> files;  // by name in the game's folder
+  GameFiles files;
   std::vector<uint8_t> image, archive;
   std::string image_name = fs::path(game).filename().string();
   std::error_code ec;
@@ -202,45 +267,12 @@ int pack_web(const std::vector<std::string>& args) {
   }
   if (caption.empty()) caption = fs::path(game).stem().string();
   files[image_name] = std::move(image);
-
-  for (const std::string& f : extra) {
-    std::vector<uint8_t> bytes;
-    if (!read_file(f, bytes, error)) return fail(error);
-    files[fs::path(f).filename().string()] = std::move(bytes);
-  }
-  if (!data_dir.empty()) {
-    for (auto it = fs::recursive_directory_iterator(data_dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (!it->is_regular_file()) continue;
-      const std::string name = game_file_name(fs::relative(it->path(), data_dir).generic_string());
-      std::vector<uint8_t> bytes;
-      if (name.empty() || !read_file(it->path().string(), bytes, error)) return fail(error.empty() ? "bad name" : error);
-      files[name] = std::move(bytes);
-    }
-    if (ec) return fail("cannot read " + data_dir + ": " + ec.message());
-  }
-
-  std::string manifest = "{\"image\":" + json_string(image_name) + ",\"player\":{\"js\":" + std::to_string(js.size()) +
-                         ",\"wasm\":" + std::to_string(wasm.size()) + "},\"env\":{";
-  for (size_t k = 0; k < env.size(); ++k) {
-    const size_t eq = env[k].find('=');
-    manifest += (k ? "," : "") + json_string(env[k].substr(0, eq)) + ":" + json_string(env[k].substr(eq + 1));
-  }
-  manifest += "},\"files\":[";
-  bool first = true;
-  for (const auto& [name, bytes] : files) {
-    const fs::path path = fs::path(out) / "game" / name;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec || !write_file_atomic(path.string(), bytes, 0644, error))
-      return fail(ec ? "cannot create " + path.parent_path().string() + ": " + ec.message() : error);
-    manifest += std::string(first ? "" : ",") + "{\"name\":" + json_string(name) +
-                ",\"size\":" + std::to_string(bytes.size()) + ",\"hash\":\"" + shipped_hash(bytes) + "\"}";
-    first = false;
-  }
-  manifest += "]}";
+  std::string listed;
+  if (!add_given_files(extra, data_dir, files, error) || !write_game_files(out, files, listed, error))
+    return fail(error);
 
   std::string page = web_page_template();
-  replace_all(page, "@MANIFEST@", manifest);
+  replace_all(page, "@MANIFEST@", manifest_json(image_name, js.size(), wasm.size(), env, listed));
   replace_all(page, "@CAPTION@", html_text(caption));
   const std::vector<uint8_t> page_bytes(page.begin(), page.end());
   if (!write_file_atomic((fs::path(out) / "index.html").string(), page_bytes, 0644, error) ||
