@@ -32,7 +32,9 @@ uint32_t crc_of(std::span<const uint8_t> b) {
   return static_cast<uint32_t>(c);
 }
 
-std::vector<uint8_t> payload_of(Player& p) {
+}  // namespace
+
+std::vector<uint8_t> state_payload(Player& p) {
   StateWriter w;
   w.bytes().reserve(1 << 20);
   write_runtime(p, w);
@@ -46,6 +48,8 @@ std::vector<uint8_t> payload_of(Player& p) {
   write_world(p, w);
   return std::move(w.bytes());
 }
+
+namespace {
 
 void apply_payload(Player& p, std::span<const uint8_t> payload) {
   StateReader r(payload);
@@ -73,8 +77,9 @@ T get(const uint8_t*& at) {
 
 uint32_t image_checksum(const Player& p) { return p.start.image_checksum; }
 
-std::vector<uint8_t> save_state(Player& p) {
-  const std::vector<uint8_t> payload = payload_of(p);
+std::vector<uint8_t> save_state(Player& p) { return state_file_of_payload(p, state_payload(p)); }
+
+std::vector<uint8_t> state_file_of_payload(Player& p, std::span<const uint8_t> payload) {
   uLongf packed = compressBound(static_cast<uLong>(payload.size()));
   StateWriter w;
   w.raw(kStateMagic, sizeof kStateMagic);
@@ -142,7 +147,7 @@ bool load_state(Player& p, std::span<const uint8_t> bytes, std::string& error) {
     return false;
   }
   // The way back, should the state turn out not to be one this game can be in.
-  std::vector<uint8_t> before = payload_of(p);
+  std::vector<uint8_t> before = state_payload(p);
   try {
     apply_payload(p, payload);
     return true;
