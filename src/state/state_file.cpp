@@ -4,10 +4,12 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "files/safe_write.h"
+#include "runtime/exit.h"
 #include "runtime/player.h"
 #include "state/state.h"
 #include "state/state_parts.h"
@@ -156,7 +158,14 @@ bool load_state(Player& p, std::span<const uint8_t> bytes, std::string& error) {
   } catch (const std::bad_alloc&) {
     error = "there is not enough memory to load it";
   }
-  apply_payload(p, before);
+  try {
+    apply_payload(p, before);
+  } catch (const StateError& e) {
+    // Only the world outside can make the game's own state fail (a file it
+    // had open has gone): it cannot go on.
+    std::fprintf(stderr, "ornqx: the game cannot be taken back after a refused state: %s\n", e.what());
+    throw PlayerExit{kExitStatus};
+  }
   return false;
 }
 
