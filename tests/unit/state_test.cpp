@@ -4,10 +4,14 @@
 // and leaves the game exactly as it was, able to run on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 #include "boot_fixture.h"
 #include "runtime/exit.h"
 #include "runtime/frame.h"
 #include "runtime/player.h"
+#include "state/save_slots.h"
 #include "state/state.h"
 
 namespace ornqx {
@@ -68,6 +72,33 @@ TEST_F(StateTest, ADamagedPayloadIsRefusedAndChangesNothing) {
   EXPECT_FALSE(load_state(p, state_file_of_payload(p, longer), error));
   EXPECT_EQ(error, "it is damaged (it has bytes after its last section)");
   EXPECT_NO_THROW(mainloop(p));
+}
+
+}  // namespace
+}  // namespace ornqx
+
+namespace ornqx {
+namespace {
+
+// The slot menu is drawn into the picture it is given, in the colours of
+// that picture's palette nearest to black and white, the chosen slot's line
+// inverted; the rest of the picture, and the game's screen, stay as they were.
+TEST(SlotMenu, DrawsOverThePictureInItsNearestBlackAndWhite) {
+  setenv("XDG_DATA_HOME", ::testing::TempDir().c_str(), 1);
+  Player p;
+  testing::boot(p);
+  const std::vector<uint8_t> screen = p.screen.composition;
+  uint8_t palette[768];
+  for (int i = 0; i < 768; i++) palette[i] = 30;
+  const uint8_t white = 7, black = 3, other = 5;
+  for (int k = 0; k < 3; k++) palette[white * 3 + k] = 63, palette[black * 3 + k] = 0;
+  const int w = 320, h = 200;
+  std::vector<uint8_t> picture(w * h, other);
+  draw_slot_menu(p, 2, picture.data(), w, h, palette);
+  for (int at : {0, w - 1, (h - 1) * w, h * w - 1}) EXPECT_EQ(picture[at], other);
+  std::set<uint8_t> used(picture.begin() + (h / 2) * w, picture.begin() + (h / 2 + 1) * w);
+  EXPECT_EQ(used, (std::set<uint8_t>{other, white, black}));
+  EXPECT_EQ(p.screen.composition, screen);
 }
 
 }  // namespace
