@@ -2,6 +2,8 @@
 #include "platform/sdl2_keys.h"
 #include "platform/sdl2_library.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace ornqx {
@@ -45,6 +47,56 @@ constexpr SdlKey kSdlKeys[] = {
     {SDLK_KP_4, Key::kp_4}, {SDLK_KP_5, Key::kp_5}, {SDLK_KP_6, Key::kp_6}, {SDLK_KP_7, Key::kp_7},
     {SDLK_KP_8, Key::kp_8}, {SDLK_KP_9, Key::kp_9},
 };
+
+// SDL's names of the keys that type no character, as SDL reads them back
+// (without regard to case), so that the keys the player binds by default
+// are read without loading SDL: the player may never need it otherwise.
+// Any other name is left to SDL.
+struct SdlKeyName {
+  const char* name;
+  SDL_Keycode sym;
+};
+
+constexpr SdlKeyName kSdlKeyNames[] = {
+    {"Escape", SDLK_ESCAPE}, {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB}, {"Return", SDLK_RETURN},
+    {"Space", SDLK_SPACE}, {"Left Ctrl", SDLK_LCTRL}, {"Right Ctrl", SDLK_RCTRL}, {"Left Shift", SDLK_LSHIFT},
+    {"Right Shift", SDLK_RSHIFT}, {"Left Alt", SDLK_LALT}, {"Right Alt", SDLK_RALT}, {"Left GUI", SDLK_LGUI},
+    {"Right GUI", SDLK_RGUI}, {"Application", SDLK_APPLICATION}, {"CapsLock", SDLK_CAPSLOCK},
+    {"Numlock", SDLK_NUMLOCKCLEAR}, {"ScrollLock", SDLK_SCROLLLOCK}, {"PrintScreen", SDLK_PRINTSCREEN},
+    {"F1", SDLK_F1}, {"F2", SDLK_F2}, {"F3", SDLK_F3}, {"F4", SDLK_F4}, {"F5", SDLK_F5}, {"F6", SDLK_F6},
+    {"F7", SDLK_F7}, {"F8", SDLK_F8}, {"F9", SDLK_F9}, {"F10", SDLK_F10}, {"F11", SDLK_F11}, {"F12", SDLK_F12},
+    {"Home", SDLK_HOME}, {"Up", SDLK_UP}, {"PageUp", SDLK_PAGEUP}, {"Left", SDLK_LEFT}, {"Right", SDLK_RIGHT},
+    {"End", SDLK_END}, {"Down", SDLK_DOWN}, {"PageDown", SDLK_PAGEDOWN}, {"Insert", SDLK_INSERT},
+    {"Delete", SDLK_DELETE}, {"Keypad Enter", SDLK_KP_ENTER}, {"Keypad /", SDLK_KP_DIVIDE},
+    {"Keypad *", SDLK_KP_MULTIPLY}, {"Keypad -", SDLK_KP_MINUS}, {"Keypad +", SDLK_KP_PLUS},
+    {"Keypad .", SDLK_KP_PERIOD}, {"Keypad 0", SDLK_KP_0}, {"Keypad 1", SDLK_KP_1}, {"Keypad 2", SDLK_KP_2},
+    {"Keypad 3", SDLK_KP_3}, {"Keypad 4", SDLK_KP_4}, {"Keypad 5", SDLK_KP_5}, {"Keypad 6", SDLK_KP_6},
+    {"Keypad 7", SDLK_KP_7}, {"Keypad 8", SDLK_KP_8}, {"Keypad 9", SDLK_KP_9}, {"Pause", SDLK_PAUSE},
+};
+
+// The key code SDL gives `name` when it is a single character or one of
+// the names above; SDLK_UNKNOWN otherwise.
+SDL_Keycode known_key_from_name(const char* name) {
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (first != 0 && name[1] == 0 && first < 0x80) return first >= 'A' && first <= 'Z' ? first + 32 : first;
+  for (const SdlKeyName& k : kSdlKeyNames)
+    if (strcasecmp(name, k.name) == 0) return k.sym;
+  return SDLK_UNKNOWN;
+}
+
+// The player's key for a key code whose physical key needs no keyboard
+// map: a key of ours, or a key code that carries its scan code. False for
+// a character the player has no name for.
+bool translate_without_map(SDL_Keycode sym, KeyCode& out) {
+  for (const SdlKey& k : kSdlKeys)
+    if (k.sym == sym) {
+      out = {k.key, hardware_code(k.key)};
+      return true;
+    }
+  if ((sym & ~0x1FF) != SDLK_SCANCODE_MASK) return false;
+  out = {Key::other, static_cast<uint8_t>(sym & 0xFF)};
+  return true;
+}
 
 struct SdlMod {
   uint16_t sdl;
@@ -94,6 +146,7 @@ bool key_name(Key key, char* out, size_t size) {
 }
 
 KeyCode key_from_name(const char* name) {
+  if (KeyCode known; translate_without_map(known_key_from_name(name), known)) return known;
   const SDL_Keycode sym = SDL_GetKeyFromName(name);
   if (sym == SDLK_UNKNOWN) return {};
   return translate_sdl_key(sym, scancode_from_key(sym));

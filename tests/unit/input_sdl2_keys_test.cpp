@@ -1,6 +1,10 @@
 // SDL2 key events into the player's own key codes and modifier bits.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "platform/sdl2_keys.h"
 
 namespace ornqx {
@@ -28,6 +32,33 @@ TEST(InputSdl2Keys, KeysAreNamedByWhatTheyType) {
     const KeyCode code = translate_sdl_key(c.sym, c.physical);
     EXPECT_EQ(code.key, c.key) << c.what;
     EXPECT_EQ(code.hardware, c.hardware) << c.what;
+  }
+}
+
+// Names are read as SDL reads them, whether the player knows them itself
+// (so that the default hot keys need no SDL) or asks SDL: every key the
+// player names, in SDL's spelling and in lower case, and keys it has no
+// name for.
+TEST(InputSdl2Keys, KeyNamesReadAsSdlReadsThem) {
+  std::vector<std::string> names = {"Pause", "pause", "F13", "Keypad #", "Return", "keypad enter", "P", "x",
+                                    "!", "", "No Such Key"};
+  for (int k = static_cast<int>(Key::none) + 1; k < static_cast<int>(Key::other); ++k) {
+    char name[64];
+    ASSERT_TRUE(key_name(static_cast<Key>(k), name, sizeof name)) << k;
+    names.push_back(name);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(lower);
+  }
+  for (const std::string& name : names) {
+    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+    // Key codes above the characters carry their physical key.
+    const SDL_Scancode physical = (sym & ~0x1FF) == SDLK_SCANCODE_MASK ? static_cast<SDL_Scancode>(sym & 0x1FF)
+                                                                        : SDL_GetScancodeFromKey(sym);
+    const KeyCode want = sym == SDLK_UNKNOWN ? KeyCode{} : translate_sdl_key(sym, physical);
+    const KeyCode got = key_from_name(name.c_str());
+    EXPECT_EQ(got.key, want.key) << '"' << name << '"';
+    EXPECT_EQ(got.hardware, want.hardware) << '"' << name << '"';
   }
 }
 
