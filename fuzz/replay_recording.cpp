@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every frame the recording has readings for, and one past them.
   s.departed = true;  // no warnings on standard error
-  int64_t last = s.replay.clock_frames.empty() ? 0 : s.replay.clock_frames.back().frame;
-  for (const ornqx::ClockFrame& f : s.replay.clock_frames) {
+  s.clock_reader.values = &s.replay.clock;
+  const int64_t last = s.replay.clock.frames.empty() ? 0 : s.replay.clock.frames.back().frame;
+  for (const ornqx::FrameValues& f : s.replay.clock.frames) {
     for (int i = 0; i < 64; i++) ornqx::replayed_reading(s, f.frame);
   }
   ornqx::replayed_reading(s, last + 1);

@@ -31,7 +31,7 @@
 //                carries the modifiers that the script's own keys hold.
 // Lines of a recording, read past by the input script (replay/recording.h):
 //   start N, seed S, setting NAME VALUE, video KIND, hot_key ..., joystick
-//   KIND, clock T ..., end S.
+//   KIND, clock T ..., sound V ..., end S.
 #include <algorithm>
 #include <cstdio>
 
@@ -43,7 +43,7 @@ namespace ornqx {
 namespace {
 
 constexpr const char* kRecordingLines[] = {"start", "seed",  "setting", "video",
-                                           "hot_key", "hot_key_button", "joystick", "clock", "end"};
+                                           "hot_key", "hot_key_button", "joystick", "clock", "sound", "end"};
 
 struct ModifierName {
   const char* name;

@@ -66,7 +66,8 @@ class LineReader {
     }
     if (kind == "hot_key" || kind == "hot_key_button") return read_hot_key(kind, args, why);
     if (kind == "setting") return read_setting(args, why);
-    return read_clock(frame, args, why);
+    if (kind == "sound") return read_values(r_.sound, frame, args, why);
+    return read_values(r_.clock, frame, args, why);
   }
 
  private:
@@ -132,21 +133,21 @@ class LineReader {
     return true;
   }
 
-  // clock T T*N ...: appended to the frame's runs; frames come in order.
-  bool read_clock(int64_t frame, std::string_view args, const char*& why) {
-    if (!r_.clock_frames.empty() && frame < r_.clock_frames.back().frame)
-      return why = "clock lines must come in frame order", false;
-    if (r_.clock_frames.empty() || r_.clock_frames.back().frame != frame)
-      r_.clock_frames.push_back({frame, r_.clock_runs.size(), r_.clock_runs.size()});
+  // clock T T*N ..., sound V V*N ...: appended to the frame's runs; frames
+  // come in order.
+  bool read_values(RecordedValues& to, int64_t frame, std::string_view args, const char*& why) {
+    if (!to.frames.empty() && frame < to.frames.back().frame)
+      return why = "clock and sound lines must come in frame order", false;
+    if (to.frames.empty() || to.frames.back().frame != frame) to.frames.push_back({frame, to.runs.size(), to.runs.size()});
     for (std::string_view w = next_word(args); !w.empty(); w = next_word(args)) {
       const size_t star = w.find('*');
       int64_t value = 0, count = 1;
       if (!whole_number(w.substr(0, star), 0, UINT32_MAX, value) ||
           (star != std::string_view::npos && !whole_number(w.substr(star + 1), 1, UINT32_MAX, count)))
-        return why = "clock takes readings in milliseconds (T, or T*N for N readings of T)", false;
-      r_.clock_runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
+        return why = "clock and sound take whole numbers (V, or V*N for N of V)", false;
+      to.runs.push_back({static_cast<uint32_t>(value), static_cast<uint32_t>(count)});
     }
-    r_.clock_frames.back().end_run = r_.clock_runs.size();
+    to.frames.back().end_run = to.runs.size();
     return true;
   }
 

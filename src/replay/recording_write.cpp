@@ -1,46 +1,13 @@
 // Writing a recording while the session runs: the events as the game is
-// given them, the clock's readings a frame at a time, and the lines that
-// say how the session started and ended. The file is written through one
-// buffer made at the start, so that a frame costs no allocation.
+// given them, and the lines that say how the session ended. The file is
+// written through one buffer made at the start, so that a frame costs no
+// allocation.
 #include <cstring>
 
 #include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
-
-namespace {
-
-void write_pending_readings(Session& s) {
-  if (s.pending_count == 0 || !s.out) return;
-  std::fprintf(s.out, "%lld clock", static_cast<long long>(s.readings_frame));
-  for (int i = 0; i < s.pending_count; i++) {
-    const ClockRun& r = s.pending[i];
-    if (r.count == 1)
-      std::fprintf(s.out, " %u", r.value);
-    else
-      std::fprintf(s.out, " %u*%u", r.value, r.count);
-  }
-  std::fputc('\n', s.out);
-  s.pending_count = 0;
-}
-
-}  // namespace
-
-void record_reading(Session& s, int64_t frame, uint32_t value) {
-  if (frame == s.readings_frame && s.pending_count > 0) {
-    ClockRun& last = s.pending[s.pending_count - 1];
-    if (last.value == value && last.count < UINT32_MAX) {
-      last.count++;
-      return;
-    }
-  }
-  if (frame != s.readings_frame || s.pending_count == Session::kPendingRuns) {
-    write_pending_readings(s);
-    s.readings_frame = frame;
-  }
-  s.pending[s.pending_count++] = {value, 1};
-}
 
 void record_event(Player& p, const InputEvent& ev) {
   Session& s = *p.session;
@@ -72,7 +39,8 @@ void finish_session(Player& p, int status) {
   Session& s = *p.session;
   const long long frames = static_cast<long long>(p.timing.frames);
   if (s.recording && s.out) {
-    write_pending_readings(s);
+    s.clock_writer.flush(s.out);
+    s.sound_writer.flush(s.out);
     std::fprintf(s.out, "%lld end %d\n", frames, status);
     const bool failed = std::ferror(s.out) != 0;
     if (std::fclose(s.out) != 0 || failed)
@@ -90,7 +58,8 @@ Session::~Session() {
   // A run that ended without finish_session (a test's player) keeps what
   // was recorded, without its end line.
   if (!out) return;
-  write_pending_readings(*this);
+  clock_writer.flush(out);
+  sound_writer.flush(out);
   std::fclose(out);
 }
 

@@ -270,6 +270,8 @@ void attach_session(Player& p) {
   if (!p.session) return;
   Session& s = *p.session;
   if (s.replaying) {
+    s.clock_reader.values = &s.replay.clock;
+    s.sound_reader.values = &s.replay.sound;
     p.input.script = s.replay.events;
     p.input.script_next = 0;
     attach_replayed_joystick(p);

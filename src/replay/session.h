@@ -27,6 +27,10 @@
 //                             device), hat or controller
 //   F clock T T*N ...         the clock's readings (milliseconds) during
 //                             frame F, in order; T*N is N readings of T
+//   F sound V V*N ...         what the mixer told the game during frame F,
+//                             in order: the channel `sound` gave, and whether
+//                             a sound or song still played
+//                             (is_playing_sound, is_playing_song)
 //   F end S                   the session ended after F frames, status S
 // and, in the events, pump lines (where in its frame an event came) and
 // mods lines (where the keyboard's modifiers were not what the keys so far
@@ -53,16 +57,54 @@ namespace ornqx {
 
 struct Player;
 
-// N readings of the clock giving the same value.
-struct ClockRun {
+// N values alike in a row.
+struct ValueRun {
   uint32_t value = 0;
   uint32_t count = 0;
 };
 
-// The readings of one frame: runs [first_run, end_run).
-struct ClockFrame {
+// The values of one frame: runs [first_run, end_run).
+struct FrameValues {
   int64_t frame = 0;
   size_t first_run = 0, end_run = 0;
+};
+
+// Values the session read from outside the game, a frame at a time (the
+// clock's readings, the mixer's answers), as a recording holds them.
+struct RecordedValues {
+  std::vector<ValueRun> runs;
+  std::vector<FrameValues> frames;  // in frame order
+};
+
+// Writes values as they are read, as lines "F KIND V V*N ...": a frame's
+// runs are kept until the frame ends (a wait for the frame's time reads
+// the clock many times over), in a table made once.
+struct ValueWriter {
+  static constexpr int kPendingRuns = 256;
+  const char* kind;
+  int64_t frame = -1;
+  int count = 0;
+  ValueRun pending[kPendingRuns] = {};
+
+  explicit ValueWriter(const char* line_kind) : kind(line_kind) {}
+  void add(std::FILE* out, int64_t value_frame, uint32_t value);
+  void flush(std::FILE* out);
+};
+
+// Gives recorded values back in order, frame by frame.
+struct ValueReader {
+  const RecordedValues* values = nullptr;
+  size_t frame_index = 0;
+  size_t run = 0;
+  uint32_t used = 0;
+  int64_t frame = -1;
+  // The next value of `value_frame`; false once the frame's values have
+  // run out. `left_unread` is set when the frame before left some unread.
+  bool next(int64_t value_frame, uint32_t& out, bool& left_unread);
+  // Whether the recording has values for frames from `value_frame` on.
+  bool holds_frame(int64_t value_frame) const {
+    return values && !values->frames.empty() && value_frame <= values->frames.back().frame;
+  }
 };
 
 enum class RecordedJoystick { none, without_hat, hat, controller };
@@ -70,8 +112,8 @@ enum class RecordedJoystick { none, without_hat, hat, controller };
 // A recording as read back.
 struct Recording {
   std::vector<ScriptEvent> events;
-  std::vector<ClockRun> clock_runs;
-  std::vector<ClockFrame> clock_frames;  // in frame order
+  RecordedValues clock;  // the clock's readings
+  RecordedValues sound;  // the mixer's answers
   int64_t start_frame = 0;
   bool has_seed = false;
   uint32_t seed = 0;
@@ -106,20 +148,14 @@ struct Session {
   uint32_t pump_line_pump = 0;
   uint32_t predicted_mods = 0;  // the modifiers a replay gives the next key
   bool drop_repeat_text = false;  // the system's repeat just went by: its text too
-  // The readings not yet written, as runs of one value (a wait for the
-  // frame's time reads the clock many times over).
-  static constexpr int kPendingRuns = 256;
-  int64_t readings_frame = -1;
-  int pending_count = 0;
-  ClockRun pending[kPendingRuns] = {};
+  ValueWriter clock_writer{"clock"};
+  ValueWriter sound_writer{"sound"};
   std::unique_ptr<Joystick> live_joystick;  // the device the game's joystick is set from
 
   // Replay.
   Recording replay;
-  size_t clock_frame = 0;  // the ClockFrame in use and the run within it
-  size_t run = 0;
-  uint32_t run_used = 0;
-  int64_t replay_frame = -1;  // the frame whose readings are being given
+  ValueReader clock_reader;
+  ValueReader sound_reader;
   uint32_t last_reading = 0;
   uint32_t waited_since_reading = 0;  // waits since the last recorded reading
   bool departed = false;              // said once: the replay left the recording
@@ -158,11 +194,15 @@ bool played_with_window(const Player& p);
 // clock readings recorded or given back.
 std::unique_ptr<Platform> make_session_platform(Player& p, std::unique_ptr<Platform> inner);
 
-// Recording: a clock reading of the frame being started.
-void record_reading(Session& s, int64_t frame, uint32_t value);
 // Replay: the next recorded reading of `frame` (after the readings run out,
 // the last one moved on by the waits since, as the virtual clock would).
 uint32_t replayed_reading(Session& s, int64_t frame);
+// An answer of the mixer that the game sees (it plays on its own thread, at
+// its own pace): recorded, or given back from the recording (`live` once
+// the recording's answers for the frame have run out).
+int32_t sound_answer(Player& p, int32_t live);
+// Says once that a replay left its recording, and where.
+void depart(Session& s, int64_t frame, const char* how);
 
 }  // namespace ornqx
 

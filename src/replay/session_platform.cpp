@@ -37,7 +37,7 @@ class SessionPlatform final : public Platform {
     Session& s = *p_.session;
     const int64_t frame = static_cast<int64_t>(p_.timing.frames) + 1;
     if (s.replaying) return replayed_reading(s, frame);
-    record_reading(s, frame, live);
+    s.clock_writer.add(s.out, frame, live);
     return live;
   }
   // A replay with a window waits as the session did; without one it runs
@@ -54,48 +54,17 @@ class SessionPlatform final : public Platform {
   std::unique_ptr<Platform> inner_;
 };
 
-void depart(Session& s, int64_t frame, const char* how) {
-  if (s.departed) return;
-  s.departed = true;
-  std::fprintf(stderr, "ornqx: warning: the replay of %s leaves the recording at frame %lld (%s); from there on it "
-               "may differ from the recorded session\n", s.path.c_str(), static_cast<long long>(frame), how);
-}
-
 }  // namespace
 
 std::unique_ptr<Platform> make_session_platform(Player& p, std::unique_ptr<Platform> inner) {
   return std::make_unique<SessionPlatform>(p, std::move(inner));
 }
 
-uint32_t replayed_reading(Session& s, int64_t frame) {
-  const Recording& r = s.replay;
-  if (frame != s.replay_frame) {
-    // A new frame: readings the last one left unread mean the replay read
-    // the clock less often than the session did.
-    const bool unread = s.clock_frame < r.clock_frames.size() && r.clock_frames[s.clock_frame].frame == s.replay_frame &&
-                        s.run < r.clock_frames[s.clock_frame].end_run;
-    if (unread) depart(s, s.replay_frame, "it read the clock less often than the recorded session");
-    s.replay_frame = frame;
-    while (s.clock_frame < r.clock_frames.size() && r.clock_frames[s.clock_frame].frame < frame) s.clock_frame++;
-    s.run = s.clock_frame < r.clock_frames.size() ? r.clock_frames[s.clock_frame].first_run : r.clock_runs.size();
-    s.run_used = 0;
-  }
-  const bool here = s.clock_frame < r.clock_frames.size() && r.clock_frames[s.clock_frame].frame == frame;
-  if (here && s.run < r.clock_frames[s.clock_frame].end_run) {
-    const ClockRun& run = r.clock_runs[s.run];
-    s.last_reading = run.value;
-    s.waited_since_reading = 0;
-    if (++s.run_used >= run.count) {
-      s.run++;
-      s.run_used = 0;
-    }
-    return s.last_reading;
-  }
-  // Past the recording's readings for this frame: the clock goes on by the
-  // waits, so that a wait for a time still ends.
-  if (!r.clock_frames.empty() && frame <= r.clock_frames.back().frame)
-    depart(s, frame, "it read the clock more often than the recorded session");
-  return s.last_reading + s.waited_since_reading;
+void depart(Session& s, int64_t frame, const char* how) {
+  if (s.departed) return;
+  s.departed = true;
+  std::fprintf(stderr, "ornqx: warning: the replay of %s leaves the recording at frame %lld (%s); from there on it "
+               "may differ from the recorded session\n", s.path.c_str(), static_cast<long long>(frame), how);
 }
 
 }  // namespace ornqx

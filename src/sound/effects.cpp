@@ -88,10 +88,13 @@ void unload_sound(Sound& s, int32_t n) {
   s.sounds[n] = SoundSlot{};
 }
 
-int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency) {
+int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency, int32_t channel) {
   if (!sound_number(n) || !s.sounds[n].used || !s.sounds[n].chunk) return 0;
-  int c = s.audio->first_idle_channel();
-  if (c < 0) {
+  int c = channel >= 0 ? channel : s.audio->first_idle_channel();
+  if (channel >= 0) {
+    if (!record_number(c) || !s.audio->valid_channel(c)) return 0;
+    s.audio->halt_channel(c);
+  } else if (c < 0) {
     // A sound that reached its end is stopped by the mixer only at its next
     // pass: take such a channel at once.
     for (int i = 1; i < kSoundChannels && c < 0 && s.audio->valid_channel(i); i++) {

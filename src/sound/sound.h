@@ -75,8 +75,9 @@ audio::Sample* decode_sound(Sound& s, const uint8_t* bytes, size_t size);
 // Sound number 0..127 for the bytes of a sound file or of raw 8-bit PCM, or -1.
 int32_t load_sound(Sound& s, const uint8_t* bytes, size_t size, bool loop);
 void unload_sound(Sound& s, int32_t n);
-// Channel number, or 0 when it cannot play.
-int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency);
+// Channel number, or 0 when it cannot play. A replay gives the channel the
+// recorded session played on (`channel`); else the mixer picks one.
+int32_t play_sound(Sound& s, int32_t n, int32_t volume, int32_t frequency, int32_t channel = -1);
 void stop_sound(Sound& s, int32_t c);
 void change_sound(Sound& s, int32_t c, int32_t volume, int32_t frequency);
 void change_channel(Sound& s, int32_t c, int32_t volume, int32_t panning);

@@ -3,6 +3,7 @@
 // songs.cpp.
 #include <algorithm>
 
+#include "replay/session.h"
 #include "runtime/builtin.h"
 #include "runtime/layout.h"
 #include "sound/sound.h"
@@ -26,8 +27,26 @@ void unload_pcm(Player& p) {
   ret(p, 1, n);
 }
 
+// The mixer runs on its own thread, at its own pace: which channel a sound
+// gets and what still plays are recorded answers in a session.
 void sound(Player& p) {
-  ret(p, 3, play_sound(p.sound, arg(p, 3, 0), volume_arg(arg(p, 3, 1)), frequency_arg(arg(p, 3, 2))));
+  const int32_t n = arg(p, 3, 0), volume = volume_arg(arg(p, 3, 1)), frequency = frequency_arg(arg(p, 3, 2));
+  if (!p.session) {
+    ret(p, 3, play_sound(p.sound, n, volume, frequency));
+    return;
+  }
+  if (replaying(p)) {
+    // The recorded session's channel, which the sound plays on again.
+    const int32_t channel = sound_answer(p, -1);
+    if (channel < 0) {
+      ret(p, 3, play_sound(p.sound, n, volume, frequency));
+    } else {
+      if (channel > 0) play_sound(p.sound, n, volume, frequency, channel);
+      ret(p, 3, channel);
+    }
+    return;
+  }
+  ret(p, 3, sound_answer(p, play_sound(p.sound, n, volume, frequency)));
 }
 
 void stop_sound(Player& p) {
@@ -47,7 +66,10 @@ void change_channel(Player& p) {
   ret(p, 3, c);
 }
 
-void is_playing_sound(Player& p) { ret(p, 1, ornqx::is_playing_sound(p.sound, arg(p, 1, 0))); }
+void is_playing_sound(Player& p) {
+  const int32_t playing = ornqx::is_playing_sound(p.sound, arg(p, 1, 0));
+  ret(p, 1, p.session ? sound_answer(p, playing) : playing);
+}
 
 // The mixer levels have no effect in this player: only the counter that
 // nothing reads would be cleared.
@@ -90,7 +112,10 @@ void set_song_pos(Player& p) { ret(p, 1, arg(p, 1, 0)); }
 void get_song_pos(Player& p) { ret(p, 0, 0); }
 void get_song_line(Player& p) { ret(p, 0, 0); }
 
-void is_playing_song(Player& p) { ret(p, 0, song_playing(p.sound) ? 1 : 0); }
+void is_playing_song(Player& p) {
+  const int32_t playing = song_playing(p.sound) ? 1 : 0;
+  ret(p, 0, p.session ? sound_answer(p, playing) : playing);
+}
 
 // There is no CD-audio device.
 void play_cd(Player& p) { ret(p, 2, arg(p, 2, 0)); }

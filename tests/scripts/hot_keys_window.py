@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The player's own hot keys in a real window under Xvfb, sent with
 xdotool: Pause stops the frame count and the game's timers until it is
-pressed again; Alt+F11 held runs frames faster than their pace; Ctrl+Alt+S
+pressed again, without the stuck-loop watchdog taking the pause for a
+stuck game; Alt+F11 held runs frames faster than their pace; Ctrl+Alt+S
 writes the picture as snapNNNN.png, never over a file that exists, and it
 reads back as what the window shows. Frames are compared in counts with
 wide margins, not timed. Skips (reported to ctest) where Xvfb, xdotool or
@@ -16,13 +17,20 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import script_support  # noqa: E402
 
 # Ten frames a second; every frame reports its number and, as a negative
-# number, timer 0 (hundredths of a second of game time).
+# number, timer 0 (hundredths of a second of game time), after a loop long
+# enough for the stuck-loop watchdog to look at the frame (the run has a
+# watchdog of one second, which a pause longer than that must not set off).
 PROGRAM = """
 .global n = 0
+.global i = 0
     set_fps(10, 0)
     set_color(0, 0, 63, 0)      ; the whole empty screen green
     loop
         let n += 1
+        let i = 0
+        while i < 100000
+            let i += 1
+        end
         system(n)
         system(-1 - timer[0])
         frame
@@ -36,7 +44,7 @@ class Run:
     def __init__(self, a, image, env):
         self.frames = []  # (arrival time, frame number)
         self.timers = []  # timer 0 at each frame
-        self.proc = subprocess.Popen([a.player, "--no-splash", "--trace", "builtins", image], env=env, cwd=a.work,
+        self.proc = subprocess.Popen([a.player, "--no-splash", "--watchdog", "1", "--trace", "builtins", image], env=env, cwd=a.work,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -125,16 +133,17 @@ def main():
             if step is None or step > 60:
                 failures.append(f"timer 0 moved on by {step} hundredths across the pause")
 
-        # Fast-forward: held for a second and a half, far more frames than
-        # the 15 that ten a second would give.
+        # Fast-forward: held for a second and a half, more than twice the 15
+        # frames that ten a second would give (a sanitized build runs the
+        # program's loop slowly: several hundred in a release build).
         before = run.last()
         xdo("keydown", "alt", "keydown", "F11")
         time.sleep(1.5)
         xdo("keyup", "F11", "keyup", "alt")
         held = run.last() - before
         print(f"fast-forward: {held} frames in 1.5 s held")
-        if held < 60:
-            failures.append(f"fast-forward held 1.5 s ran {held} frames, expected far more than 15")
+        if held <= 30:
+            failures.append(f"fast-forward held 1.5 s ran {held} frames, expected more than twice 15")
         # Let go, the pace comes back: about 10 a second again.
         time.sleep(0.3)
         after = run.last()

@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """Record then replay: a table of programs (from tests/programs, with their
 own scripted input, and a few of this test's own that read the random
-generator, the timers, fps and a held key's repeats) is run with the real
-clock and --record, then replayed with --replay without a window, on the
-virtual clock and without the input script. The replay must give the same
+generator, the timers, fps, a held key's repeats and the mixer's answers)
+is run with the real clock and --record, then replayed with --replay
+without a window, on the virtual clock and without the input script. The replay must give the same
 exit status, standard output, built-in trace (every built-in's arguments
 and result) and captured frames. A damaged recording is refused with the
 line named, and a recording is not replayed from another frame."""
 import os
-import shutil
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -19,7 +18,7 @@ import script_support  # noqa: E402
 PROGRAMS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "programs")
 
 # Programs of tests/programs, each with its own input script and setup.
-PROGRAMS = ["input_keys", "input_mouse", "input_quit", "screen_hot_keys", "vm_timing", "vm_set_fps",
+PROGRAMS = ["input_keys", "input_mouse", "input_quit", "screen_hot_keys", "sound_builtins", "vm_timing", "vm_set_fps",
             "data_builtins", "vm_clone", "vm_signals", "vm_exit_status", "paint_scene", "scroll_camera",
             "mode7_floor", "palette_fades", "pathfind_walk", "views_in_frame"]
 
@@ -40,14 +39,30 @@ OWN = {
     exit(rand(1, 100))
 """, "2 key_down Left Shift\n2 key_down a\n2 text A\n14 key_up a\n15 key_up Left Shift\n"
      "16 key_down CapsLock\n16 key_up CapsLock\n17 key_down b\n17 text B\n18 key_up b\n"
-     "20 mouse_move 40 50\n21 button_down 1\n23 button_up 1\n", {}),
+     "20 mouse_move 40 50\n21 button_down 1\n23 button_up 1\n", {}, []),
     # The splash is timed by the clock; the run ends at a frame limit.
     "splash_and_limit": ("""
     loop
         system(rand(0, 1000000) + timer[1])
         frame
     end
-""", "3 key_down Right\n", {"ORNQX_SPLASH": "1", "ORNQX_MAX_FRAMES": "12"}),
+""", "3 key_down Right\n", {"ORNQX_SPLASH": "1", "ORNQX_MAX_FRAMES": "12"}, []),
+    # The mixer plays on its own thread: the channel a sound gets and
+    # whether it still plays depend on the moment it is asked.
+    "sounds": ("""
+.global n = 0
+.global c = 0
+    load_pcm("tone.pcm", 0)
+    while n < 40
+        if n % 3 == 0
+            let c = sound(0, 256, 200 + n * 10)
+        end
+        system(c * 10 + is_playing_sound(c))
+        system(is_playing_sound(1) + is_playing_sound(2) * 2 + is_playing_song() * 4)
+        frame
+        let n += 1
+    end
+""", "", {}, ["python3 -c \"open('tone.pcm','wb').write(bytes(range(256))*30)\""]),
 }
 
 
@@ -125,7 +140,7 @@ def damaged_recordings(a, image, recording):
     with open(recording) as f:
         lines = f.read().splitlines()
     cases = [("a key that is not there", "key_down A", "key_down Nosuchkey", "unknown key name"),
-             ("a damaged clock line", " clock ", " clock 12*x ", "clock takes readings")]
+             ("a damaged clock line", " clock ", " clock 12*x ", "clock and sound take whole numbers")]
     for what, old, new, message in cases:
         number = next(i for i, line in enumerate(lines) if old in line)
         damaged = lines[:number] + [lines[number].replace(old, new, 1)] + lines[number + 1:]
@@ -156,7 +171,7 @@ def main():
         script_support.assemble(a.tools_dir, source, image)
         env, setup = expectations(source)
         jobs.append((name, image, env, setup))
-    for name, (program, script, env) in OWN.items():
+    for name, (program, script, env, setup) in OWN.items():
         source = os.path.join(a.work, name + ".s")
         with open(source, "w") as f:
             f.write(program)
@@ -164,7 +179,7 @@ def main():
         script_support.assemble(a.tools_dir, source, image)
         with open(os.path.join(a.work, name + ".input"), "w") as f:
             f.write(script)
-        jobs.append((name, image, dict(env, ORNQX_INPUT=os.path.join(a.work, name + ".input")), []))
+        jobs.append((name, image, dict(env, ORNQX_INPUT=os.path.join(a.work, name + ".input")), setup))
 
     with ThreadPoolExecutor(max_workers=4) as pool:
         results = list(pool.map(lambda job: record_and_replay(a, *job), jobs))

@@ -132,7 +132,7 @@ TEST(Recording, TheRecordingsOwnLinesAreRead) {
   ASSERT_TRUE(read_recording("# made by a test\n0 start 500\n0 seed 4294967295\n0 joystick controller\n"
                              "0 setting ORNQX_MAX_FRAMES 90\n501 clock 1 2*3\n501 clock 9\n503 clock 4*2 # c\n"
                              "0 video window\n0 hot_key pause none code 72\n0 hot_key snapshot ctrl+alt P\n"
-                             "0 hot_key fullscreen alt Keypad Enter\n0 hot_key_button quit 6\n590 end 3\n",
+                             "0 hot_key fullscreen alt Keypad Enter\n0 hot_key_button quit 6\n502 sound 3 0*2\n590 end 3\n",
                              r, error))
       << error;
   EXPECT_EQ(r.start_frame, 500);
@@ -142,8 +142,10 @@ TEST(Recording, TheRecordingsOwnLinesAreRead) {
   ASSERT_EQ(r.settings.size(), 1u);
   EXPECT_STREQ(r.settings[0].first->variable, "ORNQX_MAX_FRAMES");
   EXPECT_EQ(r.settings[0].second, "90");
-  ASSERT_EQ(r.clock_frames.size(), 2u);
-  EXPECT_EQ(r.clock_frames[0].end_run - r.clock_frames[0].first_run, 3u);
+  ASSERT_EQ(r.clock.frames.size(), 2u);
+  EXPECT_EQ(r.clock.frames[0].end_run - r.clock.frames[0].first_run, 3u);
+  ASSERT_EQ(r.sound.frames.size(), 1u);
+  EXPECT_EQ(r.sound.runs.size(), 2u);
   EXPECT_TRUE(r.has_video && r.windowed);
   ASSERT_TRUE(r.has_hot_keys);
   const auto& pause = r.hot_keys[static_cast<size_t>(HotKey::pause)].keys;
@@ -169,11 +171,12 @@ TEST(Recording, ADamagedRecordingIsRefusedNamingTheLine) {
       {"1 key_down a\n1 key_down Nosuchkey\n", "line 2: unknown key name"},
       {"0 seed 1\n\n1 jump\n", "line 3: unknown event"},
       {"x clock 1\n", "line 1: the line must start with a frame number"},
-      {"1 clock 5 -3\n", "line 1: clock takes readings"},
-      {"1 clock 5*0\n", "line 1: clock takes readings"},
-      {"1 clock 5*\n", "line 1: clock takes readings"},
-      {"1 clock 99999999999\n", "line 1: clock takes readings"},
-      {"2 clock 1\n1 clock 1\n", "line 2: clock lines must come in frame order"},
+      {"1 clock 5 -3\n", "line 1: clock and sound take whole numbers"},
+      {"1 clock 5*0\n", "line 1: clock and sound take whole numbers"},
+      {"1 clock 5*\n", "line 1: clock and sound take whole numbers"},
+      {"1 clock 99999999999\n", "line 1: clock and sound take whole numbers"},
+      {"2 clock 1\n1 clock 1\n", "line 2: clock and sound lines must come in frame order"},
+      {"1 sound x\n", "line 1: clock and sound take whole numbers"},
       {"0 seed 4294967296\n", "line 1: seed takes"},
       {"0 start\n", "line 1: start takes a frame count"},
       {"0 joystick two\n", "line 1: joystick is none"},

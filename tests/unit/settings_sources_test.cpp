@@ -161,6 +161,26 @@ TEST(SettingsFile, ValuesAndBindingsAreReadAndEveryBadOneNamed) {
   }
 }
 
+// The documented example is a settings file that reads without a warning
+// and, as it stands, sets what the defaults are.
+TEST(SettingsFile, TheExampleFileReadsCleanAndGivesTheDefaults) {
+  const std::string path = std::string(ORNQX_TEST_DATA) + "/../../docs/settings.example.toml";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  Settings s;
+  EXPECT_EQ(captured_warnings([&] { read_settings_file(s, path); }), "");
+  const Settings defaults;
+  EXPECT_EQ(s.scale, defaults.scale);
+  EXPECT_EQ(s.fullscreen, defaults.fullscreen);
+  EXPECT_EQ(s.splash, defaults.splash);
+  for (size_t i = 0; i < kHotKeyCount; i++) {
+    ASSERT_EQ(s.hot_keys[i].keys.size(), defaults.hot_keys[i].keys.size()) << hot_key_specs()[i].name;
+    for (size_t k = 0; k < s.hot_keys[i].keys.size(); k++) {
+      EXPECT_EQ(s.hot_keys[i].keys[k].key, defaults.hot_keys[i].keys[k].key) << hot_key_specs()[i].name;
+      EXPECT_EQ(s.hot_keys[i].keys[k].mods, defaults.hot_keys[i].keys[k].mods) << hot_key_specs()[i].name;
+    }
+  }
+}
+
 // The game's file, then the user's, then the variables: each later source
 // wins over the earlier ones, setting by setting.
 TEST(SettingsFile, TheUsersFileWinsOverTheGamesAndAVariableOverBoth) {

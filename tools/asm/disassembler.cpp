@@ -136,13 +136,10 @@ std::vector<uint8_t> code_starts(std::span<const int32_t> mem, const std::vector
   return std::move(d.start);
 }
 
-std::string disassemble(const Image& image) {
-  const std::span<const int32_t> mem(image.mem);
-  Decoder d(mem);
-  size_t start_ip = static_cast<uint32_t>(image.header[1]);
-  if (start_ip >= 9 && start_ip < mem.size()) d.labels.insert(start_ip), d.walk(start_ip);
+namespace {
 
-  std::ostringstream out;
+// The header as `.header` lines (and the stub when it is not ornasm's).
+void write_header(std::ostringstream& out, const Image& image) {
   out << "; disassembled by ornasm -d\n.raw\n";
   if (image.stub_selector != 0x6A) out << ".stub_selector " << hex(image.stub_selector) << "\n";
   static const char* const header_names[10] = {"image flags", "start_ip", "local_template", "max_processes", "unused",
@@ -150,12 +147,46 @@ std::string disassemble(const Image& image) {
   for (int i = 0; i < 10; ++i)
     out << ".header " << i << " = " << image.header[i] << "    ; " << header_names[i] << "\n";
   out << ".org 9\n";
+}
 
-  auto label = [](size_t a) {
-    std::string s(1, 'L');
-    s += std::to_string(a);
-    return s;
-  };
+// Data words [a, end) as `.zero` runs of three or more zeros and `.word`
+// lines of up to eight.
+void write_data(std::ostringstream& out, std::span<const int32_t> mem, size_t a, size_t end) {
+  while (a < end) {
+    if (mem[a] == 0) {
+      size_t z = a;
+      while (z < end && mem[z] == 0) ++z;
+      if (z - a >= 3) {
+        out << "    .zero " << (z - a) << "\n";
+        a = z;
+        continue;
+      }
+    }
+    out << "    .word ";
+    for (int k = 0; k < 8 && a < end; ++k, ++a) {
+      if (k > 0 && mem[a] == 0 && a + 2 < end && mem[a + 1] == 0 && mem[a + 2] == 0) break;
+      out << (k ? ", " : "") << mem[a];
+    }
+    out << "\n";
+  }
+}
+
+std::string label(size_t a) {
+  std::string s(1, 'L');
+  s += std::to_string(a);
+  return s;
+}
+
+}  // namespace
+
+std::string disassemble(const Image& image) {
+  const std::span<const int32_t> mem(image.mem);
+  Decoder d(mem);
+  size_t start_ip = static_cast<uint32_t>(image.header[1]);
+  if (start_ip >= 9 && start_ip < mem.size()) d.labels.insert(start_ip), d.walk(start_ip);
+
+  std::ostringstream out;
+  write_header(out, image);
   const OperandNamer label_of = [&](OperandKind kind, int64_t v) -> std::string {
     if (kind == OperandKind::code && v >= 9 && static_cast<size_t>(v) < mem.size() && d.start[static_cast<size_t>(v)] &&
         d.labels.count(static_cast<size_t>(v)))
@@ -163,6 +194,7 @@ std::string disassemble(const Image& image) {
     return {};
   };
   size_t template_at = static_cast<uint32_t>(image.header[2]);
+  // What starts at a word, said in a comment line.
   auto note = [&](size_t a) -> std::string {
     if (a == 9) return "reserved globals";
     if (a == 1597) return "program globals";
@@ -185,23 +217,8 @@ std::string disassemble(const Image& image) {
     // A run of data words, up to the next instruction or note.
     size_t end = a + 1;
     while (end < mem.size() && !d.start[end] && note(end).empty()) ++end;
-    while (a < end) {
-      if (mem[a] == 0) {
-        size_t z = a;
-        while (z < end && mem[z] == 0) ++z;
-        if (z - a >= 3) {
-          out << "    .zero " << (z - a) << "\n";
-          a = z;
-          continue;
-        }
-      }
-      out << "    .word ";
-      for (int k = 0; k < 8 && a < end; ++k, ++a) {
-        if (k > 0 && mem[a] == 0 && a + 2 < end && mem[a + 1] == 0 && mem[a + 2] == 0) break;
-        out << (k ? ", " : "") << mem[a];
-      }
-      out << "\n";
-    }
+    write_data(out, mem, a, end);
+    a = end;
   }
   return out.str();
 }

@@ -119,15 +119,65 @@ int64_t read_number(std::string_view s, size_t& i) {
   return static_cast<int64_t>(v);
 }
 
+// A name from s[i], moving i past it. A built-in named "a/b": the slash and
+// the second half are taken only if the whole is such a name, so that
+// "a/b" stays a division otherwise.
+std::string read_identifier(std::string_view s, size_t& i, bool (*is_slash_name)(std::string_view)) {
+  size_t b = i++;
+  while (i < s.size() && ident_char(s[i])) ++i;
+  if (i + 1 < s.size() && s[i] == '/' && ident_start(s[i + 1]) && is_slash_name) {
+    size_t j = i + 2;
+    while (j < s.size() && ident_char(s[j])) ++j;
+    if (is_slash_name(s.substr(b, j - b))) i = j;
+  }
+  return std::string(s.substr(b, i - b));
+}
+
+// 'c': the character's code, from the opening quote at s[i].
+int read_character_literal(std::string_view s, size_t& i, const TextReading& how) {
+  ++i;
+  if (i >= s.size()) throw SourceError{"unfinished character literal"};
+  const int v = read_char(s, i, how);
+  if (i >= s.size() || s[i] != '\'') throw SourceError{"character literal needs a closing '"};
+  ++i;
+  return v;
+}
+
+// "text": its bytes, from the opening quote at s[i].
+std::string read_string_literal(std::string_view s, size_t& i, const TextReading& how) {
+  std::string text;
+  ++i;
+  while (true) {
+    if (i >= s.size()) throw SourceError{"unfinished string literal"};
+    if (s[i] == '"') {
+      ++i;
+      return text;
+    }
+    text.push_back(static_cast<char>(read_char(s, i, how)));
+  }
+}
+
+// The operator or punctuation at s[i] (the longest that matches), moving i past it.
+std::string read_punctuation(std::string_view s, size_t& i) {
+  static const char* const puncts[] = {"<<=", ">>=", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
+                                       "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "(", ")",
+                                       "[", "]", ",", "=", "+", "-", "*", "/", "%", "&", "|",
+                                       "^", "~", "!", "<", ">", ":", "."};
+  for (const char* p : puncts) {
+    std::string_view ps(p);
+    if (s.substr(i, ps.size()) == ps) {
+      i += ps.size();
+      return std::string(ps);
+    }
+  }
+  throw SourceError{std::string("unexpected character '") + s[i] + "'"};
+}
+
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::string_view), TextBytes texts,
                             std::vector<TextWarning>* warnings) {
   const TextReading how{texts, warnings};
-  static const char* const puncts[] = {"<<=", ">>=", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-                                       "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "(", ")",
-                                       "[", "]", ",", "=", "+", "-", "*", "/", "%", "&", "|",
-                                       "^", "~", "!", "<", ">", ":", "."};
   std::vector<Token> out;
   size_t i = 0;
   while (i < s.size()) {
@@ -137,49 +187,21 @@ std::vector<Token> tokenize(std::string_view s, bool (*is_slash_name)(std::strin
     Token t;
     t.column = static_cast<int>(i) + 1;
     if (ident_start(c)) {
-      size_t b = i++;
-      while (i < s.size() && ident_char(s[i])) ++i;
-      // A built-in named "a/b": take the slash and the second half only if
-      // the whole is such a name, so that "a/b" stays a division otherwise.
-      if (i + 1 < s.size() && s[i] == '/' && ident_start(s[i + 1]) && is_slash_name) {
-        size_t j = i + 2;
-        while (j < s.size() && ident_char(s[j])) ++j;
-        if (is_slash_name(s.substr(b, j - b))) i = j;
-      }
       t.kind = Tok::ident;
-      t.text = std::string(s.substr(b, i - b));
+      t.text = read_identifier(s, i, is_slash_name);
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       t.kind = Tok::number;
       t.value = read_number(s, i);
       if (i < s.size() && ident_char(s[i])) throw SourceError{"bad character after number"};
     } else if (c == '\'') {
-      ++i;
-      if (i >= s.size()) throw SourceError{"unfinished character literal"};
       t.kind = Tok::number;
-      t.value = read_char(s, i, how);
-      if (i >= s.size() || s[i] != '\'') throw SourceError{"character literal needs a closing '"};
-      ++i;
+      t.value = read_character_literal(s, i, how);
     } else if (c == '"') {
-      ++i;
       t.kind = Tok::string;
-      while (true) {
-        if (i >= s.size()) throw SourceError{"unfinished string literal"};
-        if (s[i] == '"') { ++i; break; }
-        t.text.push_back(static_cast<char>(read_char(s, i, how)));
-      }
+      t.text = read_string_literal(s, i, how);
     } else {
-      bool found = false;
-      for (const char* p : puncts) {
-        std::string_view ps(p);
-        if (s.substr(i, ps.size()) == ps) {
-          t.kind = Tok::punct;
-          t.text = std::string(ps);
-          i += ps.size();
-          found = true;
-          break;
-        }
-      }
-      if (!found) throw SourceError{std::string("unexpected character '") + c + "'"};
+      t.kind = Tok::punct;
+      t.text = read_punctuation(s, i);
     }
     out.push_back(std::move(t));
   }

@@ -60,44 +60,34 @@ bool write_file(const std::string& path, const void* data, size_t size) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  toolcli::CommandLine cl;
-  if (!cl.parse({argv + 1, argv + argc}, {{"--disassemble", false, "-d"}, {"--help", false, "-h"}, {"--version", false},
-                                          toolcli::kOutput}))
-    return usage(cl.error());
-  if (cl.has("--help")) return std::cout << kUsage << toolcli::kExitStatusHelp, toolcli::kDone;
-  if (cl.has("--version")) return std::cout << "ornasm (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", toolcli::kDone;
-  const bool disassemble = cl.has("--disassemble");
-  const std::string output = cl.value(toolcli::kOutput.name).value_or("");
-  if (cl.positional().size() != 1 || (!disassemble && output.empty())) return usage();
-  const std::string& input = cl.positional()[0];
-
-  if (disassemble) {
-    std::string bytes;
-    if (!ornasm::read_whole_file(input, bytes)) {
-      std::cerr << "ornasm: cannot read " << input << "\n";
-      return toolcli::kFailed;
-    }
-    ornasm::Image image;
-    std::string err;
-    if (!ornasm::parse_image_file(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, err)) {
-      std::cerr << "ornasm: " << input << ": " << err << "\n";
-      return toolcli::kFailed;
-    }
-    std::string text = ornasm::disassemble(image);
-    if (output.empty()) {
-      std::cout << text;
-      return std::cout ? toolcli::kDone : toolcli::kFailed;
-    }
-    if (!write_file(output, text.data(), text.size())) {
-      std::cerr << "ornasm: cannot write " << output << "\n";
-      return toolcli::kFailed;
-    }
-    return toolcli::kDone;
+// ornasm -d: the image at `input` as source, on standard output or into `output`.
+int disassemble_file(const std::string& input, const std::string& output) {
+  std::string bytes;
+  if (!ornasm::read_whole_file(input, bytes)) {
+    std::cerr << "ornasm: cannot read " << input << "\n";
+    return toolcli::kFailed;
   }
+  ornasm::Image image;
+  std::string err;
+  if (!ornasm::parse_image_file(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, err)) {
+    std::cerr << "ornasm: " << input << ": " << err << "\n";
+    return toolcli::kFailed;
+  }
+  std::string text = ornasm::disassemble(image);
+  if (output.empty()) {
+    std::cout << text;
+    return std::cout ? toolcli::kDone : toolcli::kFailed;
+  }
+  if (!write_file(output, text.data(), text.size())) {
+    std::cerr << "ornasm: cannot write " << output << "\n";
+    return toolcli::kFailed;
+  }
+  return toolcli::kDone;
+}
 
+// ornasm SOURCE -o IMAGE: the image, and beside it the symbols file the
+// player's debugger reads the program's names from.
+int assemble_file(const std::string& input, const std::string& output) {
   std::string source;
   if (!ornasm::read_whole_file(input, source)) {
     std::cerr << "ornasm: cannot read " << input << "\n";
@@ -112,11 +102,26 @@ int main(int argc, char** argv) {
     std::cerr << "ornasm: cannot write " << output << "\n";
     return toolcli::kFailed;
   }
-  // The player's debugger reads the program's names from beside the image.
   const std::string symbols = ornasm::symbols_path(output);
   if (symbols != output && !write_file(symbols, r.symbols.data(), r.symbols.size())) {
     std::cerr << "ornasm: cannot write " << symbols << "\n";
     return toolcli::kFailed;
   }
   return toolcli::kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  toolcli::CommandLine cl;
+  if (!cl.parse({argv + 1, argv + argc}, {{"--disassemble", false, "-d"}, {"--help", false, "-h"}, {"--version", false},
+                                          toolcli::kOutput}))
+    return usage(cl.error());
+  if (cl.has("--help")) return std::cout << kUsage << toolcli::kExitStatusHelp, toolcli::kDone;
+  if (cl.has("--version")) return std::cout << "ornasm (" ORNQX_VERSION ")\nbuild " ORNQX_BUILD_ID "\n", toolcli::kDone;
+  const bool disassemble = cl.has("--disassemble");
+  const std::string output = cl.value(toolcli::kOutput.name).value_or("");
+  if (cl.positional().size() != 1 || (!disassemble && output.empty())) return usage();
+  const std::string& input = cl.positional()[0];
+  return disassemble ? disassemble_file(input, output) : assemble_file(input, output);
 }

@@ -44,6 +44,60 @@ bool parse_points(const std::string& text, std::vector<Point>& points) {
   return true;
 }
 
+// Why a picture cannot be read, or null: only an indexed one is a graphic
+// unless true colour is welcome, and a graphic is 1 to 32768 pixels a side.
+const char* refusal(bool indexed, bool true_colour_welcome, png_uint_32 w, png_uint_32 h) {
+  if (!indexed && !true_colour_welcome)
+    return "not an indexed (palette) PNG; convert it first, e.g. with ImageMagick: "
+           "convert IN.png -colors 255 PNG8:OUT.png";
+  if (w < 1 || h < 1 || w > 32768 || h > 32768) return "a graphic is 1 to 32768 pixels wide and high";
+  return nullptr;
+}
+
+// The pixels, one byte each for an indexed picture, else 8-bit RGBA (grey,
+// grey with alpha, RGB and RGBA of any depth). libpng may long-jump out of
+// here: every object lives in the caller.
+void read_pixels(png_structp png, png_infop info, bool indexed, png_uint_32 w, png_uint_32 h,
+                 std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows) {
+  if (indexed) {
+    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_read_update_info(png, info);
+  const size_t bytes_per_pixel = indexed ? 1 : 4;
+  pixels.resize(static_cast<size_t>(w) * h * bytes_per_pixel);
+  rows.resize(h);
+  for (png_uint_32 y = 0; y < h; y++) rows[y] = pixels.data() + static_cast<size_t>(y) * w * bytes_per_pixel;
+  png_read_image(png, rows.data());
+  png_read_end(png, info);
+}
+
+// The picture's palette at 6 bits a component (all 0 for true colour).
+void read_palette(png_structp png, png_infop info, bool indexed, Palette& pal) {
+  pal.fill(0);
+  png_colorp colours = nullptr;
+  int ncolours = 0;
+  if (indexed) png_get_PLTE(png, info, &colours, &ncolours);
+  for (int i = 0; i < ncolours && i < 256; i++) {
+    pal[3 * i] = colours[i].red >> 2;
+    pal[3 * i + 1] = colours[i].green >> 2;
+    pal[3 * i + 2] = colours[i].blue >> 2;
+  }
+}
+
+// The control points kept in the picture's text chunk, if any.
+void read_points(png_structp png, png_infop info, std::vector<Point>& points) {
+  png_textp texts = nullptr;
+  int ntexts = 0;
+  png_get_text(png, info, &texts, &ntexts);
+  for (int i = 0; i < ntexts; i++)
+    if (std::strcmp(texts[i].key, kPointsKey) == 0) parse_points(texts[i].text, points);
+}
+
 }  // namespace
 
 bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& error, TrueColourPicture* true_colour) {
@@ -71,50 +125,15 @@ bool read_png(const std::string& path, Graphic& g, Palette& pal, std::string& er
   png_init_io(png, file.f);
   png_read_info(png, info);
   const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  if (!indexed && !true_colour) {
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (const char* why = refusal(indexed, true_colour != nullptr, w, h)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    error = path + ": not an indexed (palette) PNG; convert it first, e.g. with ImageMagick: "
-                   "convert IN.png -colors 255 PNG8:OUT.png";
+    error = path + ": " + why;
     return false;
   }
-  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (w < 1 || h < 1 || w > 32768 || h > 32768) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = path + ": a graphic is 1 to 32768 pixels wide and high";
-    return false;
-  }
-  if (indexed) {
-    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
-  } else {
-    // Grey, grey with alpha, RGB and RGBA, any depth, all as 8-bit RGBA.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  }
-  png_read_update_info(png, info);
-  const size_t bytes_per_pixel = indexed ? 1 : 4;
-  std::vector<uint8_t>& pixels = indexed ? out.pixels : rgba.rgba;
-  pixels.resize(static_cast<size_t>(w) * h * bytes_per_pixel);
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; y++) rows[y] = pixels.data() + static_cast<size_t>(y) * w * bytes_per_pixel;
-  png_read_image(png, rows.data());
-  png_read_end(png, info);
-
-  pal.fill(0);
-  png_colorp colours = nullptr;
-  int ncolours = 0;
-  if (indexed) png_get_PLTE(png, info, &colours, &ncolours);
-  for (int i = 0; i < ncolours && i < 256; i++) {
-    pal[3 * i] = colours[i].red >> 2;
-    pal[3 * i + 1] = colours[i].green >> 2;
-    pal[3 * i + 2] = colours[i].blue >> 2;
-  }
-  png_textp texts = nullptr;
-  int ntexts = 0;
-  png_get_text(png, info, &texts, &ntexts);
-  for (int i = 0; i < ntexts; i++)
-    if (std::strcmp(texts[i].key, kPointsKey) == 0) parse_points(texts[i].text, out.points);
+  read_pixels(png, info, indexed, w, h, indexed ? out.pixels : rgba.rgba, rows);
+  read_palette(png, info, indexed, pal);
+  read_points(png, info, out.points);
   png_destroy_read_struct(&png, &info, nullptr);
   if (indexed) {
     out.width = static_cast<int32_t>(w);
