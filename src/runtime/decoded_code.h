@@ -39,23 +39,42 @@ struct Vm;
 // and CMP; jump_false t
 #define ORNQX_FUSED_COMPARE(cmp) \
   FUSED(global_##cmp##_const_jump, 7) FUSED(local_##cmp##_const_jump, 7) FUSED(cmp##_jump, 3)
+// The counting steps followed by the test of their loop: push_const g;
+// load_global g; add_const k; store_pop (or push_const g; pre_inc ...;
+// pop), then load_global h; push_const n; CMP; jump_false t
+#define ORNQX_FUSED_COUNT_AND_COMPARE(cmp) \
+  FUSED(global_add_const_store_##cmp##_const_jump, 14) FUSED(global_step_pop_##cmp##_const_jump, 11)
 // load_global g / load_local l; push_const k; OP
 #define ORNQX_FUSED_CONSTANT_OPERATION(op) FUSED(global_##op##_const, 5) FUSED(local_##op##_const, 5)
 // load_global g / load_local l; add_const k (subtract_const, mul_const, quot_const)
 #define ORNQX_FUSED_IMMEDIATE_OPERATION(op) FUSED(global_##op##_immediate, 4) FUSED(local_##op##_immediate, 4)
 // ASSIGN; pop
 #define ORNQX_FUSED_ASSIGNMENT(assign) FUSED(assign##_pop, 2)
+// The sums that accumulate, each operation its own step:
+// push_const g; load_global g; load_global h; push_const k; OP; add_values; store_pop
+// (g = g + (h OP k)), and with OP's immediate form,
+#define ORNQX_FUSED_ACCUMULATE(op) FUSED(global_add_##op##_const_store, 11)
+#define ORNQX_FUSED_ACCUMULATE_IMMEDIATE(op) FUSED(global_add_##op##_immediate_store, 10)
+// push_const g; load_global h; push_const k; OP; add_assign; pop (g += h OP k),
+// and with OP's immediate form
+#define ORNQX_FUSED_ADD_ASSIGN(op) FUSED(global_add_assign_##op##_const_pop, 9)
+#define ORNQX_FUSED_ADD_ASSIGN_IMMEDIATE(op) FUSED(global_add_assign_##op##_immediate_pop, 8)
 #define ORNQX_FUSED_STEPS                                                                               \
   ORNQX_COMPARISONS(ORNQX_FUSED_COMPARE)                                                                \
+  ORNQX_COMPARISONS(ORNQX_FUSED_COUNT_AND_COMPARE)                                                      \
   ORNQX_CONSTANT_OPERATIONS(ORNQX_FUSED_CONSTANT_OPERATION)                                             \
   ORNQX_IMMEDIATE_OPERATIONS(ORNQX_FUSED_IMMEDIATE_OPERATION)                                           \
   ORNQX_ASSIGNMENTS(ORNQX_FUSED_ASSIGNMENT)                                                             \
+  ORNQX_CONSTANT_OPERATIONS(ORNQX_FUSED_ACCUMULATE)                                                     \
+  ORNQX_IMMEDIATE_OPERATIONS(ORNQX_FUSED_ACCUMULATE_IMMEDIATE)                                          \
+  ORNQX_CONSTANT_OPERATIONS(ORNQX_FUSED_ADD_ASSIGN)                                                     \
+  ORNQX_IMMEDIATE_OPERATIONS(ORNQX_FUSED_ADD_ASSIGN_IMMEDIATE)                                          \
   FUSED(global_address_value, 4)     /* push_const g; load_global g */                                   \
   FUSED(local_address_value, 4)      /* local_address l; load_local l */                                 \
   FUSED(add_store, 2)                /* add_values; store_pop */                                         \
   FUSED(subtract_store, 2)           /* subtract; store_pop */                                           \
   FUSED(global_add_const_store, 7)   /* push_const g; load_global g; add_const k (or subtract_const); store_pop */ \
-  FUSED(global_step_pop, 3)          /* push_const g; pre_inc / post_inc / pre_dec / post_dec; pop */    \
+  FUSED(global_step_pop, 4)          /* push_const g; pre_inc / post_inc / pre_dec / post_dec; pop */    \
   FUSED(global_store_const, 4)       /* push_const g; store_const_pop k */                               \
   /* push_const g; load_global h; push_const k; OP; ASSIGN; pop, and with OP's immediate form */          \
   FUSED(global_assign_constant_operation_pop, 9)                                                        \
@@ -89,6 +108,7 @@ inline constexpr uint8_t fused_step_words(uint16_t kind) { return kFusedStepWord
 // What a fused step needs, worked out when it was decoded.
 struct DecodedStep {
   int32_t a = 0, b = 0, c = 0, d = 0;  // addresses, constants, jump targets (see predecode.cpp)
+  int32_t e = 0, f = 0;
   ConstantDivisor divisor;             // the constant of quot and rem
   uint8_t words = 0;                   // code words it was decoded from, from its address on
   uint8_t inner = 0;                   // the kind of a nested operation (an Opcode)
@@ -103,6 +123,9 @@ struct DecodedCode {
   DecodedStep* steps = nullptr; // one per word of [first, end)
   uint32_t first = 0, end = 0;  // the part of mem whose steps are kept
   uint32_t low = 0, high = 0;   // the kept steps lie inside [low, high)
+  // The words the scheduler's write barrier watches: a fused step stores
+  // into a constant address only outside them, and so without the barrier.
+  uint32_t watched_start = 0, watched_words = 0;
 
   DecodedCode() = default;
   DecodedCode(const DecodedCode&) = delete;
@@ -112,9 +135,10 @@ struct DecodedCode {
   bool ready() const { return kinds != nullptr; }
 };
 
-// Makes the tables for the program in vm (its image loaded); false when the
-// host has no room (the interpreter then runs every instruction on its own).
-bool prepare_decoded_code(Vm& vm);
+// Makes the tables for the program in vm (its image loaded and its process
+// area laid out, with the words the scheduler watches); false when the host
+// has no room (the interpreter then runs every instruction on its own).
+bool prepare_decoded_code(Vm& vm, uint32_t watched_start, uint32_t watched_words);
 // Decodes the step at `at` (inside [first, end)), keeps it and returns its kind.
 uint16_t decode_step(Vm& vm, uint32_t at);
 // Words [a, a + n) of mem were written: forget every step decoded from them.

@@ -86,11 +86,20 @@ inline int32_t assignment(int32_t code, int32_t c, int32_t b) {
 
 enum class Mode { fast, checked, one_instruction };
 
+// GCC allocates the registers of a large computed-goto loop better without
+// its global common subexpression pass (its manual says so); other
+// compilers take the function as it is.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORNQX_DISPATCH_LOOP __attribute__((optimize("no-gcse")))
+#else
+#define ORNQX_DISPATCH_LOOP
+#endif
+
 // Runs the process in vm.id from vm.ip. Returns false when the turn ended
 // (the process and every caller it resumed yielded or ended), true after
 // the one instruction of Mode::one_instruction when it did not.
 template <Mode M>
-bool run(Player& p) {
+ORNQX_DISPATCH_LOOP bool run(Player& p) {
   constexpr bool kFast = M == Mode::fast;
   Vm& vm = p.vm;
   int32_t* const mem = vm.mem;
@@ -111,8 +120,11 @@ bool run(Player& p) {
   // decoded by fast runs outlive checked ones.
   DecodedCode& decoded = vm.decoded;
   const uint16_t* const kinds = decoded.kinds;
-  const DecodedStep* const steps = decoded.steps;
   const uint32_t steps_first = decoded.first, steps_words = decoded.end - decoded.first;
+  // The step of address a is step_at[a]: the base is moved back by the first
+  // kept address (as an integer, the array itself starts there).
+  const DecodedStep* const step_at = reinterpret_cast<const DecodedStep*>(
+      reinterpret_cast<uintptr_t>(decoded.steps) - uintptr_t{steps_first} * sizeof(DecodedStep));
   uint32_t decoded_low = decoded.low, decoded_words = decoded.high - decoded.low;
   // Kept 64 bits wide so that indexing needs no sign extension.
   int64_t ip = vm.ip, sp = vm.sp, id = vm.id;
@@ -190,6 +202,9 @@ bool run(Player& p) {
       goto* labels[step_plain_first + (mem[ip++] & 255)];           \
     }                                                               \
   } while (0)
+  // After a fused step that checked beforehand that the stack stays inside
+  // its room.
+#define NEXT_AT_SAFE_DEPTH() goto* labels[kinds[ip++]]
 #define OPND() (mem[ip++])
 #define IN_DECODED_CODE(addr) (static_cast<uint32_t>(addr) - decoded_low < decoded_words)
 #define SCHED_BARRIER(addr)                                                            \
@@ -200,10 +215,14 @@ bool run(Player& p) {
   } while (0)
   // After every store into mem: the scheduler's barrier, and the steps
   // decoded from the word forgotten.
-#define BARRIER(addr)                                                                  \
+#define CODE_BARRIER(addr)                                                             \
   do {                                                                                 \
-    SCHED_BARRIER(addr);                                                               \
     if (IN_DECODED_CODE(addr)) [[unlikely]] forget_decoded_code(vm, (addr), 1);        \
+  } while (0)
+#define BARRIER(addr)      \
+  do {                     \
+    SCHED_BARRIER(addr);   \
+    CODE_BARRIER(addr);    \
   } while (0)
 #define CHECK_WORD(x)                                                                            \
   do {                                                                                           \
@@ -283,10 +302,12 @@ fault_mem:
 #undef JUMP_TO
 #undef LOOP_JUMP_TO
 #undef NEXT
+#undef NEXT_AT_SAFE_DEPTH
 #undef OPND
 #undef IN_DECODED_CODE
 #undef SCHED_BARRIER
 #undef BARRIER
+#undef CODE_BARRIER
 #undef CHECK_WORD
 #undef STORE
 #undef BYTE_INDEX
@@ -300,7 +321,7 @@ fault_mem:
 void execute_process(Player& p) {
   Vm& vm = p.vm;
   const bool checked = p.settings.trace_instructions || p.debug;
-  if (checked || (!vm.decoded.ready() && !prepare_decoded_code(vm)))
+  if (checked || (!vm.decoded.ready() && !prepare_decoded_code(vm, p.sched.area_start, p.sched.area_words)))
     run<Mode::checked>(p);
   else
     run<Mode::fast>(p);

@@ -2,10 +2,11 @@
 // address, and forgetting steps whose words were written.
 //
 // A fused step is chosen only when its words are all inside the kept part
-// of mem and its constant addresses are inside mem, so that running it can
-// fault only where the interpreter checks at run time (the stack depth, an
-// address taken from the stack or a local); there it runs its first
-// instruction on its own instead, which faults exactly as before.
+// of mem and its constant addresses and jump targets are inside mem, so
+// that running it can fault only where the interpreter checks at run time
+// (the stack depth, an address taken from the stack or a local); there it
+// runs its first instruction on its own instead, which faults exactly as
+// before.
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ constexpr OperandCounts kOperandCounts = make_operand_counts();
 
 // The instructions that follow an address, as far as a fused step can reach.
 struct Sequence {
-  static constexpr int kMost = 7;
+  static constexpr int kMost = 8;
   int count = 0;
   int32_t code[kMost] = {};
   int32_t operand[kMost] = {};
@@ -98,9 +99,19 @@ constexpr int32_t kAssignmentOfOperation[] = {op_add_assign, op_subtract_assign,
 int assignment_index(int32_t code) { return code >= op_add_assign && code <= op_shl_assign ? code - op_add_assign : -1; }
 
 bool inside_mem(const Vm& vm, int32_t a) { return static_cast<uint32_t>(a) < vm.mem_words; }
+// A constant address that a fused step may store into without the
+// scheduler's barrier: inside mem, outside the words it watches.
+bool storable(const Vm& vm, int32_t a) {
+  return inside_mem(vm, a) && static_cast<uint32_t>(a) - vm.decoded.watched_start >= vm.decoded.watched_words;
+}
 
 constexpr uint16_t kCompareKinds[6][3] = {
 #define X(cmp) {step_global_##cmp##_const_jump, step_local_##cmp##_const_jump, step_##cmp##_jump},
+    ORNQX_COMPARISONS(X)
+#undef X
+};
+constexpr uint16_t kCountAndCompareKinds[6][2] = {
+#define X(cmp) {step_global_add_const_store_##cmp##_const_jump, step_global_step_pop_##cmp##_const_jump},
     ORNQX_COMPARISONS(X)
 #undef X
 };
@@ -114,6 +125,23 @@ constexpr uint16_t kImmediateKinds[4][2] = {
     ORNQX_IMMEDIATE_OPERATIONS(X)
 #undef X
 };
+constexpr uint16_t kAccumulateKinds[10][2] = {
+#define X(op) {step_global_add_##op##_const_store, step_global_add_assign_##op##_const_pop},
+    ORNQX_CONSTANT_OPERATIONS(X)
+#undef X
+};
+constexpr uint16_t kAccumulateImmediateKinds[4][2] = {
+#define X(op) {step_global_add_##op##_immediate_store, step_global_add_assign_##op##_immediate_pop},
+    ORNQX_IMMEDIATE_OPERATIONS(X)
+#undef X
+};
+// The kind of a step that adds (h op k) into g: by storing the sum
+// (`store` = 0) or by add_assign (1); with k pushed (3 instructions) or
+// an immediate form.
+uint16_t accumulate_kind(int operation, int taken, int store) {
+  return taken == 3 ? kAccumulateKinds[operation][store] : kAccumulateImmediateKinds[operation][store];
+}
+
 constexpr uint16_t kAssignmentKinds[10] = {
 #define X(assign) step_##assign##_pop,
     ORNQX_ASSIGNMENTS(X)
@@ -145,6 +173,20 @@ int constant_operation_at(const Vm& vm, const Sequence& s, int i, DecodedStep& s
   return taken;
 }
 
+// The test of a loop at instruction i: load_global h; push_const n; CMP;
+// jump_false t. Fills the step (d = h, e = n, f = t) and gives the index of
+// CMP in ORNQX_COMPARISONS, -1 when there is none.
+int test_after(const Vm& vm, const Sequence& s, int i, DecodedStep& step) {
+  if (i + 3 >= s.count || s.code[i] != op_load_global || !inside_mem(vm, s.operand[i]) ||
+      s.code[i + 1] != op_push_const || comparison_index(s.code[i + 2]) < 0 || s.code[i + 3] != op_jump_false ||
+      !inside_mem(vm, s.operand[i + 3]))
+    return -1;
+  step.d = s.operand[i];
+  step.e = s.operand[i + 1];
+  step.f = s.operand[i + 3];
+  return comparison_index(s.code[i + 2]);
+}
+
 uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
   if (s.count < 2) return step_undecoded;
   const int32_t* code = s.code;
@@ -158,7 +200,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
 
   // A test and its jump: VALUE; push_const k; CMP; jump_false t.
   if (s.count >= 4 && (code[0] == op_load_global || code[0] == op_load_local) && code[1] == op_push_const &&
-      comparison_index(code[2]) >= 0 && code[3] == op_jump_false) {
+      comparison_index(code[2]) >= 0 && code[3] == op_jump_false && inside_mem(vm, operand[3])) {
     const bool global = code[0] == op_load_global;
     if (!global || inside_mem(vm, operand[0])) {
       step.a = operand[0], step.b = operand[1], step.c = operand[3];
@@ -167,7 +209,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
     }
   }
   // g op= (h op k): push_const g; load_global h; push_const k; OP; ASSIGN; pop.
-  if (code[0] == op_push_const && inside_mem(vm, operand[0])) {
+  if (code[0] == op_push_const && storable(vm, operand[0])) {
     DecodedStep inner;
     int operation = 0;
     bool global = false;
@@ -179,12 +221,13 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
       step.c = operand[0];
       step.d = code[n];
       covers(n + 2);
+      if (code[n] == op_add_assign) return accumulate_kind(operation, taken, 1);
       return taken == 3 ? step_global_assign_constant_operation_pop : step_global_assign_immediate_operation_pop;
     }
   }
   // g = g OP2 (h op k): push_const g; load_global g; load_global h;
   // push_const k; OP; OP2; store_pop.
-  if (code[0] == op_push_const && inside_mem(vm, operand[0]) && s.count >= 2 && code[1] == op_load_global &&
+  if (code[0] == op_push_const && storable(vm, operand[0]) && s.count >= 2 && code[1] == op_load_global &&
       operand[1] == operand[0]) {
     DecodedStep inner;
     int operation = 0;
@@ -196,6 +239,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
       step.c = operand[0];
       step.d = kAssignmentOfOperation[constant_operation_index(code[n])];
       covers(n + 2);
+      if (code[n] == op_add_values) return accumulate_kind(operation, taken, 0);
       return taken == 3 ? step_global_update_constant_operation_store : step_global_update_immediate_operation_store;
     }
   }
@@ -211,11 +255,16 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
   }
   if (code[0] == op_push_const && inside_mem(vm, operand[0])) {
     const int32_t g = operand[0];
+    const bool store = storable(vm, g);
     step.a = g;
     // g += k: push_const g; load_global g; add_const k (or subtract_const k); store_pop.
-    if (s.count >= 4 && code[1] == op_load_global && operand[1] == g &&
+    if (store && s.count >= 4 && code[1] == op_load_global && operand[1] == g &&
         (code[2] == op_add_const || code[2] == op_subtract_const) && code[3] == op_store_pop) {
       step.b = code[2] == op_add_const ? operand[2] : wrap_sub(0, operand[2]);
+      if (const int cmp = test_after(vm, s, 4, step); cmp >= 0 && outside_step(g, 8)) {
+        covers(8);
+        return kCountAndCompareKinds[cmp][0];
+      }
       covers(4);
       return step_global_add_const_store;
     }
@@ -225,13 +274,17 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
     }
     // g++ and the like as a statement: push_const g; pre_inc; pop. The store
     // comes before the pop: g must not be a word of the step.
-    if (s.count >= 3 && code[1] >= op_pre_inc && code[1] <= op_post_dec && code[2] == op_pop && outside_step(g, 3)) {
+    if (store && s.count >= 3 && code[1] >= op_pre_inc && code[1] <= op_post_dec && code[2] == op_pop && outside_step(g, 3)) {
       step.b = code[1] == op_pre_inc || code[1] == op_post_inc ? 1 : -1;
       step.c = code[1] == op_pre_inc || code[1] == op_pre_dec;
+      if (const int cmp = test_after(vm, s, 3, step); cmp >= 0 && outside_step(g, 7)) {
+        covers(7);
+        return kCountAndCompareKinds[cmp][1];
+      }
       covers(3);
       return step_global_step_pop;
     }
-    if (code[1] == op_store_const_pop) {
+    if (store && code[1] == op_store_const_pop) {
       step.b = operand[1];
       covers(2);
       return step_global_store_const;
@@ -243,7 +296,7 @@ uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
     covers(2);
     return step_local_address_value;
   }
-  if (comparison_index(code[0]) >= 0 && code[1] == op_jump_false) {
+  if (comparison_index(code[0]) >= 0 && code[1] == op_jump_false && inside_mem(vm, operand[1])) {
     step.c = operand[1];
     covers(2);
     return kCompareKinds[comparison_index(code[0])][2];
@@ -270,9 +323,11 @@ void DecodedCode::release() {
   first = end = low = high = 0;
 }
 
-bool prepare_decoded_code(Vm& vm) {
+bool prepare_decoded_code(Vm& vm, uint32_t watched_start, uint32_t watched_words) {
   DecodedCode& dc = vm.decoded;
   dc.release();
+  dc.watched_start = watched_start;
+  dc.watched_words = watched_words;
   // The pages come zeroed (every step undecoded) and cost nothing until a
   // step is decoded there.
   const size_t kinds_bytes = (static_cast<size_t>(vm.mem_words) + kSentinelWords) * sizeof(uint16_t);

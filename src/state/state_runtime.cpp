@@ -42,6 +42,7 @@ void read_vm(Player& p, StateReader& r) {
   const int64_t n = static_cast<int64_t>(r.u64());
   if (n < vm.block_area || n > vm.mem_words) StateReader::fail("its memory size is out of range");
   const int64_t was = saved_words(p);
+  forget_all_decoded_code(vm);  // the state's code may differ from what the interpreter decoded
   r.words(vm.mem, static_cast<size_t>(n));
   // Words the current run's blocks reached beyond the state's go back to zero.
   if (was > n) std::fill(vm.mem + n, vm.mem + was, 0);
