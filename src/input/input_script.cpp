@@ -36,6 +36,7 @@
 #include <cstdio>
 
 #include "input/script_text.h"
+#include "replay/session.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -329,8 +330,9 @@ bool write_script_event(std::FILE* out, const ScriptEvent& e, bool pump_changed)
 void apply_input_script(Player& p) {
   Input& in = p.input;
   if (p.timing.splash_duration > 0) return;
-  // The frame being started: frames already run, plus this one.
-  const int64_t frame = static_cast<int64_t>(p.timing.frames) + 1;
+  // The frame being started: frames already run, plus this one (a session
+  // counts on over a state loaded during it).
+  const int64_t frame = p.session ? session_frame(p) : static_cast<int64_t>(p.timing.frames) + 1;
   if (frame != in.pump_frame) {
     in.pump_frame = frame;
     in.pump = 0;

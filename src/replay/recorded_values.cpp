@@ -74,7 +74,7 @@ uint32_t replayed_reading(Session& s, int64_t frame) {
 
 int32_t sound_answer(Player& p, int32_t live) {
   Session& s = *p.session;
-  const int64_t frame = static_cast<int64_t>(p.timing.frames) + 1;
+  const int64_t frame = session_frame(p);
   if (s.recording) {
     s.sound_writer.add(s.out, frame, static_cast<uint32_t>(live));
     return live;

@@ -37,7 +37,8 @@ void record_event(Player& p, const InputEvent& ev) {
 void finish_session(Player& p, int status) {
   if (!p.session) return;
   Session& s = *p.session;
-  const long long frames = static_cast<long long>(p.timing.frames);
+  // The frames the session ran, as it counts them.
+  const long long frames = s.started ? static_cast<long long>(session_frame(p) - 1) : static_cast<long long>(p.timing.frames);
   if (s.recording && s.out) {
     s.clock_writer.flush(s.out);
     s.sound_writer.flush(s.out);

@@ -162,8 +162,13 @@ void attach_replayed_joystick(Player& p) {
 // known now (a state may have been loaded since start-up).
 void begin_session(Player& p) {
   Session& s = *p.session;
-  s.started = true;
   const auto frames = static_cast<int64_t>(p.timing.frames);
+  if (s.replaying && frames != s.replay.start_frame)
+    refuse("cannot replay " + s.path + ": it was recorded from frame " + std::to_string(s.replay.start_frame) +
+           " on (after loading a saved state), but this run starts at frame " + std::to_string(frames) +
+           ": load the same state with --load-state");
+  s.started = true;
+  s.frame_base = frames - static_cast<int64_t>(p.timing.frames_run);
   p.input.script_mods = 0;
   if (s.recording) {
     std::fprintf(s.out, "0 start %lld\n", static_cast<long long>(frames));
@@ -172,10 +177,6 @@ void begin_session(Player& p) {
     s.predicted_mods = 0;
     return;
   }
-  if (frames != s.replay.start_frame)
-    refuse("cannot replay " + s.path + ": it was recorded from frame " + std::to_string(s.replay.start_frame) +
-           " on (after loading a saved state), but this run starts at frame " + std::to_string(frames) +
-           ": load the same state with --load-state");
   const bool recorded_sound = std::none_of(s.replay.settings.begin(), s.replay.settings.end(), [](const auto& kv) {
     return std::string_view(kv.first->variable) == "ORNQX_AUDIO";
   });
@@ -287,6 +288,12 @@ uint32_t session_seed(Player& p, uint32_t live_seed) {
   if (s.replaying) return s.replay.has_seed ? s.replay.seed : live_seed;
   std::fprintf(s.out, "0 seed %u\n", live_seed);
   return live_seed;
+}
+
+int64_t session_frame(Player& p) {
+  const Session& s = *p.session;
+  if (!s.started) return static_cast<int64_t>(p.timing.frames) + 1;
+  return s.frame_base + static_cast<int64_t>(p.timing.frames_run) + 1;
 }
 
 void pump_session(Player& p) {

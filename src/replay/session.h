@@ -140,6 +140,10 @@ struct Session {
   bool replaying = false;
   std::string path;
   bool started = false;  // the first frame's first pump is past
+  // A state loaded during the session sets the frame count back (or on):
+  // the recording's frames count on from the frame the session started
+  // after, by the frames this run has run.
+  int64_t frame_base = 0;
 
   // Recording.
   std::FILE* out = nullptr;
@@ -176,6 +180,10 @@ void attach_session(Player& p);
 // The random generator's start-up seed: the recorded one when replaying
 // (the live one is recorded when recording).
 uint32_t session_seed(Player& p, uint32_t live_seed);
+// The frame being started, as the session counts it: the frame count plus
+// one, and after a state loaded during the session, counted on from where
+// the session was (so that a recording's frames always go forward).
+int64_t session_frame(Player& p);
 // The event pump of a session (poll_input's, without the key repeat).
 void pump_session(Player& p);
 // Recording: writes an event the game is given (from handle_event).

@@ -35,7 +35,7 @@ class SessionPlatform final : public Platform {
   uint32_t ticks() override {
     const uint32_t live = inner_->ticks();
     Session& s = *p_.session;
-    const int64_t frame = static_cast<int64_t>(p_.timing.frames) + 1;
+    const int64_t frame = session_frame(p_);
     if (s.replaying) return replayed_reading(s, frame);
     s.clock_writer.add(s.out, frame, live);
     return live;

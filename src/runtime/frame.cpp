@@ -169,6 +169,7 @@ void mainloop(Player& p) {
   run_processes(p);
   frame_end(p);
   t.frames++;
+  t.frames_run++;
   if (p.settings.max_frames > 0 && static_cast<int64_t>(t.frames) >= p.settings.max_frames) p.start.alt_x = true;
   if (p.errors.world_error != 0) {
     p.errors.running_builtin = kDrawingWorld;

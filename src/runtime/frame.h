@@ -24,6 +24,7 @@ struct Timing {
   int32_t palette_apply_frames = 0;  // frames on which the palette must still be applied
   int32_t builtin_start_clock = 0;       // clock when the running built-in started
   uint64_t frames = 0;         // frames run (mainloop calls that ran a frame)
+  uint64_t frames_run = 0;     // the same, in this run only: a state loaded leaves it be
   Watchdog watchdog;           // looks at frames whose processes do not end
 };
 

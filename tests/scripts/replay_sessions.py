@@ -6,7 +6,8 @@ is run with the real clock and --record, then replayed with --replay
 without a window, on the virtual clock and without the input script. The replay must give the same
 exit status, standard output, built-in trace (every built-in's arguments
 and result) and captured frames. A damaged recording is refused with the
-line named, and a recording is not replayed from another frame."""
+line named, and a recording is not replayed from another frame; one made
+after --load-state replays after the same state."""
 import os
 import subprocess
 import sys
@@ -161,6 +162,36 @@ def damaged_recordings(a, image, recording):
     return failures
 
 
+def from_a_state(a, image):
+    """A session recorded after --load-state replays after the same state,
+    and is refused without it."""
+    state = os.path.join(a.work, "frame10.state")
+    script = os.path.join(a.work, "after_state.input")
+    with open(script, "w") as f:
+        f.write("12 key_down b\n12 text b\n13 key_up b\n15 mouse_move 7 8\n")
+    # A state keeps its working folder: every run is made in the same one.
+    folder = os.path.join(a.work, "state")
+    made, _, _ = run(a, folder, image, {"ORNQX_MAX_FRAMES": "10"}, [],
+                     ["--save-state", "10:" + state])
+    if not os.path.exists(state):
+        return [f"no state was saved at frame 10: {made.stderr.strip()[-300:]!r}"]
+    recording = os.path.join(a.work, "after_state.rec")
+    first = run(a, folder, image, {"ORNQX_CLOCK": "real", "ORNQX_INPUT": script}, [],
+                ["--load-state", state, "--record", recording])
+    second = run(a, folder, image, {}, [], ["--load-state", state, "--replay", recording])
+    failures = []
+    with open(recording) as f:
+        if "0 start 10" not in f.read():
+            failures.append("the recording made after the state does not start after frame 10")
+    if (first[0].returncode, first[1], first[2]) != (second[0].returncode, second[1], second[2]) or not first[2]:
+        failures.append(f"replayed after the state: status {second[0].returncode} (recorded {first[0].returncode}), "
+                        f"{len(second[1])} built-in calls ({len(first[1])}), {len(second[2])} frames ({len(first[2])})")
+    alone, trace, _ = run(a, folder, image, {}, [], ["--replay", recording])
+    if alone.returncode != 26 or "recorded from frame 10 on" not in alone.stderr or trace:
+        failures.append(f"replayed without the state: status {alone.returncode}, {alone.stderr.strip()!r}")
+    return failures
+
+
 def main():
     a = script_support.arguments()
     script_support.fresh_folder(a.work)
@@ -187,9 +218,10 @@ def main():
     if sum(frames for _, frames in results) < 100:
         failures.append("the recorded sessions captured hardly any frames: nothing was compared")
     failures += damaged_recordings(a, os.path.join(a.work, "varying.img"), os.path.join(a.work, "varying.rec"))
+    failures += from_a_state(a, os.path.join(a.work, "varying.img"))
     for f in failures:
         print("FAIL:", f)
-    total = len(jobs) + 3
+    total = len(jobs) + 5
     print(f"{total - min(len(failures), total)} passed, {min(len(failures), total)} failed")
     return 1 if failures else 0
 

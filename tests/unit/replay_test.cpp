@@ -221,8 +221,9 @@ std::ostream& operator<<(std::ostream& o, const View& v) {
 }
 
 // Runs `frames` frames of three pumps each (the frame's start, after its
-// wait, where the pointer is drawn), reading the clock between them;
-// `live` gives the platform's events for a frame and pump.
+// wait, where the pointer is drawn), reading the clock between them, with
+// a state loaded on the way; `live` gives the platform's events for a
+// frame and pump.
 template <typename Live>
 std::vector<View> run_session(Player& p, FakePlatform* fake, int frames, Live live) {
   std::vector<View> seen;
@@ -238,7 +239,10 @@ std::vector<View> run_session(Player& p, FakePlatform* fake, int frames, Live li
       seen.push_back({p.vm.mem[global::ascii], p.vm.mem[global::scan_code], p.vm.mem[global::shift_state],
                       m[global::mouse_field::x], m[global::mouse_field::left], p.input.held_keys[30], clock});
     }
-    p.timing.frames++;
+    // A state of frame 3 loaded at the end of frame 9: the frame count goes
+    // back, the session's frames go on.
+    p.timing.frames = f == 8 ? 3 : p.timing.frames + 1;
+    p.timing.frames_run++;
   }
   return seen;
 }
@@ -294,6 +298,7 @@ TEST(Recording, ASessionReplaysAsItRan) {
   EXPECT_NE(text.str().find("mods caps"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("pump 2"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("14 end 5"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("13 key_down Left Shift"), std::string::npos) << text.str();
 
   auto replayed = make_player();
   replayed->settings.replay_file = path;
