@@ -3,7 +3,8 @@
 pixel the nearest colour, transparent pixels colour 0) or to a palette made
 for it (its few colours kept exactly); fnt-ttf's ink chosen as the palette
 entry nearest to the colour asked for, with a warning when the ink cannot be
-told from colour 0; mkres list reading fonts. Results are read back with the
+told from colour 0; mkres list reading fonts; ImageMagick linked by mkres
+only, never by the player. Results are read back with the
 test's own PNG and FNT readers."""
 import os
 import struct
@@ -111,6 +112,12 @@ with open("damaged.fnt", "wb") as f:
     f.write(damaged)
 r = mkres("list", "damaged.fnt")
 check(r.stdout.startswith("fnt 1 characters") and "66 'B'" not in r.stdout, f"damaged font: {r.stdout!r}")
+
+# ImageMagick is the tool's alone: the player (and so every packaged game) never links it.
+r = subprocess.run(["ldd", a.player], capture_output=True, text=True)
+check(r.returncode != 0 or "Magick" not in r.stdout, "the player links ImageMagick")
+r = subprocess.run(["ldd", os.path.join(a.tools_dir, "mkres")], capture_output=True, text=True)
+check(r.returncode != 0 or "Magick" in r.stdout, "mkres does not link ImageMagick: is the check above blind?")
 
 if failures:
     print("\n".join(failures))

@@ -1,0 +1,5 @@
+.raw
+.org 1597
+.word 1, 2, 0x7fffffff
+.zero 3
+.stringz "☺"

@@ -1,0 +1,4 @@
+.string s[9] = "é€�"
+    if key(_left)
+        frame
+    end
