@@ -36,6 +36,10 @@ std::vector<uint8_t> save_state(Player& p);
 // Replaces the game with the state in `bytes`. False with the reason in
 // `error` when it is refused; the game is then as it was.
 bool load_state(Player& p, std::span<const uint8_t> bytes, std::string& error);
+// The two halves of save_state, for tests and fuzzing: the payload (every
+// section, uncompressed), and a state file made of a payload for this game.
+std::vector<uint8_t> state_payload(Player& p);
+std::vector<uint8_t> state_file_of_payload(Player& p, std::span<const uint8_t> payload);
 // Reads the header of a state file; false with the reason when it is none.
 bool read_state_header(std::span<const uint8_t> bytes, StateHeader& h, std::string& error);
 

@@ -4,10 +4,12 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "files/safe_write.h"
+#include "runtime/exit.h"
 #include "runtime/player.h"
 #include "state/state.h"
 #include "state/state_parts.h"
@@ -32,7 +34,9 @@ uint32_t crc_of(std::span<const uint8_t> b) {
   return static_cast<uint32_t>(c);
 }
 
-std::vector<uint8_t> payload_of(Player& p) {
+}  // namespace
+
+std::vector<uint8_t> state_payload(Player& p) {
   StateWriter w;
   w.bytes().reserve(1 << 20);
   write_runtime(p, w);
@@ -46,6 +50,8 @@ std::vector<uint8_t> payload_of(Player& p) {
   write_world(p, w);
   return std::move(w.bytes());
 }
+
+namespace {
 
 void apply_payload(Player& p, std::span<const uint8_t> payload) {
   StateReader r(payload);
@@ -73,8 +79,9 @@ T get(const uint8_t*& at) {
 
 uint32_t image_checksum(const Player& p) { return p.start.image_checksum; }
 
-std::vector<uint8_t> save_state(Player& p) {
-  const std::vector<uint8_t> payload = payload_of(p);
+std::vector<uint8_t> save_state(Player& p) { return state_file_of_payload(p, state_payload(p)); }
+
+std::vector<uint8_t> state_file_of_payload(Player& p, std::span<const uint8_t> payload) {
   uLongf packed = compressBound(static_cast<uLong>(payload.size()));
   StateWriter w;
   w.raw(kStateMagic, sizeof kStateMagic);
@@ -142,7 +149,7 @@ bool load_state(Player& p, std::span<const uint8_t> bytes, std::string& error) {
     return false;
   }
   // The way back, should the state turn out not to be one this game can be in.
-  std::vector<uint8_t> before = payload_of(p);
+  std::vector<uint8_t> before = state_payload(p);
   try {
     apply_payload(p, payload);
     return true;
@@ -151,7 +158,14 @@ bool load_state(Player& p, std::span<const uint8_t> bytes, std::string& error) {
   } catch (const std::bad_alloc&) {
     error = "there is not enough memory to load it";
   }
-  apply_payload(p, before);
+  try {
+    apply_payload(p, before);
+  } catch (const StateError& e) {
+    // Only the world outside can make the game's own state fail (a file it
+    // had open has gone): it cannot go on.
+    std::fprintf(stderr, "ornqx: the game cannot be taken back after a refused state: %s\n", e.what());
+    throw PlayerExit{kExitStatus};
+  }
   return false;
 }
 

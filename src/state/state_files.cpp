@@ -66,6 +66,8 @@ void read_open_files(Player& p, StateReader& r) {
     // Only what the program itself could open.
     if (path.empty() || !mode_a_program_gives(mode) || !file_allowed(p, path))
       StateReader::fail("an open file is one the game may not open");
+    if (p.settings.sandboxed && mode.find_first_of("wa+") != std::string::npos)
+      StateReader::fail("an open file would be written to, which this run does not allow");
     FILE* file = std::fopen(path.c_str(), reopen_mode(mode).c_str());
     if (!file) StateReader::fail("the open file " + path + " cannot be opened again");
     f.open_files[s] = file;

@@ -4,6 +4,7 @@
 // the errors the program ignores.
 #include <algorithm>
 
+#include "runtime/decoded_code.h"
 #include "runtime/player.h"
 #include "state/state_parts.h"
 
@@ -46,6 +47,8 @@ void read_vm(Player& p, StateReader& r) {
   r.words(vm.mem, static_cast<size_t>(n));
   // Words the current run's blocks reached beyond the state's go back to zero.
   if (was > n) std::fill(vm.mem + n, vm.mem + was, 0);
+  // Code the program wrote into runs as the state has it.
+  forget_all_decoded_code(vm);
   p.files.block_high_water = n > vm.block_area ? n : 0;
 
   const int32_t image_end = r.i32(), locals_template = r.i32(), block_words = r.i32(), public_words = r.i32();

@@ -374,7 +374,11 @@ void read_whole_world(Player& p, Mode8& m, StateReader& r) {
   r.raw(m.view_region, sizeof m.view_region);
   for (int32_t& region : m.view_region)
     if (region < -1 || region >= kRegions) StateReader::fail("a view's region is out of range");
-  for (int32_t* v : {&m.fog_r, &m.fog_g, &m.fog_b, &m.composed_message_at}) *v = r.i32();
+  // Fog components as set_env_color makes them (red -1 before any).
+  m.fog_r = r.i32_in(-1, 63, "the fog colour");
+  m.fog_g = r.i32_in(0, 63, "the fog colour");
+  m.fog_b = r.i32_in(0, 63, "the fog colour");
+  m.composed_message_at = r.i32();
   m.fog_on = r.flag();
   read_textures(p, m, r);
   r.raw(m.record.name, sizeof m.record.name);
