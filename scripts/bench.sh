@@ -51,7 +51,10 @@ for b in "$out"/bench/bench_*; do
   name=$(basename "$b")
   echo "== $name"
   set +e
+  # Repetitions of the benchmarks run interleaved in a random order, so that
+  # a change in the machine's load falls on a ratio's two sides alike.
   "$b" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+       --benchmark_enable_random_interleaving=true \
        --benchmark_color=false "$@" >"$out/logs/$name.txt" 2>&1
   rc=$?
   set -e

@@ -198,13 +198,12 @@ void paint_passes(Player& p) {
 void paint_demo_notice(Player& p) { paint_texts(p, 256); }
 
 void mark_painted_boxes(Player& p, bool include_entry_256) {
-  DirtyMarker processes(p.screen);
   for_each_block(p, [&](const int32_t* b, int32_t) {
     if (b[slot::box_x1] == -1) return;
     const int64_t bw = int64_t{b[slot::box_x1]} - b[slot::box_x0] + 1;
     const int64_t bh = int64_t{b[slot::box_y1]} - b[slot::box_y0] + 1;
     if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) return;
-    processes.mark(b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
+    mark_dirty(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
   });
   int32_t x, y, w, h;
   for (int n = 0; n < kWindows; ++n) {

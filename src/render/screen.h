@@ -77,29 +77,6 @@ int32_t define_region(Player& p, int32_t n, int32_t x, int32_t y, int32_t w, int
 // Records the rectangle (x, y, w, h) in the dirty-span table.
 void mark_dirty(Screen& s, int x, int y, int w, int h);
 void mark_dirty(Player& p, int x, int y, int w, int h);
-
-// Records many rectangles one after another (the painted boxes of every
-// process), each exactly as mark_dirty would. Beside the table it keeps,
-// for each band of rows, the part of each span that every row of the band
-// holds: a box whose rows all lie inside passes over the band at once.
-// Nothing else may change the table while a marker is in use.
-class DirtyMarker {
- public:
-  static constexpr int kBandRows = 8;
-  struct Band {
-    int16_t f0, f1, s0, s1;  // [f0, f1) lies in every row's first span, [s0, s1) in every second
-    bool known;              // false: to be summarised from the rows first
-  };
-
-  explicit DirtyMarker(Screen& s);
-  void mark(int x, int y, int w, int h);
-
- private:
-  static constexpr int kBands = kMaxScreenSide / kBandRows;  // rows past them are marked row by row
-  Screen& sc_;
-  int band_count_;
-  Band bands_[kBands];
-};
 // Clears the dirty-span table.
 void clear_dirty_spans(Screen& s);
 // Copies the marked spans of `source` into `destination` (both screen-sized).

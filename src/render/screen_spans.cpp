@@ -113,58 +113,7 @@ inline unsigned inside_four(const ScanRow* rows, int a, int b) {
 
 }  // namespace
 
-namespace {
-
-// The band a row lies in, and a band's rows.
-constexpr int band_of(int row) { return row / DirtyMarker::kBandRows; }
-
-bool band_holds(const DirtyMarker::Band& band, int a, int b) {
-  return ((a >= band.f0) & (b <= band.f1)) | ((a >= band.s0) & (b <= band.s1));
-}
-
-// The part of each span that every row of the band holds.
-DirtyMarker::Band summarise_band(const ScanRow* rows, int n) {
-  DirtyMarker::Band band{INT16_MIN, INT16_MAX, INT16_MIN, INT16_MAX, true};
-  for (int k = 0; k < n; ++k) {
-    const ScanRow& row = rows[k];
-    band.f0 = std::max(band.f0, row.f_start), band.f1 = std::min<int16_t>(band.f1, row.f_start + row.f_len);
-    band.s0 = std::max(band.s0, row.s_start), band.s1 = std::min<int16_t>(band.s1, row.s_start + row.s_len);
-  }
-  return band;
-}
-
-// Marks [a, b) on rows from `first` to `end` (end - first <= kRowsAtOnce
-// rows of one band), merging in order, top to bottom, the rows that do not
-// already hold it. Rows of a box often have the same spans as the row above
-// (the same boxes cross them): the merge then gives the same result, copied
-// as one word. True when a row changed.
-template <typename Lanes>
-bool mark_rows(ScanRow* table, int table_rows, int first, int end, int a, int b, Lanes a_lanes, Lanes b_lanes,
-               uint64_t& before_prev, uint64_t& after_prev) {
-  const int n = end - first;
-  unsigned inside = 0;
-  if (first + kRowsAtOnce <= table_rows) {
-    inside = inside_four(table + first, a_lanes, b_lanes);
-  } else {
-    for (int k = 0; k < n; ++k) inside |= static_cast<unsigned>(inside_a_span(table[first + k], a, b)) << k;
-  }
-  const unsigned todo_rows = ~inside & ((1u << n) - 1);
-  for (unsigned todo = todo_rows; todo != 0; todo &= todo - 1) {
-    ScanRow& row = table[first + __builtin_ctz(todo)];
-    uint64_t before;
-    std::memcpy(&before, &row, sizeof before);
-    if (before == before_prev) {
-      std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
-      continue;
-    }
-    merge_into_row(row, a, b);
-    before_prev = before;
-    std::memcpy(&after_prev, &row, sizeof after_prev);
-  }
-  return todo_rows != 0;
-}
-
-void mark_box(Screen& sc, int x, int y, int w, int h, DirtyMarker::Band* bands, int band_count) {
+void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // The copy to the window is always whole: a whole-screen mark adds nothing.
   if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
   if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
@@ -183,43 +132,35 @@ void mark_box(Screen& sc, int x, int y, int w, int h, DirtyMarker::Band* bands, 
 #else
   const int a_lanes = a, b_lanes = b;
 #endif
+  // Rows of a box often have the same spans as the row above (the same boxes
+  // cross them): the merge then gives the same result, copied as one word.
   static_assert(sizeof(ScanRow) == sizeof(uint64_t));
   uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
   ScanRow* const table = sc.scan.data();
-  // Band by band: a band whose every row holds [a, b) is passed over whole.
-  for (int r = static_cast<int>(y0); r < rows;) {
-    const int band = band_of(r);
-    const int band_start = band * DirtyMarker::kBandRows;
-    const int band_end = std::min(rows, band_start + DirtyMarker::kBandRows);
-    const bool summarised = band < band_count;
-    if (summarised) {
-      DirtyMarker::Band& summary = bands[band];
-      if (!summary.known)
-        summary = summarise_band(table + band_start, std::min(DirtyMarker::kBandRows, table_rows - band_start));
-      if (band_holds(summary, a, b)) {
-        r = band_end;
+  // Four rows are tested at once; those not inside a span are merged in
+  // order, top to bottom.
+  for (int r = static_cast<int>(y0); r < rows; r += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, rows - r);
+    unsigned inside = 0;
+    if (r + kRowsAtOnce <= table_rows) {
+      inside = inside_four(table + r, a_lanes, b_lanes);
+    } else {
+      for (int k = 0; k < n; ++k) inside |= static_cast<unsigned>(inside_a_span(table[r + k], a, b)) << k;
+    }
+    for (unsigned todo = ~inside & ((1u << n) - 1); todo != 0; todo &= todo - 1) {
+      ScanRow& row = table[r + __builtin_ctz(todo)];
+      uint64_t before;
+      std::memcpy(&before, &row, sizeof before);
+      if (before == before_prev) {
+        std::memcpy(static_cast<void*>(&row), &after_prev, sizeof row);
         continue;
       }
+      merge_into_row(row, a, b);
+      before_prev = before;
+      std::memcpy(&after_prev, &row, sizeof after_prev);
     }
-    bool changed = false;
-    for (; r < band_end; r += kRowsAtOnce)
-      changed |= mark_rows(table, table_rows, r, std::min(band_end, r + kRowsAtOnce), a, b, a_lanes, b_lanes,
-                           before_prev, after_prev);
-    r = band_end;
-    if (summarised && changed) bands[band].known = false;
   }
 }
-
-}  // namespace
-
-void mark_dirty(Screen& sc, int x, int y, int w, int h) { mark_box(sc, x, y, w, h, nullptr, 0); }
-
-DirtyMarker::DirtyMarker(Screen& sc)
-    : sc_(sc), band_count_(std::min<int>(kBands, (static_cast<int>(sc.scan.size()) + kBandRows - 1) / kBandRows)) {
-  for (int k = 0; k < band_count_; ++k) bands_[k].known = false;
-}
-
-void DirtyMarker::mark(int x, int y, int w, int h) { mark_box(sc_, x, y, w, h, bands_, band_count_); }
 
 void mark_dirty(Player& p, int x, int y, int w, int h) { mark_dirty(p.screen, x, y, w, h); }
 

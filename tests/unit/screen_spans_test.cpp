@@ -109,31 +109,26 @@ TEST(ScreenSpans, ClippingAndMarksThatAddNothing) {
 
 // Rows never affect each other: a box marks exactly what its rows marked
 // one at a time would, whatever the spans its rows already hold (rows are
-// tested several at once, rows equal to the one above share a merge, and a
-// marker passes over bands of rows that all hold the box).
+// tested several at once, and rows equal to the one above share a merge).
 TEST(ScreenSpans, ABoxMarksAsItsRowsMarkedOneByOne) {
   for (const int height : {480, 700}) {
-    Screen whole = make_screen(640, height), marked = make_screen(640, height), by_rows = make_screen(640, height);
+    Screen whole = make_screen(640, height), by_rows = make_screen(640, height);
     std::mt19937 rng(12);
     for (int round = 0; round < 6; round++) {
-      DirtyMarker marker(marked);
       for (int k = 0; k < 500; k++) {
         const int w = 1 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 40);
         const int x = static_cast<int>(rng() % 700) - 30, y = static_cast<int>(rng() % (height + 60)) - 30;
         mark_dirty(whole, x, y, w, h);
-        marker.mark(x, y, w, h);
         for (int r = y; r < y + h; r++) mark_dirty(by_rows, x, r, w, 1);
       }
       for (int r = 0; r < height; r++) {
-        const Spans a = row_spans(whole, r), m = row_spans(marked, r), b = row_spans(by_rows, r);
+        const Spans a = row_spans(whole, r), b = row_spans(by_rows, r);
         ASSERT_TRUE(a.f0 == b.f0 && a.f1 == b.f1 && a.s0 == b.s0 && a.s1 == b.s1) << "round " << round << " row " << r;
-        ASSERT_TRUE(m.f0 == b.f0 && m.f1 == b.f1 && m.s0 == b.s0 && m.s1 == b.s1) << "round " << round << " row " << r;
       }
       // Every second round starts from an empty table, the others go on
       // from the spans already marked.
       if (round % 2) {
         clear_dirty_spans(whole);
-        clear_dirty_spans(marked);
         clear_dirty_spans(by_rows);
       }
     }
