@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,74 @@ void read_setting(Settings& s, const std::string& key, const toml::node& value, 
   spec->read(s, where, text);
 }
 
+// The TOML reader of this toml++ version (3.3) takes many characters
+// outside ASCII (most of U+00A0 to U+04FF, U+3000 to U+33FF and U+FB36 to
+// U+FEFE) for a point it cannot reach, which is undefined behaviour, in
+// more than one place. Settings need none of them, so a file is read only
+// in ASCII: in comments such characters are replaced by '?' (comments are
+// ignored anyway); anywhere else the file is refused, with its line named.
+class TomlScreen {
+ public:
+  // The text to read, or false with `line` the first line refused.
+  bool screen(const std::string& text, std::string& out, int& line) {
+    out.clear();
+    out.reserve(text.size());
+    line = 1;
+    for (size_t i = 0; i < text.size(); i++) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        if (place_ != Place::comment) return false;
+        out += '?';
+        while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) i++;
+        continue;
+      }
+      if (c == '\n') line++;
+      // The characters a quote, an escape or a comment takes go out as they are.
+      const size_t taken = follow(text, i, c);
+      out.append(text, i, taken);
+      i += taken - 1;
+    }
+    return true;
+  }
+
+ private:
+  enum class Place { line, comment, basic, literal, multiline_basic, multiline_literal };
+
+  static bool at(const std::string& t, size_t i, const char* s) { return t.compare(i, std::strlen(s), s) == 0; }
+  size_t go(Place next, size_t taken) {
+    place_ = next;
+    return taken;
+  }
+
+  // Where the text is after the character at i (in a comment, a string or
+  // neither), and how many characters that takes.
+  size_t follow(const std::string& t, size_t i, unsigned char c) {
+    switch (place_) {
+      case Place::line:
+        if (c == '#') return go(Place::comment, 1);
+        if (at(t, i, "\"\"\"")) return go(Place::multiline_basic, 3);
+        if (at(t, i, "'''")) return go(Place::multiline_literal, 3);
+        if (c == '"') return go(Place::basic, 1);
+        if (c == '\'') return go(Place::literal, 1);
+        return 1;
+      case Place::comment: return c == '\n' ? go(Place::line, 1) : 1;
+      case Place::basic:
+      case Place::multiline_basic: {
+        const bool escape_next = c == '\\' && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) < 0x80 &&
+                                 t[i + 1] != '\n';
+        if (escape_next) return 2;  // an escaped quote ends nothing
+        if (place_ == Place::multiline_basic) return at(t, i, "\"\"\"") ? go(Place::line, 3) : 1;
+        return c == '"' || c == '\n' ? go(Place::line, 1) : 1;
+      }
+      case Place::literal: return c == '\'' || c == '\n' ? go(Place::line, 1) : 1;
+      case Place::multiline_literal: return at(t, i, "'''") ? go(Place::line, 3) : 1;
+    }
+    return 1;
+  }
+
+  Place place_ = Place::line;
+};
+
 }  // namespace
 
 std::vector<std::string> settings_file_paths(const std::string& game_path) {
@@ -147,9 +216,15 @@ std::vector<std::string> settings_file_paths(const std::string& game_path) {
 }
 
 void read_settings_text(Settings& s, const std::string& text, const std::string& path) {
+  std::string screened;
+  int line = 0;
+  if (!TomlScreen().screen(text, screened, line)) {
+    warn(path, "line " + std::to_string(line) + " holds a character outside ASCII (only comments may); using none of it");
+    return;
+  }
   toml::table file;
   try {
-    file = toml::parse(text, path);
+    file = toml::parse(screened, path);
   } catch (const toml::parse_error& e) {
     warn(path, "not a settings file (line " + std::to_string(e.source().begin.line) + ": " +
                    std::string(e.description()) + "); using none of it");

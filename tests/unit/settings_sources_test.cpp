@@ -147,6 +147,15 @@ TEST(SettingsFile, ValuesAndBindingsAreReadAndEveryBadOneNamed) {
        },
        {"ornqx: warning: game/settings.toml: controller.fast_forward: \"300\" is not a button number (0 to 255); "
         "using the other buttons given"}},
+      {"characters outside ASCII in comments only", "# r\xc3\xa9glages \xd1\xa4\nscale = 2 # \xef\xbb\xbb\n",
+       [](const Settings& s) { return s.scale == 2; }, {}},
+      {"a character outside ASCII elsewhere refuses the file", "scale = 2\ncapture = \"cl\xc3\xa9\"\n",
+       [](const Settings& s) { return s.scale == 0 && s.capture_dir.empty(); },
+       {"ornqx: warning: game/settings.toml: line 2 holds a character outside ASCII (only comments may); using "
+        "none of it"}},
+      {"a '#' in a string starts no comment", "capture = \"a#\xc3\xa9\"\n",
+       [](const Settings& s) { return s.capture_dir.empty(); },
+       {"ornqx: warning: game/settings.toml: line 1 holds a character outside ASCII"}},
       {"not TOML at all", "scale = [\n", [](const Settings& s) { return s.scale == 0; },
        {"ornqx: warning: game/settings.toml: not a settings file (line "}},
   };
