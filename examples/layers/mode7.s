@@ -46,7 +46,7 @@
     end
 
 .process camera()
-    let coord_type = 2
+    let coord_type = _c_m7
     let x = 40
     let y = 512
     loop
@@ -56,7 +56,7 @@
 .end
 
 .process tree(x, y)
-    let coord_type = 2
+    let coord_type = _c_m7
     let graph = TREE
     let size = 200
     loop

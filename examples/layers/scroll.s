@@ -25,7 +25,7 @@
     end
 
 .process plane()
-    let coord_type = 1
+    let coord_type = _c_scroll
     let graph = PLANE
     let x = 120
     let y = 60
