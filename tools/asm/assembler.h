@@ -162,7 +162,16 @@ class Assembler {
 
   // structured.cpp: the structured layer.
   void structured(Stmt& s, int b);
+  const Control& innermost_loop(const std::string& statement) const;
+  void structured_let(TokenReader& r, int b);
+  void structured_call(TokenReader& r, int b);
+  void open_if_or_while(Stmt& s, int b);
+  void next_branch(Stmt& s, int b);
+  void close_control(TokenReader& r, int b);
   void gen_value(const ExprPtr& e, int b);
+  void gen_name_value(const ExprPtr& e, int b);
+  void gen_element_value(const ExprPtr& e, int b);
+  void gen_binary_value(const Expr& e, int b);
   void gen_address(const ExprPtr& e, int b);
   void gen_call(const Expr& call, int b, bool keep_value);
   void gen_assign(const ExprPtr& target, const std::string& op, const ExprPtr& value, int b);

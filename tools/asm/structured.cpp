@@ -194,53 +194,9 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
   const Expr& e = *ep;
   if (is_static(e, b)) return gen_push(ep, b);
   switch (e.kind) {
-    case Expr::name: {
-      const Symbol* s = lookup(e.text, b);
-      if (!s) {
-        if (find_builtin(e.text)) throw SourceError{"built-in '" + e.text + "' needs its arguments in parentheses"};
-        throw SourceError{"undefined name '" + e.text + "'"};
-      }
-      if (s->kind == Symbol::local) return emit_op(opc::load_local, {ep}, b);
-      if (s->is_string) return gen_push(ep, b);  // a text is passed by its address
-      return emit_op(opc::load_global, {ep}, b);
-    }
+    case Expr::name: return gen_name_value(ep, b);
     case Expr::index:
-    case Expr::field: {
-      if (int64_t slot = foreign_slot(e, b); slot >= 0) {
-        gen_value(e.args[0], b);
-        return emit_op(opc::load_field, {number(slot)}, b);
-      }
-      const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
-      bool dynamic = idx_expr->kind == Expr::index && !is_static(*idx_expr->args[1], b);
-      const Expr* base = idx_expr->kind == Expr::index ? idx_expr->args[0].get() : idx_expr;
-      const Symbol* s = base->kind == Expr::name ? lookup(base->text, b) : nullptr;
-      if (!dynamic && s) {
-        eval(e, b);
-        return emit_op(s->kind == Symbol::local ? opc::load_local : opc::load_global, {ep}, b);
-      }
-      if (s && s->kind == Symbol::global && e.kind == Expr::index) {
-        gen_push(idx_expr->args[0], b);
-        gen_value(idx_expr->args[1], b);
-        return emit_op(opc::load_indexed, {}, b);
-      }
-      if (s && s->kind == Symbol::local && e.kind == Expr::index) {
-        gen_push(idx_expr->args[0], b);
-        gen_value(idx_expr->args[1], b);
-        emit_op(opc::add_values, {}, b);
-        return emit_op(opc::load_local_at, {}, b);
-      }
-      if (s && s->kind == Symbol::reserved && e.kind == Expr::field) {
-        // An entry chosen at run time, then the field inside it.
-        int stride = s->reserved_info->stride;
-        gen_push(idx_expr->args[0], b);
-        gen_value(idx_expr->args[1], b);
-        if (stride == 1) emit_op(opc::add_values, {}, b);
-        else emit_op(opc::add_scaled, {number(stride)}, b);
-        return emit_op(opc::load_field, {number(field_offset(e, b))}, b);
-      }
-      gen_address(ep, b);
-      return emit_op(opc::load_word, {}, b);
-    }
+    case Expr::field: return gen_element_value(ep, b);
     case Expr::unary:
       gen_value(e.args[0], b);
       if (e.text == "-") return emit_op(opc::neg, {}, b);
@@ -249,45 +205,102 @@ void Assembler::gen_value(const ExprPtr& ep, int b) {
       return emit_op(opc::cmp_eq, {}, b);
     case Expr::address_of: return gen_address(e.args[0], b);
     case Expr::call: return gen_call(e, b, true);
-    case Expr::binary: {
-      const std::string& op = e.text;
-      const ExprPtr& l = e.args[0];
-      const ExprPtr& r = e.args[1];
-      if (op == "&&" || op == "||") {
-        // Both sides are evaluated; each counts as true when not 0.
-        gen_value(l, b);
-        gen_push(number(0), b);
-        emit_op(opc::cmp_ne, {}, b);
-        gen_value(r, b);
-        gen_push(number(0), b);
-        emit_op(opc::cmp_ne, {}, b);
-        return emit_op(op == "&&" ? opc::bit_and : opc::bit_or, {}, b);
-      }
-      bool text = is_stringish(*l, b) || is_stringish(*r, b);
-      if (text && string_compare_opcode(op) >= 0) {
-        gen_value(l, b);
-        gen_value(r, b);
-        return emit_op(string_compare_opcode(op), {}, b);
-      }
-      if (text && op == "+") {
-        gen_value(l, b);
-        gen_value(r, b);
-        return emit_op(opc::string_concat, {}, b);
-      }
-      gen_value(l, b);
-      if (is_static(*r, b)) {
-        int imm = op == "+" ? opc::add_const : op == "-" ? opc::subtract_const : op == "*" ? opc::mul_const
-                : op == "/" ? opc::quot_const : -1;
-        if (imm >= 0) return emit_op(imm, {r}, b);
-      }
-      gen_value(r, b);
-      int code = binary_opcode(op);
-      if (code < 0) throw SourceError{"unknown operator '" + op + "'"};
-      return emit_op(code, {}, b);
-    }
+    case Expr::binary: return gen_binary_value(e, b);
     default: break;
   }
   throw SourceError{"cannot compute '" + to_text(e) + "'"};
+}
+
+// A variable's value: a local or a global word, or a text's address.
+void Assembler::gen_name_value(const ExprPtr& ep, int b) {
+  const Expr& e = *ep;
+  const Symbol* s = lookup(e.text, b);
+  if (!s) {
+    if (find_builtin(e.text)) throw SourceError{"built-in '" + e.text + "' needs its arguments in parentheses"};
+    throw SourceError{"undefined name '" + e.text + "'"};
+  }
+  if (s->kind == Symbol::local) return emit_op(opc::load_local, {ep}, b);
+  if (s->is_string) return gen_push(ep, b);  // a text is passed by its address
+  return emit_op(opc::load_global, {ep}, b);
+}
+
+// A table entry or a field: read at a fixed place when the index is known
+// now, else through the shortest instruction for where the table lives.
+void Assembler::gen_element_value(const ExprPtr& ep, int b) {
+  const Expr& e = *ep;
+  if (int64_t slot = foreign_slot(e, b); slot >= 0) {
+    gen_value(e.args[0], b);
+    return emit_op(opc::load_field, {number(slot)}, b);
+  }
+  const Expr* idx_expr = e.kind == Expr::index ? &e : e.args[0].get();
+  bool dynamic = idx_expr->kind == Expr::index && !is_static(*idx_expr->args[1], b);
+  const Expr* base = idx_expr->kind == Expr::index ? idx_expr->args[0].get() : idx_expr;
+  const Symbol* s = base->kind == Expr::name ? lookup(base->text, b) : nullptr;
+  if (!dynamic && s) {
+    eval(e, b);
+    return emit_op(s->kind == Symbol::local ? opc::load_local : opc::load_global, {ep}, b);
+  }
+  if (s && s->kind == Symbol::global && e.kind == Expr::index) {
+    gen_push(idx_expr->args[0], b);
+    gen_value(idx_expr->args[1], b);
+    return emit_op(opc::load_indexed, {}, b);
+  }
+  if (s && s->kind == Symbol::local && e.kind == Expr::index) {
+    gen_push(idx_expr->args[0], b);
+    gen_value(idx_expr->args[1], b);
+    emit_op(opc::add_values, {}, b);
+    return emit_op(opc::load_local_at, {}, b);
+  }
+  if (s && s->kind == Symbol::reserved && e.kind == Expr::field) {
+    // An entry chosen at run time, then the field inside it.
+    int stride = s->reserved_info->stride;
+    gen_push(idx_expr->args[0], b);
+    gen_value(idx_expr->args[1], b);
+    if (stride == 1) emit_op(opc::add_values, {}, b);
+    else emit_op(opc::add_scaled, {number(stride)}, b);
+    return emit_op(opc::load_field, {number(field_offset(e, b))}, b);
+  }
+  gen_address(ep, b);
+  emit_op(opc::load_word, {}, b);
+}
+
+// A binary operation: logic on truth values, texts compared or joined, or
+// numbers, with the immediate form when the right side is known now.
+void Assembler::gen_binary_value(const Expr& e, int b) {
+  const std::string& op = e.text;
+  const ExprPtr& l = e.args[0];
+  const ExprPtr& r = e.args[1];
+  if (op == "&&" || op == "||") {
+    // Both sides are evaluated; each counts as true when not 0.
+    gen_value(l, b);
+    gen_push(number(0), b);
+    emit_op(opc::cmp_ne, {}, b);
+    gen_value(r, b);
+    gen_push(number(0), b);
+    emit_op(opc::cmp_ne, {}, b);
+    return emit_op(op == "&&" ? opc::bit_and : opc::bit_or, {}, b);
+  }
+  bool text = is_stringish(*l, b) || is_stringish(*r, b);
+  if (text && string_compare_opcode(op) >= 0) {
+    gen_value(l, b);
+    gen_value(r, b);
+    return emit_op(string_compare_opcode(op), {}, b);
+  }
+  if (text && op == "+") {
+    gen_value(l, b);
+    gen_value(r, b);
+    return emit_op(opc::string_concat, {}, b);
+  }
+  gen_value(l, b);
+  if (is_static(*r, b)) {
+    int imm = op == "+" ? opc::add_const : op == "-" ? opc::subtract_const : op == "*" ? opc::mul_const
+            : op == "/" ? opc::quot_const : -1;
+    if (imm >= 0) return emit_op(imm, {r}, b);
+  }
+  gen_value(r, b);
+  int code = binary_opcode(op);
+  if (code < 0) throw SourceError{"unknown operator '" + op + "'"};
+  emit_op(code, {}, b);
 }
 
 void Assembler::gen_call(const Expr& call, int b, bool keep_value) {
@@ -334,114 +347,135 @@ void Assembler::gen_assign(const ExprPtr& target, const std::string& op, const E
   emit_op(opc::pop, {}, b);
 }
 
+// One structured statement, by its first word.
 void Assembler::structured(Stmt& s, int b) {
   TokenReader& r = *s.rest;
   const std::string& k = s.head;
-  auto innermost_loop = [&]() -> Control& {
-    for (auto it = control_.rbegin(); it != control_.rend(); ++it)
-      if (it->kind != Control::if_) return *it;
-    throw SourceError{k + " outside while or loop"};
-  };
-  if (k == "let") {
-    ExprPtr target = r.expression();
-    const Token& t = r.peek();
-    if (t.kind != Tok::punct || (t.text != "=" && assign_opcode(t.text) < 0))
-      throw SourceError{"expected '=' after '" + to_text(*target) + "'"};
-    std::string op = r.next().text;
-    ExprPtr value = r.expression();
-    r.expect_end();
-    gen_assign(target, op, value, b);
-  } else if (k == "call") {
-    ExprPtr c = r.expression();
-    r.expect_end();
-    if (c->kind != Expr::call) throw SourceError{"expected a call, NAME(arguments)"};
-    gen_call(*c, b, false);
-  } else if (k == "if" || k == "while") {
-    ExprPtr cond = r.expression();
-    r.expect_end();
-    Control c{k == "if" ? Control::if_ : Control::while_, new_label(), new_label(), false, s.loc, nullptr, {}};
-    const char* opposite = cond->kind == Expr::binary ? opposite_comparison(cond->text) : nullptr;
-    if (k == "while" && opposite && !is_stringish(*cond->args[0], b) && !is_stringish(*cond->args[1], b)) {
-      // A comparison of numbers: one jump to the test at the bottom, which
-      // jumps back while it holds (the opposite comparison is false), so
-      // that a turn of the loop runs no jump of its own.
-      emit_op(opc::jump, {make_name(c.next_label)}, b);
-      c.body_label = new_label();
-      define_label_here(c.body_label, -1);
-      auto test = std::make_shared<Expr>(*cond);
-      test->text = opposite;
-      c.bottom_test = test;
-      control_.push_back(c);
-      return;
-    }
-    if (k == "while") define_label_here(c.next_label, -1);
-    gen_value(cond, b);
-    emit_op(opc::jump_false, {make_name(k == "if" ? c.next_label : c.end_label)}, b);
-    control_.push_back(c);
-  } else if (k == "elif" || k == "else") {
-    if (control_.empty() || control_.back().kind != Control::if_ || control_.back().has_else)
-      throw SourceError{k + " without if"};
-    Control& c = control_.back();
-    emit_op(opc::jump, {make_name(c.end_label)}, b);
-    define_label_here(c.next_label, -1);
-    if (k == "else") {
-      r.expect_end();
-      c.has_else = true;
-      c.next_label.clear();
-    } else {
-      ExprPtr cond = r.expression();
-      r.expect_end();
-      c.next_label = new_label();
-      gen_value(cond, b);
-      emit_op(opc::jump_false, {make_name(c.next_label)}, b);
-    }
-  } else if (k == "loop") {
+  if (k == "let") return structured_let(r, b);
+  if (k == "call") return structured_call(r, b);
+  if (k == "if" || k == "while") return open_if_or_while(s, b);
+  if (k == "elif" || k == "else") return next_branch(s, b);
+  if (k == "loop") {
     r.expect_end();
     Control c{Control::loop_, new_label(), new_label(), false, s.loc, nullptr, {}};
     define_label_here(c.next_label, -1);
     control_.push_back(c);
-  } else if (k == "end") {
-    r.expect_end();
-    if (control_.empty()) throw SourceError{"end without if, while or loop (a process ends with .end)"};
-    Control c = control_.back();
-    control_.pop_back();
-    if (c.kind == Control::if_) {
-      if (!c.next_label.empty()) define_label_here(c.next_label, -1);
-    } else if (c.bottom_test) {
-      define_label_here(c.next_label, -1);
-      // The test is the while line's: a fault in it is reported there.
-      const Loc end_loc = here_;
-      here_ = c.loc;
-      try {
-        gen_value(c.bottom_test, b);
-        emit_op(opc::jump_false, {make_name(c.body_label)}, b);
-      } catch (const SourceError& e) {
-        error(c.loc, e.message);
-      }
-      here_ = end_loc;
-    } else {
-      emit_op(opc::jump, {make_name(c.next_label)}, b);
-    }
-    define_label_here(c.end_label, -1);
-  } else if (k == "break") {
-    r.expect_end();
-    emit_op(opc::jump, {make_name(innermost_loop().end_label)}, b);
-  } else if (k == "continue") {
-    r.expect_end();
-    emit_op(opc::jump, {make_name(innermost_loop().next_label)}, b);
-  } else if (k == "return") {
-    ExprPtr v = r.expression();
-    r.expect_end();
-    gen_value(v, b);
-    emit_op(opc::return_value, {}, b);
-  } else if (k == "frame") {
-    ExprPtr v = r.expression();
-    r.expect_end();
-    gen_value(v, b);
-    emit_op(opc::frame_n, {}, b);
-  } else {
-    throw SourceError{"unknown statement '" + k + "'"};
+    return;
   }
+  if (k == "end") return close_control(r, b);
+  if (k == "break" || k == "continue") {
+    r.expect_end();
+    const Control& loop = innermost_loop(k);
+    return emit_op(opc::jump, {make_name(k == "break" ? loop.end_label : loop.next_label)}, b);
+  }
+  if (k == "return" || k == "frame") {
+    ExprPtr v = r.expression();
+    r.expect_end();
+    gen_value(v, b);
+    return emit_op(k == "return" ? opc::return_value : opc::frame_n, {}, b);
+  }
+  throw SourceError{"unknown statement '" + k + "'"};
+}
+
+// The while or loop that break and continue leave or go back to.
+const Control& Assembler::innermost_loop(const std::string& statement) const {
+  for (auto it = control_.rbegin(); it != control_.rend(); ++it)
+    if (it->kind != Control::if_) return *it;
+  throw SourceError{statement + " outside while or loop"};
+}
+
+// let TARGET = VALUE (or +=, -=, ...).
+void Assembler::structured_let(TokenReader& r, int b) {
+  ExprPtr target = r.expression();
+  const Token& t = r.peek();
+  if (t.kind != Tok::punct || (t.text != "=" && assign_opcode(t.text) < 0))
+    throw SourceError{"expected '=' after '" + to_text(*target) + "'"};
+  std::string op = r.next().text;
+  ExprPtr value = r.expression();
+  r.expect_end();
+  gen_assign(target, op, value, b);
+}
+
+// call NAME(ARGUMENTS), its value dropped.
+void Assembler::structured_call(TokenReader& r, int b) {
+  ExprPtr c = r.expression();
+  r.expect_end();
+  if (c->kind != Expr::call) throw SourceError{"expected a call, NAME(arguments)"};
+  gen_call(*c, b, false);
+}
+
+void Assembler::open_if_or_while(Stmt& s, int b) {
+  TokenReader& r = *s.rest;
+  const bool is_if = s.head == "if";
+  ExprPtr cond = r.expression();
+  r.expect_end();
+  Control c{is_if ? Control::if_ : Control::while_, new_label(), new_label(), false, s.loc, nullptr, {}};
+  const char* opposite = cond->kind == Expr::binary ? opposite_comparison(cond->text) : nullptr;
+  if (!is_if && opposite && !is_stringish(*cond->args[0], b) && !is_stringish(*cond->args[1], b)) {
+    // A comparison of numbers: one jump to the test at the bottom, which
+    // jumps back while it holds (the opposite comparison is false), so
+    // that a turn of the loop runs no jump of its own.
+    emit_op(opc::jump, {make_name(c.next_label)}, b);
+    c.body_label = new_label();
+    define_label_here(c.body_label, -1);
+    auto test = std::make_shared<Expr>(*cond);
+    test->text = opposite;
+    c.bottom_test = test;
+    control_.push_back(c);
+    return;
+  }
+  if (!is_if) define_label_here(c.next_label, -1);
+  gen_value(cond, b);
+  emit_op(opc::jump_false, {make_name(is_if ? c.next_label : c.end_label)}, b);
+  control_.push_back(c);
+}
+
+// elif COND or else: the branch before it jumps to the end.
+void Assembler::next_branch(Stmt& s, int b) {
+  TokenReader& r = *s.rest;
+  const std::string& k = s.head;
+  if (control_.empty() || control_.back().kind != Control::if_ || control_.back().has_else)
+    throw SourceError{k + " without if"};
+  Control& c = control_.back();
+  emit_op(opc::jump, {make_name(c.end_label)}, b);
+  define_label_here(c.next_label, -1);
+  if (k == "else") {
+    r.expect_end();
+    c.has_else = true;
+    c.next_label.clear();
+    return;
+  }
+  ExprPtr cond = r.expression();
+  r.expect_end();
+  c.next_label = new_label();
+  gen_value(cond, b);
+  emit_op(opc::jump_false, {make_name(c.next_label)}, b);
+}
+
+// end: closes the innermost if, while or loop.
+void Assembler::close_control(TokenReader& r, int b) {
+  r.expect_end();
+  if (control_.empty()) throw SourceError{"end without if, while or loop (a process ends with .end)"};
+  Control c = control_.back();
+  control_.pop_back();
+  if (c.kind == Control::if_) {
+    if (!c.next_label.empty()) define_label_here(c.next_label, -1);
+  } else if (c.bottom_test) {
+    define_label_here(c.next_label, -1);
+    // The test is the while line's: a fault in it is reported there.
+    const Loc end_loc = here_;
+    here_ = c.loc;
+    try {
+      gen_value(c.bottom_test, b);
+      emit_op(opc::jump_false, {make_name(c.body_label)}, b);
+    } catch (const SourceError& e) {
+      error(c.loc, e.message);
+    }
+    here_ = end_loc;
+  } else {
+    emit_op(opc::jump, {make_name(c.next_label)}, b);
+  }
+  define_label_here(c.end_label, -1);
 }
 
 }  // namespace ornasm
