@@ -187,128 +187,170 @@ int test_after(const Vm& vm, const Sequence& s, int i, DecodedStep& step) {
   return comparison_index(s.code[i + 2]);
 }
 
-uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
-  if (s.count < 2) return step_undecoded;
+// The step takes the words of the sequence's first n instructions.
+bool covers(const Sequence& s, DecodedStep& step, int n) {
+  step.words = static_cast<uint8_t>(s.at[n] - s.at[0]);
+  return true;
+}
+
+// Whether word a lies outside the first n instructions of the sequence: a
+// step may store only there, since it has read its own words already.
+bool outside_step(const Sequence& s, int32_t a, int n) {
+  return static_cast<uint32_t>(a) - s.at[0] >= s.at[n] - s.at[0];
+}
+
+// A test and its jump: VALUE; push_const k; CMP; jump_false t.
+uint16_t match_test_and_jump(const Vm& vm, const Sequence& s, DecodedStep& step) {
   const int32_t* code = s.code;
   const int32_t* operand = s.operand;
-  const uint32_t start = s.at[0];
-  auto covers = [&](int n) {
-    step.words = static_cast<uint8_t>(s.at[n] - start);
-    return true;
-  };
-  auto outside_step = [&](int32_t a, int n) { return static_cast<uint32_t>(a) - start >= s.at[n] - start; };
+  if (s.count < 4 || (code[0] != op_load_global && code[0] != op_load_local) || code[1] != op_push_const ||
+      comparison_index(code[2]) < 0 || code[3] != op_jump_false || !inside_mem(vm, operand[3]))
+    return step_undecoded;
+  const bool global = code[0] == op_load_global;
+  if (global && !inside_mem(vm, operand[0])) return step_undecoded;
+  step.a = operand[0], step.b = operand[1], step.c = operand[3];
+  covers(s, step, 4);
+  return kCompareKinds[comparison_index(code[2])][global ? 0 : 1];
+}
 
-  // A test and its jump: VALUE; push_const k; CMP; jump_false t.
-  if (s.count >= 4 && (code[0] == op_load_global || code[0] == op_load_local) && code[1] == op_push_const &&
-      comparison_index(code[2]) >= 0 && code[3] == op_jump_false && inside_mem(vm, operand[3])) {
-    const bool global = code[0] == op_load_global;
-    if (!global || inside_mem(vm, operand[0])) {
-      step.a = operand[0], step.b = operand[1], step.c = operand[3];
-      covers(4);
-      return kCompareKinds[comparison_index(code[2])][global ? 0 : 1];
-    }
+// g op= (h op k): push_const g; load_global h; push_const k; OP; ASSIGN; pop.
+uint16_t match_global_assign_operation(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  const int32_t* code = s.code;
+  const int32_t* operand = s.operand;
+  if (code[0] != op_push_const || !storable(vm, operand[0])) return step_undecoded;
+  DecodedStep inner;
+  int operation = 0;
+  bool global = false;
+  const int taken = constant_operation_at(vm, s, 1, inner, operation, global);
+  const int n = 1 + taken;
+  if (!taken || !global || n + 1 >= s.count || assignment_index(code[n]) < 0 || code[n + 1] != op_pop ||
+      !outside_step(s, operand[0], n + 2))
+    return step_undecoded;
+  step = inner;
+  step.c = operand[0];
+  step.d = code[n];
+  covers(s, step, n + 2);
+  if (code[n] == op_add_assign) return accumulate_kind(operation, taken, 1);
+  return taken == 3 ? step_global_assign_constant_operation_pop : step_global_assign_immediate_operation_pop;
+}
+
+// g = g OP2 (h op k): push_const g; load_global g; load_global h;
+// push_const k; OP; OP2; store_pop.
+uint16_t match_global_update_operation(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  const int32_t* code = s.code;
+  const int32_t* operand = s.operand;
+  if (code[0] != op_push_const || !storable(vm, operand[0]) || code[1] != op_load_global || operand[1] != operand[0])
+    return step_undecoded;
+  DecodedStep inner;
+  int operation = 0;
+  bool global = false;
+  const int taken = constant_operation_at(vm, s, 2, inner, operation, global);
+  const int n = 2 + taken;
+  if (!taken || !global || n + 1 >= s.count || constant_operation_index(code[n]) < 0 || code[n + 1] != op_store_pop)
+    return step_undecoded;
+  step = inner;
+  step.c = operand[0];
+  step.d = kAssignmentOfOperation[constant_operation_index(code[n])];
+  covers(s, step, n + 2);
+  if (code[n] == op_add_values) return accumulate_kind(operation, taken, 0);
+  return taken == 3 ? step_global_update_constant_operation_store : step_global_update_immediate_operation_store;
+}
+
+// VALUE op k.
+uint16_t match_value_operation(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  int operation = 0;
+  bool global = false;
+  if (const int taken = constant_operation_at(vm, s, 0, step, operation, global)) {
+    covers(s, step, taken);
+    return taken == 3 ? kOperationKinds[operation][global ? 0 : 1] : kImmediateKinds[operation][global ? 0 : 1];
   }
-  // g op= (h op k): push_const g; load_global h; push_const k; OP; ASSIGN; pop.
-  if (code[0] == op_push_const && storable(vm, operand[0])) {
-    DecodedStep inner;
-    int operation = 0;
-    bool global = false;
-    const int taken = constant_operation_at(vm, s, 1, inner, operation, global);
-    const int n = 1 + taken;
-    if (taken && global && n + 1 < s.count && assignment_index(code[n]) >= 0 && code[n + 1] == op_pop &&
-        outside_step(operand[0], n + 2)) {
-      step = inner;
-      step.c = operand[0];
-      step.d = code[n];
-      covers(n + 2);
-      if (code[n] == op_add_assign) return accumulate_kind(operation, taken, 1);
-      return taken == 3 ? step_global_assign_constant_operation_pop : step_global_assign_immediate_operation_pop;
+  step = DecodedStep{};
+  return step_undecoded;
+}
+
+// Statements on one global g, from its address pushed first: g += k (with
+// the loop's test after it), g's value, g++ and the like, g = k.
+uint16_t match_global_statement(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  const int32_t* code = s.code;
+  const int32_t* operand = s.operand;
+  if (code[0] != op_push_const || !inside_mem(vm, operand[0])) return step_undecoded;
+  const int32_t g = operand[0];
+  const bool store = storable(vm, g);
+  step.a = g;
+  // g += k: push_const g; load_global g; add_const k (or subtract_const k); store_pop.
+  if (store && s.count >= 4 && code[1] == op_load_global && operand[1] == g &&
+      (code[2] == op_add_const || code[2] == op_subtract_const) && code[3] == op_store_pop) {
+    step.b = code[2] == op_add_const ? operand[2] : wrap_sub(0, operand[2]);
+    if (const int cmp = test_after(vm, s, 4, step); cmp >= 0 && outside_step(s, g, 8)) {
+      covers(s, step, 8);
+      return kCountAndCompareKinds[cmp][0];
     }
+    covers(s, step, 4);
+    return step_global_add_const_store;
   }
-  // g = g OP2 (h op k): push_const g; load_global g; load_global h;
-  // push_const k; OP; OP2; store_pop.
-  if (code[0] == op_push_const && storable(vm, operand[0]) && s.count >= 2 && code[1] == op_load_global &&
-      operand[1] == operand[0]) {
-    DecodedStep inner;
-    int operation = 0;
-    bool global = false;
-    const int taken = constant_operation_at(vm, s, 2, inner, operation, global);
-    const int n = 2 + taken;
-    if (taken && global && n + 1 < s.count && constant_operation_index(code[n]) >= 0 && code[n + 1] == op_store_pop) {
-      step = inner;
-      step.c = operand[0];
-      step.d = kAssignmentOfOperation[constant_operation_index(code[n])];
-      covers(n + 2);
-      if (code[n] == op_add_values) return accumulate_kind(operation, taken, 0);
-      return taken == 3 ? step_global_update_constant_operation_store : step_global_update_immediate_operation_store;
-    }
+  if (code[1] == op_load_global && operand[1] == g) {
+    covers(s, step, 2);
+    return step_global_address_value;
   }
-  // VALUE op k.
-  {
-    int operation = 0;
-    bool global = false;
-    if (const int taken = constant_operation_at(vm, s, 0, step, operation, global)) {
-      covers(taken);
-      return taken == 3 ? kOperationKinds[operation][global ? 0 : 1] : kImmediateKinds[operation][global ? 0 : 1];
+  // g++ and the like as a statement: push_const g; pre_inc; pop. The store
+  // comes before the pop: g must not be a word of the step.
+  if (store && s.count >= 3 && code[1] >= op_pre_inc && code[1] <= op_post_dec && code[2] == op_pop &&
+      outside_step(s, g, 3)) {
+    step.b = code[1] == op_pre_inc || code[1] == op_post_inc ? 1 : -1;
+    step.c = code[1] == op_pre_inc || code[1] == op_pre_dec;
+    if (const int cmp = test_after(vm, s, 3, step); cmp >= 0 && outside_step(s, g, 7)) {
+      covers(s, step, 7);
+      return kCountAndCompareKinds[cmp][1];
     }
-    step = DecodedStep{};
+    covers(s, step, 3);
+    return step_global_step_pop;
   }
-  if (code[0] == op_push_const && inside_mem(vm, operand[0])) {
-    const int32_t g = operand[0];
-    const bool store = storable(vm, g);
-    step.a = g;
-    // g += k: push_const g; load_global g; add_const k (or subtract_const k); store_pop.
-    if (store && s.count >= 4 && code[1] == op_load_global && operand[1] == g &&
-        (code[2] == op_add_const || code[2] == op_subtract_const) && code[3] == op_store_pop) {
-      step.b = code[2] == op_add_const ? operand[2] : wrap_sub(0, operand[2]);
-      if (const int cmp = test_after(vm, s, 4, step); cmp >= 0 && outside_step(g, 8)) {
-        covers(8);
-        return kCountAndCompareKinds[cmp][0];
-      }
-      covers(4);
-      return step_global_add_const_store;
-    }
-    if (code[1] == op_load_global && operand[1] == g) {
-      covers(2);
-      return step_global_address_value;
-    }
-    // g++ and the like as a statement: push_const g; pre_inc; pop. The store
-    // comes before the pop: g must not be a word of the step.
-    if (store && s.count >= 3 && code[1] >= op_pre_inc && code[1] <= op_post_dec && code[2] == op_pop && outside_step(g, 3)) {
-      step.b = code[1] == op_pre_inc || code[1] == op_post_inc ? 1 : -1;
-      step.c = code[1] == op_pre_inc || code[1] == op_pre_dec;
-      if (const int cmp = test_after(vm, s, 3, step); cmp >= 0 && outside_step(g, 7)) {
-        covers(7);
-        return kCountAndCompareKinds[cmp][1];
-      }
-      covers(3);
-      return step_global_step_pop;
-    }
-    if (store && code[1] == op_store_const_pop) {
-      step.b = operand[1];
-      covers(2);
-      return step_global_store_const;
-    }
-    step = DecodedStep{};
+  if (store && code[1] == op_store_const_pop) {
+    step.b = operand[1];
+    covers(s, step, 2);
+    return step_global_store_const;
   }
+  step = DecodedStep{};
+  return step_undecoded;
+}
+
+// Pairs of instructions: a local's value from its address, a comparison
+// and its jump, an addition or subtraction stored, an assignment dropped.
+uint16_t match_pair(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  const int32_t* code = s.code;
+  const int32_t* operand = s.operand;
   if (code[0] == op_local_address && code[1] == op_load_local && operand[0] == operand[1]) {
     step.a = operand[0];
-    covers(2);
+    covers(s, step, 2);
     return step_local_address_value;
   }
   if (comparison_index(code[0]) >= 0 && code[1] == op_jump_false && inside_mem(vm, operand[1])) {
     step.c = operand[1];
-    covers(2);
+    covers(s, step, 2);
     return kCompareKinds[comparison_index(code[0])][2];
   }
   if ((code[0] == op_add_values || code[0] == op_subtract) && code[1] == op_store_pop) {
-    covers(2);
+    covers(s, step, 2);
     return code[0] == op_add_values ? step_add_store : step_subtract_store;
   }
   if (assignment_index(code[0]) >= 0 && code[1] == op_pop) {
-    covers(2);
+    covers(s, step, 2);
     return kAssignmentKinds[assignment_index(code[0])];
   }
+  return step_undecoded;
+}
+
+// The fused step the sequence starts with, tried longest first, or
+// step_undecoded when it starts with none.
+uint16_t match_fused(const Vm& vm, const Sequence& s, DecodedStep& step) {
+  if (s.count < 2) return step_undecoded;
+  using Matcher = uint16_t (*)(const Vm&, const Sequence&, DecodedStep&);
+  static constexpr Matcher kMatchers[] = {
+      match_test_and_jump, match_global_assign_operation, match_global_update_operation,
+      match_value_operation, match_global_statement, match_pair,
+  };
+  for (Matcher match : kMatchers)
+    if (const uint16_t kind = match(vm, s, step); kind != step_undecoded) return kind;
   return step_undecoded;
 }
 
