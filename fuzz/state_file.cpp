@@ -17,10 +17,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ornqx::Player p;
-  ornqx::testing::ImageSpec spec;
-  spec.max_processes = 8;
+  ornqx::testing::ImageSpec entry;
+  entry.max_processes = 8;
   try {
-    ornqx::testing::boot(p, spec);
+    ornqx::testing::boot(p, entry);
     p.settings.sandboxed = true;
     ornqx::mainloop(p);
     const std::span<const uint8_t> input(data, size);

@@ -30,25 +30,25 @@ class UsageFormatter : public CLI::Formatter {
 // One option per setting, read through the same checks as its variable: a
 // flag stands for its setting's flag text, an option with a value for the
 // value given.
-void add_setting_option(CLI::App& app, ornqx::Settings& s, const ornqx::SettingSpec& spec) {
-  if (!spec.value_name) {
-    app.add_flag_callback(spec.option, [&s, &spec] { spec.read(s, spec.option, spec.flag_text); }, spec.help);
+void add_setting_option(CLI::App& app, ornqx::Settings& s, const ornqx::SettingSpec& entry) {
+  if (!entry.value_name) {
+    app.add_flag_callback(entry.option, [&s, &entry] { entry.read(s, entry.option, entry.flag_text); }, entry.help);
     return;
   }
-  app.add_option_function<std::string>(spec.option, [&s, &spec](const std::string& v) { spec.read(s, spec.option, v); },
-                                       spec.help)
-      ->type_name(spec.value_name);
+  app.add_option_function<std::string>(entry.option, [&s, &entry](const std::string& v) { entry.read(s, entry.option, v); },
+                                       entry.help)
+      ->type_name(entry.value_name);
 }
 
 // The hot keys with their default keys, for the help's footer.
 std::string hot_key_help() {
   std::string text = "Hot keys (the settings file binds them again):\n";
-  for (const ornqx::HotKeySpec& spec : ornqx::hot_key_specs()) {
+  for (const ornqx::HotKeySpec& entry : ornqx::hot_key_specs()) {
     std::string keys;
-    for (const char* key : spec.default_keys)
+    for (const char* key : entry.default_keys)
       if (key) keys += (keys.empty() ? "" : " or ") + std::string(key);
     constexpr size_t kKeysWidth = 32;
-    text += "  " + keys + std::string(keys.size() < kKeysWidth ? kKeysWidth - keys.size() : 1, ' ') + spec.help + "\n";
+    text += "  " + keys + std::string(keys.size() < kKeysWidth ? kKeysWidth - keys.size() : 1, ' ') + entry.help + "\n";
   }
   return text + "  Ctrl+Escape                     end the run (always)";
 }
@@ -60,7 +60,7 @@ void describe_command_line(CLI::App& app, ornqx::Settings& settings) {
   app.name("ornqx");
   app.formatter(std::make_shared<UsageFormatter>());
   app.set_version_flag("--version", std::string(ORNQX_VERSION "\nbuild ") + ORNQX_BUILD_ID);
-  for (const ornqx::SettingSpec& spec : ornqx::setting_specs()) add_setting_option(app, settings, spec);
+  for (const ornqx::SettingSpec& entry : ornqx::setting_specs()) add_setting_option(app, settings, entry);
   app.footer("Exit status: the program's own (its exit built-in), else 26; 0 after --help or --version.\n" +
              hot_key_help());
 }

@@ -46,19 +46,19 @@ void hot_key_down(Player& p, HotKey which) {
 
 void key_pressed(Player& p, const InputEvent& ev) {
   HotKeyState& h = p.input.hot_keys;
-  for (const HotKeySpec& spec : hot_key_specs()) {
-    if (!hot_key_pressed(binding_of(p, spec.which), ev.key, ev.hardware, ev.mods)) continue;
-    h.holding_key[static_cast<size_t>(spec.which)] = {ev.key, ev.hardware, 0};
-    hot_key_down(p, spec.which);
+  for (const HotKeySpec& entry : hot_key_specs()) {
+    if (!hot_key_pressed(binding_of(p, entry.which), ev.key, ev.hardware, ev.mods)) continue;
+    h.holding_key[static_cast<size_t>(entry.which)] = {ev.key, ev.hardware, 0};
+    hot_key_down(p, entry.which);
   }
 }
 
 void button_pressed(Player& p, int button) {
-  for (const HotKeySpec& spec : hot_key_specs()) {
-    const std::vector<int>& buttons = binding_of(p, spec.which).buttons;
+  for (const HotKeySpec& entry : hot_key_specs()) {
+    const std::vector<int>& buttons = binding_of(p, entry.which).buttons;
     if (std::find(buttons.begin(), buttons.end(), button) == buttons.end()) continue;
-    p.input.hot_keys.holding_button[static_cast<size_t>(spec.which)] = button + 1;
-    hot_key_down(p, spec.which);
+    p.input.hot_keys.holding_button[static_cast<size_t>(entry.which)] = button + 1;
+    hot_key_down(p, entry.which);
   }
 }
 

@@ -48,17 +48,17 @@ uint8_t mod_groups(uint32_t mods) {
 std::span<const HotKeySpec> hot_key_specs() { return kHotKeys; }
 
 const HotKeySpec* hot_key_by_name(const std::string& name) {
-  for (const HotKeySpec& spec : kHotKeys)
-    if (name == spec.name) return &spec;
+  for (const HotKeySpec& entry : kHotKeys)
+    if (name == entry.name) return &entry;
   return nullptr;
 }
 
 HotKeyBindings default_hot_keys() {
   HotKeyBindings bindings;
-  for (const HotKeySpec& spec : kHotKeys)
-    for (const char* text : spec.default_keys) {
+  for (const HotKeySpec& entry : kHotKeys)
+    for (const char* text : entry.default_keys) {
       KeyBinding b;
-      if (text && parse_key_binding(text, b)) bindings[static_cast<size_t>(spec.which)].keys.push_back(b);
+      if (text && parse_key_binding(text, b)) bindings[static_cast<size_t>(entry.which)].keys.push_back(b);
     }
   return bindings;
 }

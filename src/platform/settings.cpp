@@ -190,14 +190,14 @@ constexpr SettingSpec kSettings[] = {
 std::span<const SettingSpec> setting_specs() { return kSettings; }
 
 const SettingSpec* setting_by_file_key(const std::string& key) {
-  for (const SettingSpec& spec : kSettings)
-    if (key == spec.file_key) return &spec;
+  for (const SettingSpec& entry : kSettings)
+    if (key == entry.file_key) return &entry;
   return nullptr;
 }
 
 const SettingSpec* setting_by_variable(std::string_view variable) {
-  for (const SettingSpec& spec : kSettings)
-    if (variable == spec.variable) return &spec;
+  for (const SettingSpec& entry : kSettings)
+    if (variable == entry.variable) return &entry;
   return nullptr;
 }
 
@@ -206,9 +206,9 @@ void warn_setting(const std::string& source, const std::string& text, const char
 }
 
 void Settings::read_environment() {
-  for (const SettingSpec& spec : kSettings) {
-    const char* text = std::getenv(spec.variable);
-    if (text && *text) spec.read(*this, spec.variable, text);
+  for (const SettingSpec& entry : kSettings) {
+    const char* text = std::getenv(entry.variable);
+    if (text && *text) entry.read(*this, entry.variable, text);
   }
 }
 

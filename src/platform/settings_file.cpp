@@ -54,9 +54,9 @@ std::vector<const toml::node*> items_of(const toml::node& value) {
   return items;
 }
 
-std::string defaults_text(const HotKeySpec& spec) {
+std::string defaults_text(const HotKeySpec& entry) {
   std::string text;
-  for (const char* key : spec.default_keys)
+  for (const char* key : entry.default_keys)
     if (key) text += (text.empty() ? "" : " and ") + std::string(key);
   return text.empty() ? "no key" : text;
 }
@@ -65,8 +65,8 @@ std::string defaults_text(const HotKeySpec& spec) {
 void read_key_bindings(Settings& s, const toml::table& keys, const std::string& path) {
   for (const auto& [name, value] : keys) {
     const std::string where = path + ": keys." + std::string(name.str());
-    const HotKeySpec* spec = hot_key_by_name(std::string(name.str()));
-    if (!spec) {
+    const HotKeySpec* entry = hot_key_by_name(std::string(name.str()));
+    if (!entry) {
       warn(where, "not a hot key; ignored");
       continue;
     }
@@ -82,11 +82,11 @@ void read_key_bindings(Settings& s, const toml::table& keys, const std::string& 
       as_setting_text(*item, bad.emplace_back());
     }
     // Keys that are all bad leave the hot key with its defaults, not none.
-    const std::string used = bound.empty() ? defaults_text(*spec) : "the other keys given";
+    const std::string used = bound.empty() ? defaults_text(*entry) : "the other keys given";
     for (const std::string& text : bad)
       warn(where, "\"" + text + "\" is not a key (such as \"Ctrl+Alt+P\" or \"Pause\"); using " + used);
-    if (bound.empty() && !bad.empty()) bound = default_hot_keys()[static_cast<size_t>(spec->which)].keys;
-    s.hot_keys[static_cast<size_t>(spec->which)].keys = bound;
+    if (bound.empty() && !bad.empty()) bound = default_hot_keys()[static_cast<size_t>(entry->which)].keys;
+    s.hot_keys[static_cast<size_t>(entry->which)].keys = bound;
   }
 }
 
@@ -94,8 +94,8 @@ void read_key_bindings(Settings& s, const toml::table& keys, const std::string& 
 void read_button_bindings(Settings& s, const toml::table& buttons, const std::string& path) {
   for (const auto& [name, value] : buttons) {
     const std::string where = path + ": controller." + std::string(name.str());
-    const HotKeySpec* spec = hot_key_by_name(std::string(name.str()));
-    if (!spec) {
+    const HotKeySpec* entry = hot_key_by_name(std::string(name.str()));
+    if (!entry) {
       warn(where, "not a hot key; ignored");
       continue;
     }
@@ -110,15 +110,15 @@ void read_button_bindings(Settings& s, const toml::table& buttons, const std::st
       as_setting_text(*item, shown);
       warn(where, "\"" + shown + "\" is not a button number (0 to 255); using the other buttons given");
     }
-    s.hot_keys[static_cast<size_t>(spec->which)].buttons = bound;
+    s.hot_keys[static_cast<size_t>(entry->which)].buttons = bound;
   }
 }
 
 // A top-level key: one of the settings.
 void read_setting(Settings& s, const std::string& key, const toml::node& value, const std::string& path) {
   const std::string where = path + ": " + key;
-  const SettingSpec* spec = setting_by_file_key(key);
-  if (!spec) {
+  const SettingSpec* entry = setting_by_file_key(key);
+  if (!entry) {
     warn(where, "not a setting; ignored");
     return;
   }
@@ -127,7 +127,7 @@ void read_setting(Settings& s, const std::string& key, const toml::node& value, 
     warn(where, "not a value (a number, text, true or false, or a list of them); ignored");
     return;
   }
-  spec->read(s, where, text);
+  entry->read(s, where, text);
 }
 
 // The TOML reader of this toml++ version (3.3) takes many characters

@@ -82,9 +82,9 @@ class LineReader {
 
   // hot_key NAME MODS KEY, hot_key_button NAME N.
   bool read_hot_key(std::string_view kind, std::string_view args, const char*& why) {
-    const HotKeySpec* spec = hot_key_by_name(std::string(next_word(args)));
-    if (!spec) return why = "not the name of a hot key", false;
-    HotKeyBinding& binding = r_.hot_keys[static_cast<size_t>(spec->which)];
+    const HotKeySpec* entry = hot_key_by_name(std::string(next_word(args)));
+    if (!entry) return why = "not the name of a hot key", false;
+    HotKeyBinding& binding = r_.hot_keys[static_cast<size_t>(entry->which)];
     r_.has_hot_keys = true;
     int64_t n = 0;
     if (kind == "hot_key_button") {

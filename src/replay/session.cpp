@@ -37,9 +37,9 @@ bool read_file(const std::string& path, std::string& text) {
 // recording's word.
 void take_recorded_settings(Player& p) {
   Session& s = *p.session;
-  for (const auto& [spec, value] : s.replay.settings) {
-    const std::string source = s.path + " (" + spec->variable + ")";
-    const std::string_view variable = spec->variable;
+  for (const auto& [entry, value] : s.replay.settings) {
+    const std::string source = s.path + " (" + entry->variable + ")";
+    const std::string_view variable = entry->variable;
     if (variable == "ORNQX_FILES" && value == "any" && !p.settings.files_anywhere) {
       std::fprintf(stderr,
                    "ornqx: warning: %s was recorded with ORNQX_FILES=any; the replay keeps to the game's folder "
@@ -48,7 +48,7 @@ void take_recorded_settings(Player& p) {
       continue;
     }
     const int64_t own_limit = p.settings.max_frames;
-    spec->read(p.settings, source, value);
+    entry->read(p.settings, source, value);
     // A shorter frame limit of the user's own still holds.
     if (variable == "ORNQX_MAX_FRAMES" && own_limit > 0 &&
         (p.settings.max_frames == 0 || own_limit < p.settings.max_frames))
@@ -79,8 +79,8 @@ void write_setting(std::FILE* out, const char* variable, const char* value) {
 // The hot keys as bound for this session (the settings file may bind them
 // otherwise than a replay's machine does).
 void write_hot_keys(std::FILE* out, const HotKeyBindings& bindings) {
-  for (const HotKeySpec& spec : hot_key_specs()) {
-    const HotKeyBinding& binding = bindings[static_cast<size_t>(spec.which)];
+  for (const HotKeySpec& entry : hot_key_specs()) {
+    const HotKeyBinding& binding = bindings[static_cast<size_t>(entry.which)];
     for (const KeyBinding& key : binding.keys) {
       char mods[24] = "";
       if (key.mods & hot_mod::ctrl) std::strcat(mods, "+ctrl");
@@ -89,11 +89,11 @@ void write_hot_keys(std::FILE* out, const HotKeyBindings& bindings) {
       char name[64];
       const char* mod_text = mods[0] ? mods + 1 : "none";
       if (key.key != Key::other && key_name(key.key, name, sizeof name))
-        std::fprintf(out, "0 hot_key %s %s %s\n", spec.name, mod_text, name);
+        std::fprintf(out, "0 hot_key %s %s %s\n", entry.name, mod_text, name);
       else if (key.key == Key::other)
-        std::fprintf(out, "0 hot_key %s %s code %d\n", spec.name, mod_text, key.hardware);
+        std::fprintf(out, "0 hot_key %s %s code %d\n", entry.name, mod_text, key.hardware);
     }
-    for (int button : binding.buttons) std::fprintf(out, "0 hot_key_button %s %d\n", spec.name, button);
+    for (int button : binding.buttons) std::fprintf(out, "0 hot_key_button %s %d\n", entry.name, button);
   }
 }
 

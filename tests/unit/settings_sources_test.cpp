@@ -88,12 +88,12 @@ TEST(SettingsValues, EachValueIsCheckedAndABadOneWarnedAboutOnce) {
 // Every setting has its three names, and none is given twice.
 TEST(SettingsValues, EverySettingHasAFileKeyAVariableAndAnOption) {
   std::set<std::string> names;
-  for (const SettingSpec& spec : setting_specs()) {
-    EXPECT_TRUE(names.insert(spec.file_key).second) << spec.file_key;
-    EXPECT_TRUE(names.insert(spec.variable).second) << spec.variable;
-    EXPECT_TRUE(names.insert(spec.option).second) << spec.option;
-    EXPECT_EQ(setting_by_file_key(spec.file_key), &spec);
-    EXPECT_TRUE(spec.value_name || spec.flag_text) << spec.option;
+  for (const SettingSpec& entry : setting_specs()) {
+    EXPECT_TRUE(names.insert(entry.file_key).second) << entry.file_key;
+    EXPECT_TRUE(names.insert(entry.variable).second) << entry.variable;
+    EXPECT_TRUE(names.insert(entry.option).second) << entry.option;
+    EXPECT_EQ(setting_by_file_key(entry.file_key), &entry);
+    EXPECT_TRUE(entry.value_name || entry.flag_text) << entry.option;
   }
 }
 

@@ -20,9 +20,9 @@ namespace {
 struct StateTest : ::testing::Test {
   Player p;
   void SetUp() override {
-    testing::ImageSpec spec;
-    spec.max_processes = 8;
-    testing::boot(p, spec);
+    testing::ImageSpec entry;
+    entry.max_processes = 8;
+    testing::boot(p, entry);
     for (int i = 0; i < 3; i++) mainloop(p);
   }
 };
