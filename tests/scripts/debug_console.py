@@ -55,6 +55,13 @@ assemble("damaged", GAME)
 with open("damaged.sym", "w") as f:
     f.write("ornqx-symbols 1\nlabel bump notanumber\n")
 assemble("traced", ".flags trace\n" + GAME)
+# Texts with letters and signs of the code page beyond ASCII.
+assemble("accents", """
+.string sign = "café ─┐"
+show:
+    write(0, 1, 2, 3, "naïve ░▒")
+    frame
+""")
 
 # (name, image, commands, texts in order, texts that must not appear, status)
 cases = [
@@ -99,6 +106,9 @@ cases = [
      ["ship:", "process_type 2    ; game.s:13", "param_count 1", "param_to_local x", "init_private 3", "bump:",
       "push_const 1597    ; game.s:8",
       "load_global score"], [], 26),
+    ("texts of the code page read in UTF-8 in the disassembly and the text views",
+     "accents", ["disasm show 6", "text sign", "global sign"],
+     ['; "naïve ░▒"', '"café ─┐"', '= "café ─┐"'], ["\\x"], 26),
     ("without a symbols file: numbers only, names refused clearly",
      "bare", ["disasm bump", "break 1651", "global score", "break process ship"],
      ["no symbols file bare.sym", "no name 'bump' is known (there is no symbols file): give a number",
@@ -128,7 +138,7 @@ cases = [
 failures = []
 for name, image, commands, expected, forbidden, status in cases:
     run = subprocess.run([a.player, "--debug", image + ".img"], input="\n".join(commands) + "\n", env=env,
-                         capture_output=True, text=True, timeout=60)
+                         capture_output=True, encoding="utf-8", errors="replace", timeout=60)
     out = run.stdout
     problems = []
     if run.returncode != status:
