@@ -2,6 +2,7 @@
 reporting a skip to ctest, assembling a program, and an X server of their
 own for the tests with a real window."""
 import argparse
+import contextlib
 import os
 import shutil
 import socket
@@ -51,6 +52,54 @@ def assemble(tools_dir, source, image):
     subprocess.run([os.path.join(tools_dir, "ornasm"), source, "-o", image], check=True)
 
 
+def assemble_text(tools_dir, work, name, text):
+    """Writes the assembly `text` as NAME.s in `work` and assembles it; the
+    image's path."""
+    source, image = os.path.join(work, name + ".s"), os.path.join(work, name + ".img")
+    with open(source, "w") as f:
+        f.write(text)
+    assemble(tools_dir, source, image)
+    return image
+
+
+# ImageMagick's convert, not another program of that name.
+CONVERT = "/usr/bin/convert"
+
+
+def require_imagemagick(what):
+    """Skips the test when ImageMagick (convert and import) is not installed."""
+    if not os.path.exists(CONVERT):
+        skip(f"ImageMagick convert is not installed; {what} not tested")
+    require(["import"], what)
+
+
+def pixel(path, x, y):
+    """The colour (r, g, b) of the picture's pixel (x, y)."""
+    out = subprocess.run([CONVERT, path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return tuple(out[:3])
+
+
+def colour_area(path, rgb, offset=False):
+    """Width x height (and, with `offset`, +X+Y) of the box around the
+    picture's pixels of colour `rgb`."""
+    out = subprocess.run([CONVERT, path, "-fill", "black", "-fuzz", "3%", "+opaque", "rgb(%d,%d,%d)" % rgb,
+                          "-trim", "-format", "%wx%h%O" if offset else "%wx%h", "info:"],
+                         capture_output=True, text=True, check=True)
+    return out.stdout.strip()
+
+
+def stop(proc, grace=10):
+    """Ends a program that may still run: asked first, then killed."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 def _answers(display):
     """The X server of the display takes a client: the connection set-up of
     the X protocol (version 11, no authorisation) is accepted."""
@@ -64,28 +113,110 @@ def _answers(display):
         return False
 
 
-def start_xvfb(work, probe=None, attempts=5):
+def _xdotool_answers(display):
+    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True, timeout=20).returncode == 0
+
+
+def _screenshots_work(display):
+    return subprocess.run(["import", "-display", display, "-window", "root", "png:-"],
+                          capture_output=True, timeout=30).returncode == 0
+
+
+# What a tool the test needs must do on a new display before the test starts.
+_TOOL_READY = {"xdotool": _xdotool_answers, "import": _screenshots_work}
+
+# Held while a display number is chosen and its server comes up, by every
+# test run on this machine: two servers started side by side (suites of
+# several builds at once) would otherwise take the same display.
+_XVFB_LOCK = "/tmp/ornqx-xvfb-start.lock"
+_FIRST_DISPLAY = 90
+
+
+def _free_display():
+    n = _FIRST_DISPLAY
+    while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        n += 1
+    return f":{n}"
+
+
+def start_xvfb(work, ready=(), attempts=2, seconds=30):
     """Starts Xvfb (1280 x 1024) on a free display and waits until it answers
-    (and `probe(display)`, when given, holds); tried again on a new display,
-    since servers started side by side can take the same one. Returns the
-    server and its display, or (None, None)."""
-    for attempt in range(attempts):
-        read_fd, write_fd = os.pipe()
-        with open(os.path.join(work, f"xvfb{attempt}.log"), "w") as log:
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=log)
-        os.close(write_fd)
-        display = ":" + os.read(read_fd, 32).decode().strip()
-        os.close(read_fd)
-        deadline = time.time() + 10
-        while display != ":" and xvfb.poll() is None and time.time() < deadline:
-            if _answers(display) and (probe is None or probe(display)):
-                return xvfb, display
-            time.sleep(0.2)
-        xvfb.kill()
-        xvfb.wait()
-        time.sleep(0.5 + attempt)
+    and every `ready(display)` holds; when it does not within `seconds`,
+    tried once more on another display. Returns the server and its display,
+    or (None, None), with the servers' logs in `work`."""
+    import fcntl
+    with open(_XVFB_LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        for attempt in range(attempts):
+            display = _free_display()
+            with open(os.path.join(work, f"xvfb{attempt}.log"), "w") as log:
+                xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                        stdout=log, stderr=log)
+            deadline = time.time() + seconds
+            while xvfb.poll() is None and time.time() < deadline:
+                if _answers(display) and all(r(display) for r in ready):
+                    return xvfb, display
+                time.sleep(0.2)
+            stop(xvfb, grace=5)
+            # A server that died may leave its lock file: the next try takes the next number.
     return None, None
+
+
+class Desktop:
+    """An X server of the test's own and the programs started on it."""
+
+    def __init__(self, display):
+        self.display = display
+        self._started = []
+
+    def environment(self, **settings):
+        """The environment of a player with a real window here (window_environment)."""
+        return window_environment(self.display, **settings)
+
+    def start(self, args, env=None, **popen):
+        """Starts a program (by default with a player's window environment);
+        it is stopped when the desktop closes, whatever happened."""
+        proc = subprocess.Popen(args, env=self.environment() if env is None else env, **popen)
+        self._started.append(proc)
+        return proc
+
+    def xdo(self, *args, check=False):
+        """Runs xdotool on this display."""
+        return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                              text=True, timeout=20, check=check)
+
+    def find_window(self, seconds=60, give_up=lambda: False):
+        return find_window(dict(os.environ, DISPLAY=self.display), seconds, give_up)
+
+    def screenshot(self, path):
+        """The whole screen as a picture file."""
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True, timeout=30)
+        return path
+
+    def close(self):
+        for proc in self._started:
+            stop(proc)
+
+
+@contextlib.contextmanager
+def desktop(work, what, needs=()):
+    """An X server for a test with a real window, as a Desktop. The test is
+    skipped when Xvfb or one of the tools it `needs` (xdotool, import ...)
+    is missing, and fails when no server comes up (an X server is there to
+    be had: a failure to start is a fault, not a reason to skip). The
+    programs started on it and the server are stopped at the end."""
+    require(("Xvfb", *needs), what)
+    server, display = start_xvfb(work, [_TOOL_READY[t] for t in needs if t in _TOOL_READY])
+    if not server:
+        print("FAIL: Xvfb did not start; its logs are in " + work)
+        sys.exit(1)
+    d = Desktop(display)
+    try:
+        yield d
+    finally:
+        d.close()
+        stop(server)
 
 
 def window_environment(display, **settings):

@@ -1,7 +1,8 @@
 // The debugger's commands: one table of names, usages and what they do;
 // arguments are numbers or the program's names ("score", "ship+3",
-// "table[2]", "mouse.x"). A bad command gets one line saying what is wrong
-// and never touches the game.
+// "table[2]", "mouse.x", a process's "x" or "1851.energy[1]"). A bad
+// command gets one line saying what is wrong and never touches the game;
+// only `set` and `poke` write into its memory.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -113,6 +114,74 @@ struct Commands {
     return std::nullopt;
   }
 
+  // A word to write: any 32-bit number, signed or not ("-1", "0xFFFFFFFF").
+  static std::optional<int32_t> value(Debugger& d, const std::string& text) {
+    auto v = parse_number(text);
+    if (!v || *v < INT32_MIN || *v > int64_t{UINT32_MAX}) {
+      say(d, "'" + text + "' is not a value (a 32-bit number)\n");
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(*v));
+  }
+
+  // The word of a process's variable: a slot every block has ("x",
+  // "graph"), a public local or a private of its type, with an optional
+  // index ("energy[1]"); says what is wrong when there is none.
+  static std::optional<int64_t> local_address(Debugger& d, int32_t process, const std::string& text) {
+    const Vm& vm = d.p_.vm;
+    std::string name = text;
+    int64_t index = 0;
+    if (const size_t open = text.find('['); open != std::string::npos && open > 0 && text.back() == ']') {
+      auto i = parse_number(text.substr(open + 1, text.size() - open - 2));
+      if (!i || *i < 0) return say(d, "'" + text + "' is not a variable (NAME[NUMBER])\n"), std::nullopt;
+      name = text.substr(0, open), index = *i;
+    }
+    int64_t slot = -1, words = 1;
+    if (const int reserved = ornasm::find_local_slot(name); reserved >= 0) {
+      slot = reserved;
+    } else {
+      const std::string type = Views::type_name(d, vm.mem[process + slot::process_type]);
+      for (const auto& s : d.symbols_.slots)
+        if (s.name == name && (s.block.empty() || s.block == type)) slot = s.slot, words = std::max(s.words, 1);
+    }
+    if (slot < 0)
+      return say(d, "no variable '" + name + "' is known in process " + std::to_string(process) +
+                        (d.symbols_.empty() ? " (there is no symbols file)" : " (locals lists them)") + "\n"),
+             std::nullopt;
+    if (index >= words || slot + index >= vm.block_words)
+      return say(d, text + " is past the end of " + name + " (" + std::to_string(words) + (words == 1 ? " word)\n" : " words)\n")),
+             std::nullopt;
+    return process + slot + index;
+  }
+
+  // What `set` writes: "ID.NAME" is a variable of process ID; a plain name
+  // is a global (or a reserved one), else a variable of the process the
+  // game is stopped in.
+  static std::optional<int64_t> variable(Debugger& d, const std::string& text) {
+    if (const size_t dot = text.find('.'); dot != std::string::npos && dot > 0) {
+      if (auto id = parse_number(text.substr(0, dot))) {
+        if (!is_process(d.p_, static_cast<int32_t>(*id)))
+          return say(d, text.substr(0, dot) + " is not a process (ps lists them)\n"), std::nullopt;
+        return local_address(d, static_cast<int32_t>(*id), text.substr(dot + 1));
+      }
+    }
+    const std::string base = text.substr(0, text.find_first_of("+["));
+    if (const auto* n = d.symbols_.find(base)) {
+      if (n->kind == SymbolTable::Kind::label || n->kind == SymbolTable::Kind::process)
+        return say(d, base + " is code, not a variable (poke writes words anywhere)\n"), std::nullopt;
+      if (n->kind == SymbolTable::Kind::string)
+        return say(d, base + " is a text, not a number (poke writes its words)\n"), std::nullopt;
+    }
+    const bool global = parse_number(text) || d.symbols_.find(base) || reserved_address(text) || reserved_address(base);
+    const bool local = ornasm::find_local_slot(base) >= 0 ||
+                       std::any_of(d.symbols_.slots.begin(), d.symbols_.slots.end(), [&](const auto& s) { return s.name == base; });
+    if (global || !local) return address(d, text);
+    if (!d.running_)
+      return say(d, "no process is running here: give the process of " + base + " (ID." + text + "; ps lists them)\n"),
+             std::nullopt;
+    return local_address(d, d.running_, text);
+  }
+
   static std::optional<int64_t> count(Debugger& d, const Args& a, size_t i, int64_t otherwise) {
     if (a.size() <= i) return otherwise;
     auto n = parse_number(a[i]);
@@ -212,6 +281,50 @@ struct Commands {
     return false;
   }
 
+  // set NAME = VALUE: the words `NAME = VALUE`, with or without spaces.
+  static bool set_variable(Debugger& d, const Args& a) {
+    std::string line;
+    for (const std::string& w : a) line += w;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == line.size() || line.find('=', eq + 1) != std::string::npos)
+      return say(d, "usage: set NAME = VALUE\n"), false;
+    const std::string name = line.substr(0, eq);
+    auto at = variable(d, name);
+    if (!at) return false;
+    auto v = value(d, line.substr(eq + 1));
+    if (!v) return false;
+    if (!d.p_.vm.valid_word(*at)) return say(d, outside(d, name, *at, 1)), false;
+    const int32_t was = d.p_.vm.mem[*at];
+    d.write_words(*at, {*v});
+    say(d, name + " (" + std::to_string(*at) + ") = " + std::to_string(*v) + ", was " + std::to_string(was) + "\n");
+    d.report_watch_hit();
+    return false;
+  }
+
+  // poke ADDRESS VALUE...: words from ADDRESS on, all or none.
+  static bool poke(Debugger& d, const Args& a) {
+    auto at = address(d, a[0]);
+    if (!at) return false;
+    std::vector<int32_t> values;
+    for (size_t i = 1; i < a.size(); i++) {
+      auto v = value(d, a[i]);
+      if (!v) return false;
+      values.push_back(*v);
+    }
+    const int64_t n = static_cast<int64_t>(values.size());
+    if (!d.p_.vm.valid_word(*at) || !d.p_.vm.valid_word(*at + n - 1)) return say(d, outside(d, a[0], *at, n)), false;
+    d.write_words(*at, values);
+    say(d, std::to_string(n) + (n == 1 ? " word" : " words") + " written at " + std::to_string(*at) + "\n");
+    d.report_watch_hit();
+    return false;
+  }
+
+  static std::string outside(const Debugger& d, const std::string& what, int64_t at, int64_t n) {
+    std::string s = parse_number(what) ? std::to_string(at) : what + " (" + std::to_string(at) + ")";
+    s = n > 1 ? std::to_string(n) + " words from " + s + " reach" : s + " is";
+    return s + " outside memory (words 0 to " + std::to_string(d.p_.vm.mem_words - 1) + "): nothing written\n";
+  }
+
   static void added(Debugger& d, const Breakpoint& b, const std::string& what) {
     say(d, "breakpoint " + std::to_string(b.number) + ": " + what + "\n");
   }
@@ -299,9 +412,11 @@ struct Commands {
       {"ps", "", "ps", "the processes: id, type, status, priority, position, graphic, instruction", 0, 0, processes},
       {"locals", "l", "locals [ID]", "a process's local and private variables (the running one by default)", 0, 1, locals},
       {"global", "p", "global NAME|ADDRESS [COUNT]", "a global's value (or COUNT words from it)", 1, 2, global},
+      {"set", "", "set NAME = VALUE", "writes a global or a process's variable (x, ID.x, table[2], mouse.x)", 1, kMany, set_variable},
       {"mem", "x", "mem ADDRESS [COUNT]", "memory as words", 1, 2, words},
       {"bytes", "", "bytes ADDRESS [COUNT]", "memory as bytes, from the first byte of word ADDRESS", 1, 2, bytes},
       {"text", "", "text ADDRESS", "the zero-terminated text at word ADDRESS", 1, 1, text},
+      {"poke", "", "poke ADDRESS VALUE...", "writes words from ADDRESS on (code too: it runs as written)", 2, kMany, poke},
       {"disasm", "d", "disasm [ADDRESS] [COUNT]", "COUNT instructions (10) from ADDRESS (where the game is), 3 before it", 0, 2, disassemble},
       {"break", "b", "break ADDRESS | break process NAME | break builtin NAME",
        "stops at code, when a process of a type begins, or when a built-in is called", 1, 2, set_break},
@@ -352,6 +467,22 @@ bool Debugger::execute(std::string_view line) {
   const bool resumes = e->run(*this, args);
   if (resumes) resume_ = true;
   return resumes;
+}
+
+// A write of the debugger's goes where a built-in's would: the words are
+// stored, then the scheduler's barrier, the watchpoints and the decoded
+// code learn of them, so that the game runs on as if it had written them.
+void Debugger::write_words(int64_t address, const std::vector<int32_t>& values) {
+  for (size_t i = 0; i < values.size(); i++) p_.vm.mem[address + static_cast<int64_t>(i)] = values[i];
+  sched_bulk_write(p_, address, static_cast<int64_t>(values.size()));
+}
+
+// A watchpoint saw a write of the debugger's: said at once, since the game
+// is stopped already (it would stop again before its next instruction).
+void Debugger::report_watch_hit() {
+  if (pending_watch_.empty()) return;
+  say(pending_watch_ + "\n");
+  pending_watch_.clear();
 }
 
 bool Debugger::remove_breakpoint(int number) {

@@ -63,6 +63,9 @@ class Debugger final : public DebugHooks {
   void stop(const std::string& why);
   // Removes a breakpoint (and a watchpoint's mark in the write barrier).
   bool remove_breakpoint(int number);
+  // Writes words of the game's memory (inside it) as its own stores would.
+  void write_words(int64_t address, const std::vector<int32_t>& values);
+  void report_watch_hit();
   // Marks or clears a global in the write barrier; false outside its area.
   bool mark_watched(uint32_t address, bool on);
   bool idle();  // while stopped: the window; true when a command resumed the game

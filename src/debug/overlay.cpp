@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code_page.h"
 #include "graphics/data/system_font.h"
 
 namespace ornqx {
@@ -40,7 +41,8 @@ void draw_text(std::vector<uint8_t>& px, int w, int h, int x0, int y0, std::stri
 void Overlay::add_output(std::string_view text) {
   for (char c : text) {
     if (c == '\n') {
-      lines_.push_back(std::move(partial_));
+      // The console speaks UTF-8; the font's glyphs are the code page's.
+      lines_.push_back(cp437::from_utf8(partial_));
       partial_.clear();
       if (lines_.size() > kKeptLines) lines_.pop_front();
     } else if (c != '\r') {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "code_page.h"
 #include "debug/debugger.h"
 #include "ornasm.h"
 #include "runtime/builtin.h"
@@ -39,11 +40,12 @@ const char* status_name(int32_t s) {
 
 std::span<const int32_t> memory(const Player& p) { return {p.vm.mem, p.vm.mem_words}; }
 
-// A character as it reads in a quoted text.
+// A character as it reads in a quoted text: the code page's letters and
+// signs in UTF-8, control bytes as escapes.
 void quote_char(std::string& out, unsigned char c) {
   if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-  else if (c < 32 || c >= 127) out += format("\\x%02X", c);
-  else out += static_cast<char>(c);
+  else if (c < 32 || c == 127) out += format("\\x%02X", c);
+  else utf8::append(out, cp437::character_of(c));
 }
 
 // The data name of an address: "score", "table[3]", "mouse.x".

@@ -324,11 +324,14 @@ void mode8_frame_sync(Player& p) {
     }
     prev = coord;
     if (coord == kWorldCoordType) object_from_process(p, b);
+    sched_touch(p, b);  // the block's coordinates and depth may have changed
   }
   run_views(p);
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
-    if (vm.mem[b + slot::status] != status::free && vm.mem[b + slot::coord_type] == kWorldCoordType)
+    if (vm.mem[b + slot::status] != status::free && vm.mem[b + slot::coord_type] == kWorldCoordType) {
       object_to_process(p, b);
+      sched_touch(p, b);
+    }
 }
 
 void mode8_destroy_object(Player& p, int32_t object) {

@@ -11,22 +11,14 @@
 #include "render/scroll.h"
 #include "render/texts.h"
 #include "runtime/player.h"
+#include "runtime/block_copies.h"
 
 namespace ornqx {
 namespace {
 
 constexpr int kWindows = 10;
 
-// Every block of the process area, first to last.
-template <typename F>
-void for_each_block(Player& p, F&& f) {
-  const Vm& vm = p.vm;
-  if (vm.block_words <= 0) return;
-  for (int64_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
-    if (!vm.valid_word(b + slot::reserved_count)) return;
-    f(vm.mem + b, static_cast<int32_t>(b));
-  }
-}
+using Bit = BlockCopies::Bit;
 
 // Stable sort on the depth half of the keys, byte by byte from the lowest
 // (blocks were added in ascending order, so ties stay lowest block first).
@@ -51,18 +43,59 @@ void sort_by_depth(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) 
 // block first: exactly the order in which repeated selection of the
 // strictly deepest would take them. A process at the most negative depth
 // can never be strictly deeper than the selection's start, so it is never
-// painted.
-void order_processes(Player& p) {
-  std::vector<uint64_t>& order = p.paint.order;
+// painted. Only processes with a graphic are listed: the others paint
+// nothing and their executed marks are already set (settle_paint_marks),
+// and leaving them out changes the place of no other layer, which each
+// win ties against processes. The order is read from the block copies and
+// kept from frame to frame while no listed block changes.
+void make_paint_order(Player& p, std::vector<uint64_t>& order) {
+  const BlockCopies& c = p.sched.copies;
   order.clear();
-  for_each_block(p, [&](const int32_t* b, int32_t block) {
-    const int32_t st = b[slot::status];
-    if ((st != status::alive && st != status::frozen) || b[slot::coord_type] != 0) return;
-    if (b[slot::executed] != 0 || b[slot::z] == std::numeric_limits<int32_t>::min()) return;
-    const uint32_t depth_key = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - b[slot::z]);
-    order.push_back(uint64_t{depth_key} << 32 | static_cast<uint32_t>(block));
-  });
+  const int64_t n = walked_entries(p);
+  constexpr uint8_t kListed = Bit::paint_listed | Bit::drawable;
+  for (int64_t i = 0; i < n; ++i) {
+    if ((c.bits[i] & kListed) != kListed) continue;
+    const uint32_t depth_key = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - c.z[i]);
+    order.push_back(uint64_t{depth_key} << 32 | static_cast<uint32_t>(c.block_at(i)));
+  }
   sort_by_depth(order, p.paint.order_scratch);
+}
+
+void order_processes(Player& p) {
+  BlockCopies& c = p.sched.copies;
+  ensure_block_copies(p);
+  if (c.paint_order_changed || c.paint_order_last != p.vm.last_block) {
+    make_paint_order(p, p.paint.order);
+    c.paint_order_changed = false;
+    c.paint_order_last = p.vm.last_block;
+  } else if (p.sched.check_order) [[unlikely]] {
+    std::vector<uint64_t> fresh;
+    make_paint_order(p, fresh);
+    if (fresh != p.paint.order) p.sched.order_mismatches++, p.paint.order.swap(fresh);
+  }
+}
+
+// Before painting, every block of the walk has no box, and its executed
+// mark says whether the painting takes it in turn (alive or frozen, at
+// coordinates of the screen, above the lowest depth): the marks that
+// clearing all of them and then marking each one as it is painted would
+// leave, since nothing reads them between. Only the marks that differ are
+// written.
+void settle_paint_marks(Player& p) {
+  Vm& vm = p.vm;
+  BlockCopies& c = p.sched.copies;
+  ensure_block_copies(p);
+  if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
+  const int64_t n = walked_entries(p);
+  for (int64_t i = 0; i < n; ++i) {
+    const uint8_t bits = c.bits[i];
+    const uint8_t wanted = (bits & Bit::paint_listed) ? Bit::executed_one : Bit::executed_zero;
+    if ((bits & (Bit::executed_zero | Bit::executed_one | Bit::no_box)) == (wanted | Bit::no_box)) continue;
+    int32_t* b = vm.mem + c.block_at(i);
+    b[slot::executed] = wanted == Bit::executed_one ? 1 : 0;
+    b[slot::box_x1] = -1;
+    c.bits[i] = static_cast<uint8_t>((bits & ~(Bit::executed_zero | Bit::executed_one)) | wanted | Bit::no_box);
+  }
 }
 
 int32_t depth_of(uint64_t key) {
@@ -143,10 +176,10 @@ void paint_layer(Player& p, Layer layer, int window, size_t& next) {
     case Layer::none: return;
     case Layer::process: {
       const int32_t block = static_cast<int32_t>(pt.order[next++] & 0xFFFFFFFFu);
-      int32_t* b = p.vm.mem + block;
+      const int32_t* b = p.vm.mem + block;
       pt.painted_process = block;
       if (b[slot::graph] > 0 || b[slot::angle_graphs] > 0) paint_process(p);
-      b[slot::executed] = 1;
+      sched_touch(p, block);  // its box, and a graphic an angle table chose
       break;
     }
     case Layer::mode7:
@@ -179,7 +212,7 @@ void paint_layer(Player& p, Layer layer, int window, size_t& next) {
 
 void paint_passes(Player& p) {
   Paint& pt = p.paint;
-  // The frame has already cleared every block's executed mark and box.
+  settle_paint_marks(p);
   std::fill(std::begin(pt.m7_painted), std::end(pt.m7_painted), false);
   std::fill(std::begin(pt.scroll_painted), std::end(pt.scroll_painted), false);
   pt.texts_done = pt.drawings_done = pt.mouse_painted = pt.mouse_box_set = false;
@@ -198,13 +231,17 @@ void paint_passes(Player& p) {
 void paint_demo_notice(Player& p) { paint_texts(p, 256); }
 
 void mark_painted_boxes(Player& p, bool include_entry_256) {
-  for_each_block(p, [&](const int32_t* b, int32_t) {
-    if (b[slot::box_x1] == -1) return;
+  ensure_block_copies(p);
+  const BlockCopies& c = p.sched.copies;
+  const int64_t blocks = walked_entries(p);
+  for (int64_t i = 0; i < blocks; ++i) {
+    if (c.bits[i] & Bit::no_box) continue;
+    const int32_t* b = p.vm.mem + c.block_at(i);
     const int64_t bw = int64_t{b[slot::box_x1]} - b[slot::box_x0] + 1;
     const int64_t bh = int64_t{b[slot::box_y1]} - b[slot::box_y0] + 1;
-    if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) return;
+    if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) continue;
     mark_dirty(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
-  });
+  }
   int32_t x, y, w, h;
   for (int n = 0; n < kWindows; ++n) {
     if (m7_window_rect(p, n, x, y, w, h)) mark_dirty(p, x, y, w, h);

@@ -108,9 +108,44 @@ namespace {
 // starts in the graphic (its last pixel when mirrored across), `step` the
 // move to the next (one graphic row up when mirrored upside down). The
 // mirroring is chosen once for the block, not per row.
+// Rows of 32 to 64 pixels, the common sprite widths, are one or two chunks
+// merged without branches: the chunk (read backwards when mirrored) is
+// selected against the destination read first, so that the two chunks of a
+// row may overlap and a row's cost does not depend on its pixels.
+template <bool MirrorX>
+__attribute__((target("avx2"))) inline __m256i chunk_at(const uint8_t* s, int32_t k) {
+  if constexpr (MirrorX) return reversed32(s - k - 31);
+  else return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+}
+
+__attribute__((target("avx2"))) inline __m256i select_opaque(__m256i v, __m256i old) {
+  return _mm256_blendv_epi8(v, old, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+}
+
+template <bool MirrorX, bool TwoChunks>
+__attribute__((target("avx2"))) void short_rows(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int64_t offset,
+                                                int64_t step, int32_t vw, int32_t vh) {
+  const int32_t tail = vw - 32;
+  for (int32_t r = 0; r < vh; ++r, dst += pitch, offset += step) {
+    const uint8_t* s = pixels + offset;
+    __m256i* head_at = reinterpret_cast<__m256i*>(dst);
+    const __m256i head = select_opaque(chunk_at<MirrorX>(s, 0), _mm256_loadu_si256(head_at));
+    if constexpr (TwoChunks) {
+      __m256i* tail_at = reinterpret_cast<__m256i*>(dst + tail);
+      const __m256i last = select_opaque(chunk_at<MirrorX>(s, tail), _mm256_loadu_si256(tail_at));
+      _mm256_storeu_si256(head_at, head);
+      _mm256_storeu_si256(tail_at, last);
+    } else {
+      _mm256_storeu_si256(head_at, head);
+    }
+  }
+}
+
 template <bool MirrorX>
 __attribute__((target("avx2"))) void wide_rows(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int64_t offset,
                                                int64_t step, int32_t vw, int32_t vh) {
+  if (vw == 32) return short_rows<MirrorX, false>(dst, pitch, pixels, offset, step, vw, vh);
+  if (vw <= 64) return short_rows<MirrorX, true>(dst, pitch, pixels, offset, step, vw, vh);
   for (int32_t r = 0; r < vh; ++r, dst += pitch, offset += step) {
     if constexpr (MirrorX) row_backward(dst, pixels + offset, vw);
     else row_forward(dst, pixels + offset, vw);

@@ -113,6 +113,133 @@ inline unsigned inside_four(const ScanRow* rows, int a, int b) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__)
+#define ORNQX_MARK_AVX2 1
+
+constexpr int kRowsPerChunk = 16;
+
+// Sixteen rows of the table in four vectors, one field each (first start,
+// first length, second start, second length). The rows come out in the
+// order 0 1 4 5 8 9 12 13 | 2 3 6 7 10 11 14 15, which element-wise work
+// does not mind (mark_rows_avx2 numbers the rows in the same order).
+struct ChunkFields {
+  __m256i f_start, f_len, s_start, s_len;
+};
+
+__attribute__((target("avx2"))) inline ChunkFields load_chunk(const ScanRow* rows) {
+  static_assert(sizeof(ScanRow) == 4 * sizeof(int16_t));
+  const __m256i* v = reinterpret_cast<const __m256i*>(rows);
+  const __m256i x0 = _mm256_loadu_si256(v), x1 = _mm256_loadu_si256(v + 1);
+  const __m256i x2 = _mm256_loadu_si256(v + 2), x3 = _mm256_loadu_si256(v + 3);
+  const __m256i t0 = _mm256_unpacklo_epi16(x0, x1), t1 = _mm256_unpackhi_epi16(x0, x1);
+  const __m256i t2 = _mm256_unpacklo_epi16(x2, x3), t3 = _mm256_unpackhi_epi16(x2, x3);
+  const __m256i u0 = _mm256_unpacklo_epi16(t0, t1), u1 = _mm256_unpackhi_epi16(t0, t1);
+  const __m256i u2 = _mm256_unpacklo_epi16(t2, t3), u3 = _mm256_unpackhi_epi16(t2, t3);
+  return {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2), _mm256_unpacklo_epi64(u1, u3),
+          _mm256_unpackhi_epi64(u1, u3)};
+}
+
+__attribute__((target("avx2"))) inline void store_chunk(ScanRow* rows, const ChunkFields& c) {
+  const __m256i t0 = _mm256_unpacklo_epi16(c.f_start, c.f_len), t1 = _mm256_unpackhi_epi16(c.f_start, c.f_len);
+  const __m256i t2 = _mm256_unpacklo_epi16(c.s_start, c.s_len), t3 = _mm256_unpackhi_epi16(c.s_start, c.s_len);
+  __m256i* v = reinterpret_cast<__m256i*>(rows);
+  _mm256_storeu_si256(v, _mm256_unpacklo_epi32(t0, t2));
+  _mm256_storeu_si256(v + 1, _mm256_unpackhi_epi32(t0, t2));
+  _mm256_storeu_si256(v + 2, _mm256_unpacklo_epi32(t1, t3));
+  _mm256_storeu_si256(v + 3, _mm256_unpackhi_epi32(t1, t3));
+}
+
+__attribute__((target("avx2"))) inline __m256i select(__m256i when, __m256i yes, __m256i no) {
+  return _mm256_blendv_epi8(no, yes, when);
+}
+
+// The rows of a chunk that a mark changes: those in `take` where [a, b)
+// does not lie inside a span (a span starts right of a or ends left of b).
+__attribute__((target("avx2"))) inline __m256i changing_rows(const ChunkFields& c, __m256i a, __m256i b,
+                                                             __m256i take) {
+  const __m256i outside_f = _mm256_or_si256(_mm256_cmpgt_epi16(c.f_start, a),
+                                            _mm256_cmpgt_epi16(b, _mm256_add_epi16(c.f_start, c.f_len)));
+  const __m256i outside_s = _mm256_or_si256(_mm256_cmpgt_epi16(c.s_start, a),
+                                            _mm256_cmpgt_epi16(b, _mm256_add_epi16(c.s_start, c.s_len)));
+  return _mm256_and_si256(take, _mm256_and_si256(outside_f, outside_s));
+}
+
+// merge_into_row for the `changes` rows of a chunk at once, without
+// branches: every case of the merge is computed and the row's own case
+// selected. The other rows keep their spans.
+__attribute__((target("avx2"))) inline ChunkFields merge_chunk(const ChunkFields& c, __m256i a, __m256i b,
+                                                              __m256i changes) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i f0 = c.f_start, f1 = _mm256_add_epi16(c.f_start, c.f_len);
+  const __m256i s0 = c.s_start, s1 = _mm256_add_epi16(c.s_start, c.s_len);
+  const __m256i f_empty = _mm256_cmpeq_epi16(c.f_len, zero), s_empty = _mm256_cmpeq_epi16(c.s_len, zero);
+  const __m256i a_past_f1 = _mm256_cmpgt_epi16(a, f1), f0_past_b = _mm256_cmpgt_epi16(f0, b);
+  const __m256i a_past_s1 = _mm256_cmpgt_epi16(a, s1), s0_past_b = _mm256_cmpgt_epi16(s0, b);
+  const __m256i apart_f = _mm256_or_si256(a_past_f1, f0_past_b);  // not touching the first span
+  const __m256i apart_s = _mm256_or_si256(a_past_s1, s0_past_b);
+  const __m256i all = _mm256_set1_epi16(-1);
+  const __m256i touches_f = _mm256_xor_si256(apart_f, all), touches_s = _mm256_xor_si256(apart_s, all);
+  const __m256i one_span = _mm256_andnot_si256(f_empty, s_empty);
+  const __m256i two_spans = _mm256_andnot_si256(_mm256_or_si256(f_empty, s_empty), changes);
+  // One span, [a, b) apart and left of it: the span moves second.
+  const __m256i left_of_f = _mm256_andnot_si256(_mm256_cmpgt_epi16(a, f0), _mm256_and_si256(one_span, apart_f));
+  // Two spans, [a, b) touching neither: it joins the nearer (the first on a tie).
+  const __m256i gap_f = select(a_past_f1, _mm256_sub_epi16(a, f1), _mm256_sub_epi16(f0, b));
+  const __m256i gap_s = select(_mm256_cmpgt_epi16(s0, b), _mm256_sub_epi16(s0, b), _mm256_sub_epi16(a, s1));
+  const __m256i nearer_s = _mm256_cmpgt_epi16(gap_f, gap_s);
+  const __m256i touch_neither = _mm256_and_si256(two_spans, _mm256_and_si256(apart_f, apart_s));
+  const __m256i f_is_ab = _mm256_or_si256(f_empty, left_of_f);
+  const __m256i join_f = _mm256_andnot_si256(f_empty, _mm256_or_si256(touches_f, _mm256_andnot_si256(nearer_s, touch_neither)));
+  // Two spans, the first grown to reach the second: one span.
+  const __m256i absorb_s = _mm256_andnot_si256(s0_past_b, _mm256_and_si256(touches_f, two_spans));
+  const __m256i join_s = _mm256_and_si256(two_spans, _mm256_and_si256(apart_f, _mm256_or_si256(touches_s, nearer_s)));
+  const __m256i s_is_ab = _mm256_andnot_si256(f_empty, _mm256_andnot_si256(left_of_f, _mm256_and_si256(one_span, apart_f)));
+
+  const __m256i joined_f0 = _mm256_min_epi16(f0, a), joined_f1 = _mm256_max_epi16(f1, b);
+  __m256i nf0 = select(join_f, select(absorb_s, _mm256_min_epi16(joined_f0, s0), joined_f0), f0);
+  __m256i nf1 = select(join_f, select(absorb_s, _mm256_max_epi16(joined_f1, s1), joined_f1), f1);
+  nf0 = select(f_is_ab, a, nf0);
+  nf1 = select(f_is_ab, b, nf1);
+  __m256i ns0 = select(join_s, _mm256_min_epi16(s0, a), s0);
+  __m256i ns1 = select(join_s, _mm256_max_epi16(s1, b), s1);
+  ns0 = select(s_is_ab, a, select(left_of_f, f0, ns0));
+  ns1 = select(s_is_ab, b, select(left_of_f, f1, ns1));
+  ns0 = _mm256_andnot_si256(absorb_s, ns0);
+  ns1 = _mm256_andnot_si256(absorb_s, ns1);
+  return {select(changes, nf0, c.f_start), select(changes, _mm256_sub_epi16(nf1, nf0), c.f_len),
+          select(changes, ns0, c.s_start), select(changes, _mm256_sub_epi16(ns1, ns0), c.s_len)};
+}
+
+// Rows y0 <= row < y1 of a table of at least kRowsPerChunk rows, sixteen
+// at a time from y0 (a chunk that would pass the table's end is moved back
+// to end with it: rows it takes again already hold [a, b) and keep their
+// spans).
+__attribute__((target("avx2"))) void mark_rows_avx2(ScanRow* table, int table_rows, int y0, int y1, int a, int b) {
+  const __m256i row_order = _mm256_setr_epi16(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  const __m256i a_lanes = _mm256_set1_epi16(static_cast<int16_t>(a)), b_lanes = _mm256_set1_epi16(static_cast<int16_t>(b));
+  const __m256i first = _mm256_set1_epi16(static_cast<int16_t>(y0 - 1)), end = _mm256_set1_epi16(static_cast<int16_t>(y1));
+  for (int r = y0; r < y1; r += kRowsPerChunk) {
+    const int at = std::min(r, table_rows - kRowsPerChunk);
+    const __m256i row = _mm256_add_epi16(row_order, _mm256_set1_epi16(static_cast<int16_t>(at)));
+    const __m256i take = _mm256_and_si256(_mm256_cmpgt_epi16(row, first), _mm256_cmpgt_epi16(end, row));
+    const ChunkFields c = load_chunk(table + at);
+    const __m256i changes = changing_rows(c, a_lanes, b_lanes, take);
+    // Most marks of a busy frame fall inside spans already marked.
+    if (_mm256_testz_si256(changes, changes)) continue;
+    store_chunk(table + at, merge_chunk(c, a_lanes, b_lanes, changes));
+  }
+}
+
+bool avx2_marking() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+}  // namespace
+
 void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // The copy to the window is always whole: a whole-screen mark adds nothing.
   if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
@@ -127,6 +254,10 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   const int table_rows = static_cast<int>(sc.scan.size());
   const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
   const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
+#if ORNQX_MARK_AVX2
+  if (table_rows >= kRowsPerChunk && avx2_marking())
+    return mark_rows_avx2(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
+#endif
 #if defined(__SSE2__)
   const __m128i a_lanes = _mm_set1_epi16(static_cast<int16_t>(a)), b_lanes = _mm_set1_epi16(static_cast<int16_t>(b));
 #else

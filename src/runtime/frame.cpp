@@ -96,6 +96,22 @@ void pace_frame(Player& p) {
   t.next_frame_due += t.frame_period;
 }
 
+using Bit = BlockCopies::Bit;
+
+// Every block of the walk starts the frame unexecuted. Only the marks that
+// are not 0 already are written.
+void clear_executed_marks(Player& p) {
+  Vm& vm = p.vm;
+  BlockCopies& c = p.sched.copies;
+  ensure_block_copies(p);
+  const int64_t n = walked_entries(p);
+  for (int64_t i = 0; i < n; ++i) {
+    if (c.bits[i] & Bit::executed_zero) continue;
+    vm.mem[c.block_at(i) + slot::executed] = 0;
+    c.bits[i] = static_cast<uint8_t>((c.bits[i] & ~Bit::executed_one) | Bit::executed_zero);
+  }
+}
+
 // A paused game runs no frame: its clock, timers and frame count stand
 // still, the window stays answered (hot keys included, on the last
 // picture) and the processes do not run, so the stuck-loop watchdog has
@@ -118,22 +134,16 @@ void frame_start(Player& p) {
   remove_killed(p);
   advance_timers(p);
   pace_frame(p);
-  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) vm.mem[b + slot::executed] = 0;
+  clear_executed_marks(p);
   read_mouse(p);
 }
 
 void frame_end(Player& p) {
-  Vm& vm = p.vm;
-  int32_t* mem = vm.mem;
   set_mouse(p);  // moves the system pointer if the program moved it
   if (p.timing.skip_painting) return;
 
   restore_step(p);
   mode8_frame_sync(p);
-  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words) {
-    mem[b + slot::executed] = 0;
-    mem[b + slot::box_x1] = -1;
-  }
   paint_passes(p);
   if (p.start.demo) paint_demo_notice(p);
   palette_frame_step(p);

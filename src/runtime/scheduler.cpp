@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "mode8/mode8.h"
 #include "runtime/errors.h"
@@ -15,6 +16,10 @@ namespace ornqx {
 
 namespace {
 
+// The slots the block copies are made from.
+constexpr int kCopiedSlots[] = {slot::status,   slot::executed, slot::box_x1, slot::priority,
+                                slot::coord_type, slot::z,      slot::graph,  slot::angle_graphs};
+
 // Heap order: highest priority first, then the lowest block.
 bool lower_precedence(const Scheduler::Candidate& a, const Scheduler::Candidate& b) {
   return a.priority < b.priority || (a.priority == b.priority && a.block > b.block);
@@ -24,6 +29,8 @@ bool eligible(const Player& p, int32_t b) {
   const int32_t* m = p.vm.mem;
   return m[b + slot::status] == status::alive && m[b + slot::executed] == 0;
 }
+
+using Bit = BlockCopies::Bit;
 
 void push_candidate(Player& p, int32_t b) {
   Scheduler& s = p.sched;
@@ -36,6 +43,7 @@ void push_candidate(Player& p, int32_t b) {
     h.clear();
     s.ready.clear();
     s.ready_next = 0;
+    s.ready_is_runnable = false;
     return;
   }
   h.push_back({p.vm.mem[b + slot::priority], b});
@@ -46,19 +54,49 @@ void push_candidate(Player& p, int32_t b) {
 // priority are already in order: when every eligible block has the same
 // priority (the usual case) the list needs no sorting at all.
 void rebuild_heap(Player& p) {
-  Vm& vm = p.vm;
+  const Vm& vm = p.vm;
   Scheduler& s = p.sched;
+  ensure_block_copies(p);
+  const BlockCopies& c = s.copies;
   s.heap.clear();
   s.ready.clear();
   s.ready_next = 0;
-  for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
-    if (eligible(p, b)) s.ready.push_back({vm.mem[b + slot::priority], b});
+  bool every_alive = true;
+  const int64_t n = walked_entries(p);
+  for (int64_t i = 0; i < n; ++i) {
+    const uint8_t bits = c.bits[i];
+    if (!(bits & Bit::alive)) continue;
+    if (bits & Bit::executed_zero)
+      s.ready.push_back({c.priority[i], static_cast<int32_t>(vm.first_block + i * vm.block_words)});
+    else
+      every_alive = false;
+  }
   const auto higher_priority = [](const Scheduler::Candidate& a, const Scheduler::Candidate& b) {
     return a.priority > b.priority;
   };
   if (!std::is_sorted(s.ready.begin(), s.ready.end(), higher_priority))
     std::stable_sort(s.ready.begin(), s.ready.end(), higher_priority);
   s.rebuild = false;
+  s.ready_is_runnable = every_alive && !s.in_phase;
+}
+
+// The candidates of a new process phase. Right after the frame start every
+// block of the walk is unexecuted, so that the eligible blocks are the
+// alive ones: when no block has changed alive-ness or priority since the
+// last phase, the list made then is offered again as it is.
+void start_candidates(Player& p) {
+  Scheduler& s = p.sched;
+  BlockCopies& c = s.copies;
+  ensure_block_copies(p);
+  if (s.check_order) [[unlikely]] verify_block_copies(p);
+  if (s.ready_is_runnable && !s.rebuild && !c.runnable_changed && c.runnable_last == p.vm.last_block) {
+    s.heap.clear();
+    s.ready_next = 0;
+    return;
+  }
+  rebuild_heap(p);
+  c.runnable_changed = false;
+  c.runnable_last = p.vm.last_block;
 }
 
 // The choice by walking every block: the definition the heap must match.
@@ -77,7 +115,7 @@ int32_t pick_from_heap(Player& p) {
   Vm& vm = p.vm;
   Scheduler& s = p.sched;
   auto& h = s.heap;
-  if (s.rebuild) rebuild_heap(p);
+  if (s.rebuild || s.copies.stale) rebuild_heap(p);
   for (;;) {
     Scheduler::Candidate c;
     const bool listed = s.ready_next < s.ready.size();
@@ -90,8 +128,10 @@ int32_t pick_from_heap(Player& p) {
     } else {
       return 0;
     }
+    // Candidates are block starts of the copies; the copy of the priority
+    // spares a look at another part of the block.
     if (c.block >= vm.first_block && c.block <= vm.last_block && eligible(p, c.block) &&
-        vm.mem[c.block + slot::priority] == c.priority)
+        s.copies.priority[s.copies.index_of(c.block)] == c.priority)
       return c.block;
   }
 }
@@ -158,6 +198,7 @@ void init_scheduler(Player& p) {
   s.heap.reserve(256);
   s.ready.clear();
   s.ready_next = 0;
+  s.ready_is_runnable = false;
 }
 
 void create_initial_processes(Player& p) {
@@ -183,8 +224,11 @@ void create_initial_processes(Player& p) {
   s.area_start = p.debug ? 0u : static_cast<uint32_t>(vm.main_block);
   s.area_words = static_cast<uint32_t>(vm.process_area_end) - s.area_start;
   s.watched.assign((s.area_words + 63) / 64, 0);
+  // The barrier also marks the other slots the block copies hold.
   for (uint64_t b = vm.main_block - s.area_start; b + slot::priority < s.area_words; b += static_cast<uint32_t>(vm.block_words))
-    for (int k : {slot::status, slot::executed, slot::priority}) s.watched[(b + k) >> 6] |= uint64_t{1} << ((b + k) & 63);
+    for (int k : kCopiedSlots)
+      if (b + k < s.area_words) s.watched[(b + k) >> 6] |= uint64_t{1} << ((b + k) & 63);
+  init_block_copies(p);
 }
 
 void write_barrier_hit(Player& p, uint32_t a) {
@@ -199,23 +243,25 @@ void write_barrier_hit(Player& p, uint32_t a) {
 }
 
 void sched_touch(Player& p, int32_t block) {
-  if (!p.sched.in_phase) return;
-  // Only blocks the walk visits are candidates: a signal that follows family
-  // links a program corrupted may reach an index that is not a block start.
-  const Vm& vm = p.vm;
-  if (block < vm.first_block || (block - vm.first_block) % vm.block_words != 0) return;
-  if (vm.valid_word(static_cast<int64_t>(block) + slot::priority) && eligible(p, block)) push_candidate(p, block);
+  // Only blocks the walk visits are copied and are candidates: a signal that
+  // follows family links a program corrupted may reach an index that is not
+  // a block start.
+  const int64_t i = copy_index(p, block);
+  if (i < 0) return;
+  copy_block(p, block, i);
+  if (p.sched.in_phase && eligible(p, block)) push_candidate(p, block);
 }
 
 void sched_bulk_write(Player& p, int64_t a, int64_t n) {
   forget_decoded_code(p.vm, a, n);  // a write into code runs the new words
   Scheduler& s = p.sched;
   if (p.debug && n > 0) [[unlikely]] p.debug->words_written(p, a, n);
-  if (!s.in_phase || n <= 0) return;
+  if (n <= 0) return;
   int64_t lo = std::max<int64_t>(a, p.vm.main_block), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
   if (lo >= hi) return;
   if (hi - lo > 4096) {
-    s.rebuild = true;
+    s.copies.stale = true;
+    if (s.in_phase) s.rebuild = true;
     return;
   }
   for (int64_t w = lo; w < hi; w++) sched_store(p, static_cast<uint32_t>(w));
@@ -228,7 +274,11 @@ void set_status(Player& p, int32_t b, int32_t st) {
 
 void set_executed(Player& p, int32_t b, int32_t v) {
   word(p, static_cast<int64_t>(b) + slot::executed) = v;
-  sched_touch(p, b);
+  // Only the executed mark changed: the rest of the copy stands.
+  const int64_t i = copy_index(p, b);
+  if (i < 0) return;
+  copy_executed(p, i, v);
+  if (p.sched.in_phase && eligible(p, b)) push_candidate(p, b);
 }
 
 void call_process(Player& p, int32_t target) {
@@ -315,6 +365,9 @@ void remove_process(Player& p, int32_t b) {
 
 void remove_killed(Player& p) {
   Vm& vm = p.vm;
+  ensure_block_copies(p);
+  if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
+  if (p.sched.copies.killed_count == 0) return;
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (vm.mem[b + slot::status] == status::killed) remove_process(p, b);
 }
@@ -366,7 +419,7 @@ void update_stack_segment(Player& p, int32_t b, int32_t v) {
 void run_processes(Player& p) {
   Vm& vm = p.vm;
   Scheduler& s = p.sched;
-  rebuild_heap(p);
+  start_candidates(p);
   s.in_phase = true;
   for (int32_t b; (b = pick(p)) != 0;) {
     if (vm.mem[b + slot::frame_percent] > 99) {
@@ -380,7 +433,9 @@ void run_processes(Player& p) {
     s.turns++;
     execute_process(p);
     vm.id = vm.turn_process;
-    sched_touch(p, vm.turn_process);  // still eligible after FRAME(n) with n below 100
+    // Still eligible after FRAME(n) with n below 100. Every write of the
+    // turn has reached the copies already.
+    if (eligible(p, vm.turn_process)) push_candidate(p, vm.turn_process);
   }
   s.in_phase = false;
 }

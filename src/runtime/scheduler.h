@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/block_copies.h"
+
 namespace ornqx {
 
 struct Player;
@@ -34,6 +36,10 @@ struct Scheduler {
   // A pick takes the better of the two fronts.
   std::vector<Candidate> ready;
   std::size_t ready_next = 0;
+  // Whether `ready` holds every alive block of the walk: it is then offered
+  // again at the next frame, unless a block changed alive-ness or priority.
+  bool ready_is_runnable = false;
+  BlockCopies copies;
   std::vector<Candidate> heap;
   bool in_phase = false;          // the process phase is running
   bool rebuild = false;           // a bulk write touched the process area: rebuild the heap

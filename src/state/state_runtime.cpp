@@ -120,12 +120,14 @@ void read_scheduler(Player& p, StateReader& r) {
   s.first_free_hint = static_cast<uint32_t>(r.ranged(r.u32(), 1, kSavedStackEntries, "the saved stack hint"));
   s.turn_bottom = r.i32_in(0, kStackLimit + 1, "the turn's stack bottom");
   s.turns = r.u64();
-  // The candidates are made anew from the blocks when the next frame's
-  // processes run.
+  // The candidates, and the copies of the blocks' slots, are made anew from
+  // the blocks when the next frame starts.
   s.ready.clear();
   s.ready_next = 0;
   s.heap.clear();
   s.rebuild = true;
+  s.ready_is_runnable = false;
+  s.copies.stale = true;  // made anew from the loaded blocks
   s.in_phase = false;
   s.signal_work.clear();
 }

@@ -55,6 +55,13 @@ assemble("damaged", GAME)
 with open("damaged.sym", "w") as f:
     f.write("ornqx-symbols 1\nlabel bump notanumber\n")
 assemble("traced", ".flags trace\n" + GAME)
+# Texts with letters and signs of the code page beyond ASCII.
+assemble("accents", """
+.string sign = "café ─┐"
+show:
+    write(0, 1, 2, 3, "naïve ░▒")
+    frame
+""")
 
 # (name, image, commands, texts in order, texts that must not appear, status)
 cases = [
@@ -99,6 +106,31 @@ cases = [
      ["ship:", "process_type 2    ; game.s:13", "param_count 1", "param_to_local x", "init_private 3", "bump:",
       "push_const 1597    ; game.s:8",
       "load_global score"], [], 26),
+    ("set writes globals, array elements and reserved globals; a watchpoint sees it, the game runs on from it",
+     "game", ["watch score", "set score = 100", "set table[2]=-7", "global table", "set mouse.x = 33", "global mouse.x",
+              "continue"],
+     ["watchpoint 1: score (1597), now 10", "score (1597) = 100, was 10", "watchpoint 1: score (1597) written, 10 -> 100",
+      "table[2] (1600) = -7, was 3", "table (1598) = 1 2 -7 4", "mouse.x (9) = 33, was", "mouse.x (9) = 33",
+      "continuing", "stopped: watchpoint 1: score (1597) written, 100 -> 105"], [], 26),
+    ("set writes a process's variables, and the process runs on with them",
+     "game", ["until ship@move", "set x = 50", "set speed = 9", "until ship@move", "locals"],
+     ["stopped: reached ship@move", ") = 50, was 7", "speed (", ") = 9, was 3", "stopped: reached ship@move",
+      "x                     59", "private  speed                9"], [], 26),
+    ("poke writes words, code too, which then runs as written",
+     "game", ["poke bump+5 100", "break builtin system", "continue", "continue", "poke table 7 8 9", "global table"],
+     ["1 word written at 1725", "built-in system(110) is called", "built-in system(210) is called",
+      "3 words written at 1598", "table (1598) = 7 8 9 4"], [], 26),
+    ("writes outside memory, of code by name, of texts and of bad values are refused, and nothing changes",
+     "game", ["poke 999999999 1", "poke -1 5", "set score = 99999999999", "set bump = 1", "set title = 3", "set x = 1",
+              "set = 3", "set score 3", "set 99.x = 1", "poke score", "global score"],
+     ["999999999 is outside memory (words 0 to", "): nothing written", "-1 is outside memory",
+      "'99999999999' is not a value (a 32-bit number)", "bump is code, not a variable",
+      "title is a text, not a number", "no process is running here: give the process of x (ID.x",
+      "usage: set NAME = VALUE", "usage: set NAME = VALUE", "99 is not a process", "usage: poke ADDRESS VALUE...",
+      "score (1597) = 10"], ["written at"], 26),
+    ("texts of the code page read in UTF-8 in the disassembly and the text views",
+     "accents", ["disasm show 6", "text sign", "global sign"],
+     ['; "naïve ░▒"', '"café ─┐"', '= "café ─┐"'], ["\\x"], 26),
     ("without a symbols file: numbers only, names refused clearly",
      "bare", ["disasm bump", "break 1651", "global score", "break process ship"],
      ["no symbols file bare.sym", "no name 'bump' is known (there is no symbols file): give a number",
@@ -128,7 +160,7 @@ cases = [
 failures = []
 for name, image, commands, expected, forbidden, status in cases:
     run = subprocess.run([a.player, "--debug", image + ".img"], input="\n".join(commands) + "\n", env=env,
-                         capture_output=True, text=True, timeout=60)
+                         capture_output=True, encoding="utf-8", errors="replace", timeout=60)
     out = run.stdout
     problems = []
     if run.returncode != status:

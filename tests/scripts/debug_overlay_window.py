@@ -22,36 +22,35 @@ PROGRAM = """
 """
 
 
-def xdotool_answers(display):
-    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True).returncode == 0
-
-
 def colours(path, crop=None):
     """The number of distinct colours of a picture (or of a part of it)."""
-    args = ["convert", path] + (["-crop", crop, "+repage"] if crop else []) + ["-format", "%k", "info:"]
+    args = [script_support.CONVERT, path] + (["-crop", crop, "+repage"] if crop else []) + ["-format", "%k", "info:"]
     return int(subprocess.run(args, capture_output=True, text=True, check=True).stdout.strip())
 
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool", "convert", "import"), "the debugger's overlay is")
+    script_support.require_imagemagick("the debugger's overlay is")
     work = script_support.fresh_folder(a.work)
-    with open(os.path.join(work, "game.s"), "w") as f:
-        f.write(PROGRAM)
-    script_support.assemble(a.tools_dir, os.path.join(work, "game.s"), os.path.join(work, "game.img"))
-    xvfb, display = script_support.start_xvfb(work, xdotool_answers)
-    if not xvfb:
-        print("FAIL: no X server")
-        return 1
-    env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
-    env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", ORNQX_AUDIO="none", ORNQX_SPLASH="0",
-               ORNQX_MAX_FRAMES="40", ORNQX_SCALE="2", ORNQX_CAPTURE=os.path.join(work, "frames"))
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")  # the desktop libraries' blocks
+    script_support.assemble_text(a.tools_dir, work, "game", PROGRAM)
+    with script_support.desktop(work, "the debugger's overlay is", needs=("xdotool",)) as desk:
+        lines = []
+        failures = check_overlay(desk, a.player, work, lines)
+    for f in failures:
+        print("FAIL", f)
+    if failures:
+        print("\n".join(lines[-30:]))
+    print(f"{1 if not failures else 0} passed, {1 if failures else 0} failed")
+    return 1 if failures else 0
+
+
+def check_overlay(desk, player, work, lines):
+    """Problems seen with the debugger's overlay; the player's output goes to `lines`."""
+    env = desk.environment(ORNQX_SPLASH="0", ORNQX_MAX_FRAMES="40", ORNQX_SCALE="2",
+                           ORNQX_CAPTURE=os.path.join(work, "frames"))
     failures = []
-    lines = []
-    proc = subprocess.Popen([a.player, "--debug", "game.img"], cwd=work, env=env, stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = desk.start([player, "--debug", "game.img"], env, cwd=work, stdin=subprocess.PIPE,
+                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     threading.Thread(target=lambda: lines.extend(line.rstrip("\n") for line in proc.stdout), daemon=True).start()
 
     def wait_for(text, seconds=15):
@@ -63,52 +62,35 @@ def main():
         failures.append(f"not shown: {text!r}")
         return False
 
-    def xdo(*args):
-        return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=20)
-
-    try:
-        wid = None
-        deadline = time.time() + 30
-        while not wid and time.time() < deadline and proc.poll() is None:
-            found = xdo("search", "--name", "ORNQX")
-            wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
-            time.sleep(0.2)
-        if not wid or not wait_for("stopped: before frame 1"):
-            failures.append("no window, or the debugger did not stop before the first frame")
-            return 1
-        xdo("windowfocus", "--sync", wid)
-        xdo("key", "--window", wid, "F12")
-        time.sleep(0.5)
-        xdo("type", "--window", wid, "--delay", "60", "global score")
-        xdo("key", "--window", wid, "Return")
-        if wait_for("score (1597) = 10"):
-            shot = os.path.join(work, "window.png")
-            subprocess.run(["import", "-window", wid, shot], env=env, check=True, timeout=20)
-            # 320 x 200 at scale 2: the text sits in the lower part, over the game's black.
-            if colours(shot, "640x200+0+200") < 2:
-                failures.append("the overlay's text is not on screen")
-        xdo("key", "--window", wid, "F12")
-        wait_for("continuing")
-        status = proc.wait(timeout=60)
-        if status != 26:
-            failures.append(f"exit status {status}, expected 26")
-        frames = sorted(os.listdir(os.path.join(work, "frames"))) if os.path.isdir(os.path.join(work, "frames")) else []
-        if len(frames) < 30:
-            failures.append(f"only {len(frames)} frames captured")
-        for name in frames:
-            if colours(os.path.join(work, "frames", name)) != 1:
-                failures.append(f"{name} holds more than the game's picture")
-                break
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        xvfb.kill()
-    for f in failures:
-        print("FAIL", f)
-    if failures:
-        print("\n".join(lines[-30:]))
-    print(f"{1 if not failures else 0} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    xdo = desk.xdo
+    wid = desk.find_window(seconds=30, give_up=lambda: proc.poll() is not None)
+    if not wid or not wait_for("stopped: before frame 1"):
+        failures.append("no window, or the debugger did not stop before the first frame")
+        return failures
+    xdo("windowfocus", "--sync", wid)
+    xdo("key", "--window", wid, "F12")
+    time.sleep(0.5)
+    xdo("type", "--window", wid, "--delay", "60", "global score")
+    xdo("key", "--window", wid, "Return")
+    if wait_for("score (1597) = 10"):
+        shot = os.path.join(work, "window.png")
+        subprocess.run(["import", "-window", wid, shot], env=env, check=True, timeout=20)
+        # 320 x 200 at scale 2: the text sits in the lower part, over the game's black.
+        if colours(shot, "640x200+0+200") < 2:
+            failures.append("the overlay's text is not on screen")
+    xdo("key", "--window", wid, "F12")
+    wait_for("continuing")
+    status = proc.wait(timeout=60)
+    if status != 26:
+        failures.append(f"exit status {status}, expected 26")
+    frames = sorted(os.listdir(os.path.join(work, "frames"))) if os.path.isdir(os.path.join(work, "frames")) else []
+    if len(frames) < 30:
+        failures.append(f"only {len(frames)} frames captured")
+    for name in frames:
+        if colours(os.path.join(work, "frames", name)) != 1:
+            failures.append(f"{name} holds more than the game's picture")
+            break
+    return failures
 
 
 if __name__ == "__main__":

@@ -39,13 +39,14 @@ PROGRAM = """
 
 
 class Run:
-    """The player running the program, its reports gathered as they come."""
+    """The player running the program on the desktop, its reports gathered as they come."""
 
-    def __init__(self, a, image, env):
+    def __init__(self, a, image, desk):
         self.frames = []  # (arrival time, frame number)
         self.timers = []  # timer 0 at each frame
-        self.proc = subprocess.Popen([a.player, "--no-splash", "--watchdog", "1", "--trace", "builtins", image], env=env, cwd=a.work,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        env = desk.environment(XDG_CONFIG_HOME=os.path.join(a.work, "no-config"))
+        self.proc = desk.start([a.player, "--no-splash", "--watchdog", "1", "--trace", "builtins", image], env,
+                               cwd=a.work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -69,46 +70,28 @@ class Run:
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool"), "the hot keys are")
-    convert = "/usr/bin/convert"  # ImageMagick's, not another program of that name
-    if not os.path.exists(convert):
-        script_support.skip("ImageMagick convert is not installed; the hot keys are not tested")
+    script_support.require_imagemagick("the hot keys are")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "count.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "count.img")
-    script_support.assemble(a.tools_dir, src, image)
+    image = script_support.assemble_text(a.tools_dir, a.work, "count", PROGRAM)
     # A file already under the first name: the snapshot must take the next.
     with open(os.path.join(a.work, "snap0000.png"), "wb") as f:
         f.write(b"not mine")
+    with script_support.desktop(a.work, "the hot keys are", needs=("xdotool",)) as desk:
+        failures = check_hot_keys(a, image, desk)
+    for f in failures:
+        print("FAIL:", f)
+    print("hot keys: " + ("all checks pass" if not failures else f"{len(failures)} failed"))
+    return 1 if failures else 0
 
-    xvfb, display = script_support.start_xvfb(
-        a.work, lambda d: subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=d),
-                                         capture_output=True).returncode == 0)
-    if not xvfb:
-        print("FAIL: Xvfb did not start")
-        return 1
-    env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
-    env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", ORNQX_AUDIO="none",
-               XDG_CONFIG_HOME=os.path.join(a.work, "no-config"))
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+
+def check_hot_keys(a, image, desk):
     failures = []
-    run = Run(a, image, env)
-
-    def xdo(*args):
-        return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=20)
-
+    run = Run(a, image, desk)
+    xdo = desk.xdo
     try:
         if not run.wait_frames(3):
             raise RuntimeError(f"the program did not start (status {run.proc.poll()})")
-        wid = None
-        for _ in range(50):
-            found = xdo("search", "--name", "ORNQX 3.01").stdout.split()
-            if found:
-                wid = found[0]
-                break
-            time.sleep(0.2)
+        wid = desk.find_window(seconds=10)
         if not wid:
             raise RuntimeError("the player's window did not appear")
         xdo("windowfocus", "--sync", wid)
@@ -163,10 +146,9 @@ def main():
             failures.append("Ctrl+Alt+S wrote no snap0001.png")
         else:
             time.sleep(0.3)  # written whole
-            size = subprocess.run([convert, shot, "-format", "%wx%h", "info:"], capture_output=True,
-                                  text=True).stdout
-            colour = subprocess.run([convert, shot, "-crop", "1x1+100+100", "-depth", "8", "rgb:-"],
-                                    capture_output=True).stdout[:3]
+            size = subprocess.run([script_support.CONVERT, shot, "-format", "%wx%h", "info:"],
+                                  capture_output=True, text=True).stdout
+            colour = script_support.pixel(shot, 100, 100)
             if size != "320x200" or tuple(colour) != (0, 252, 0):
                 failures.append(f"snap0001.png is {size!r} with pixel {tuple(colour)}, expected 320x200 green")
         with open(os.path.join(a.work, "snap0000.png"), "rb") as f:
@@ -179,16 +161,7 @@ def main():
             failures.append("Alt+X did not end the run")
     except RuntimeError as e:
         failures.append(str(e))
-    finally:
-        if run.proc.poll() is None:
-            run.proc.kill()
-            run.proc.wait()
-        xvfb.terminate()
-        xvfb.wait()
-    for f in failures:
-        print("FAIL:", f)
-    print("hot keys: " + ("all checks pass" if not failures else f"{len(failures)} failed"))
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":

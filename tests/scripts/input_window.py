@@ -39,13 +39,8 @@ PROGRAM = """
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool"), "real input events are")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "keys.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "keys.img")
-    script_support.assemble(a.tools_dir, src, image)
+    image = script_support.assemble_text(a.tools_dir, a.work, "keys", PROGRAM)
 
     for attempt in range(2):
         status = run_once(a, image)
@@ -59,26 +54,19 @@ def main():
 RETRY = "retry"
 
 
-def xdotool_answers(display):
-    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True).returncode == 0
-
-
 def run_once(a, image):
-    xvfb, display = script_support.start_xvfb(a.work, xdotool_answers)
-    if not xvfb:
-        return RETRY
-    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins",
-                                            ORNQX_MAX_FRAMES="900")
+    with script_support.desktop(a.work, "real input events are", needs=("xdotool",)) as desk:
+        return check_input(a, image, desk)
 
+
+def check_input(a, image, desk):
+    env = desk.environment(ORNQX_SPLASH="0", ORNQX_TRACE="builtins", ORNQX_MAX_FRAMES="900")
     failures = []
-    proc = None
     values = []  # the program's system() values, as they arrive
     err_lines = []
+    proc = desk.start([a.player, image], env, cwd=a.work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                      text=True)
     try:
-        proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
-
         def read_stderr():
             for line in proc.stderr:
                 err_lines.append(line.rstrip("\n"))
@@ -89,10 +77,10 @@ def run_once(a, image):
         reader.start()
 
         def xdo(*args):
-            subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, timeout=20)
+            desk.xdo(*args, check=True)
 
         no_video = lambda: any("cannot start video" in line for line in err_lines)
-        wid = script_support.find_window(env, give_up=lambda: proc.poll() is not None or no_video())
+        wid = desk.find_window(give_up=lambda: proc.poll() is not None or no_video())
         if not wid and no_video():
             return RETRY
         if not wid:
@@ -159,12 +147,10 @@ def run_once(a, image):
             proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
             failures.append("the player did not end after Alt+X")
+    except RuntimeError as e:
+        failures.append(str(e))
     finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        script_support.stop(proc)
     if 77777 in values:
         failures.append("the run reached its frame limit")
     if proc.returncode != 26:

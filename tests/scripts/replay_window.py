@@ -28,19 +28,16 @@ PROGRAM = """
 """
 
 
-def xdotool_answers(display):
-    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True).returncode == 0
-
-
-def run_player(a, folder, image, env, option):
+def run_player(a, folder, image, option, env=None, start=subprocess.Popen):
+    """Starts the player in a fresh folder (with a window where `env`, a
+    window environment, is given, else headless)."""
     script_support.fresh_folder(folder)
-    full = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
-    full.update({"SDL_AUDIODRIVER": "dummy", "ORNQX_AUDIO": "none", "ORNQX_TRACE": "builtins",
-                 "ORNQX_CAPTURE": "captures"})
-    full.update(env)
-    return subprocess.Popen([a.player, *option, image], cwd=folder, env=full, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
+    if env is None:
+        env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
+        env.update(SDL_AUDIODRIVER="dummy", ORNQX_AUDIO="none", ORNQX_VIDEO="headless")
+    env = dict(env, ORNQX_TRACE="builtins", ORNQX_CAPTURE="captures")
+    return start([a.player, *option, image], env=env, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                 text=True)
 
 
 def results(proc, folder, timeout):
@@ -57,27 +54,14 @@ def results(proc, folder, timeout):
 
 
 def record(a, image, recording):
-    xvfb, display = script_support.start_xvfb(a.work, xdotool_answers)
-    if not xvfb:
-        return None
-    folder = os.path.join(a.work, "recorded")
-    env = {"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "ORNQX_SPLASH": "1"}
-    # The desktop libraries SDL loads for a real window keep a few blocks.
-    env["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-    proc = run_player(a, folder, image, env, ["--record", recording])
-    xenv = dict(os.environ, DISPLAY=display)
+    with script_support.desktop(a.work, "a session recorded with a real window is", needs=("xdotool",)) as desk:
+        folder = os.path.join(a.work, "recorded")
+        proc = run_player(a, folder, image, ["--record", recording], desk.environment(ORNQX_SPLASH="1"), desk.start)
 
-    def xdo(*args):
-        subprocess.run(["xdotool", *args], env=xenv, check=True, capture_output=True, timeout=20)
+        def xdo(*args):
+            desk.xdo(*args, check=True)
 
-    try:
-        wid = None
-        deadline = time.time() + 60
-        while not wid and time.time() < deadline and proc.poll() is None:
-            found = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=xenv, capture_output=True,
-                                   text=True, timeout=20)
-            wid = found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
-            time.sleep(0.2)
+        wid = desk.find_window(give_up=lambda: proc.poll() is not None)
         if not wid:
             raise RuntimeError("the player's window did not appear")
         xdo("windowfocus", "--sync", wid)
@@ -101,36 +85,16 @@ def record(a, image, recording):
         time.sleep(0.3)
         xdo("keyup", "x", "keyup", "alt")
         return results(proc, folder, 30)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait()
 
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool"), "a session recorded with a real window is")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "session.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "session.img")
-    script_support.assemble(a.tools_dir, src, image)
+    image = script_support.assemble_text(a.tools_dir, a.work, "session", PROGRAM)
     recording = os.path.join(a.work, "session.rec")
-
-    first = None
-    for attempt in range(2):
-        first = record(a, image, recording)
-        if first:
-            break
-        print("no X server stayed up for the player; trying once more")
-    if not first:
-        print("FAIL: no X server stayed up for the player")
-        return 1
+    first = record(a, image, recording)
     folder = os.path.join(a.work, "replayed")
-    second = results(run_player(a, folder, image, {"ORNQX_VIDEO": "headless"}, ["--replay", recording]), folder, 60)
+    second = results(run_player(a, folder, image, ["--replay", recording]), folder, 60)
 
     failures = []
     with open(recording) as f:

@@ -26,72 +26,48 @@ WINDOW = "960x600+160+212"
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool", "import"), "full screen is")
-    convert = "/usr/bin/convert"  # ImageMagick's, not another program of that name
-    if not os.path.exists(convert):
-        script_support.skip("ImageMagick convert is not installed; full screen is not tested")
+    script_support.require_imagemagick("full screen is")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "red.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "red.img")
-    script_support.assemble(a.tools_dir, src, image)
-    xvfb, display = script_support.start_xvfb(
-        a.work, lambda d: subprocess.run(["import", "-display", d, "-window", "root", "png:-"],
-                                         capture_output=True).returncode == 0)
-    if not xvfb:
-        print("FAIL: Xvfb did not start")
-        return 1
-    env = {k: v for k, v in os.environ.items() if not k.startswith("ORNQX_")}
-    env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", ORNQX_AUDIO="none",
-               XDG_CONFIG_HOME=os.path.join(a.work, "no-config"))
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    image = script_support.assemble_text(a.tools_dir, a.work, "red", PROGRAM)
     failures = []
     shots = [0]
+    with script_support.desktop(a.work, "full screen is", needs=("xdotool", "import")) as desk:
+        env = desk.environment(XDG_CONFIG_HOME=os.path.join(a.work, "no-config"))
 
-    def red_box():
-        """Size and place of the red on the screen, as WxH+X+Y."""
-        shots[0] += 1
-        path = os.path.join(a.work, f"shot{shots[0]}.png")
-        subprocess.run(["import", "-display", display, "-window", "root", path], check=True)
-        return subprocess.run([convert, path, "-fill", "black", "-fuzz", "3%", "+opaque", "rgb(252,0,0)", "-trim",
-                               "-format", "%wx%h%O", "info:"], capture_output=True, text=True).stdout.strip()
+        def red_box():
+            """Size and place of the red on the screen, as WxH+X+Y."""
+            shots[0] += 1
+            shot = desk.screenshot(os.path.join(a.work, f"shot{shots[0]}.png"))
+            return script_support.colour_area(shot, (252, 0, 0), offset=True)
 
-    def expect(what, want, timeout=15):
-        deadline = time.time() + timeout
-        while True:
-            got = red_box()
-            if got == want:
-                return
-            if time.time() > deadline:
-                failures.append(f"{what}: red area {got}, expected {want}")
-                return
-            time.sleep(0.3)
+        def expect(what, want, timeout=15):
+            deadline = time.time() + timeout
+            while True:
+                got = red_box()
+                if got == want:
+                    return
+                if time.time() > deadline:
+                    failures.append(f"{what}: red area {got}, expected {want}")
+                    return
+                time.sleep(0.3)
 
-    def alt_enter():
-        wid = subprocess.run(["xdotool", "search", "--name", "ORNQX 3.01"], env=env, capture_output=True,
-                             text=True).stdout.split()
-        if wid:
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid[0]], env=env, capture_output=True)
-        subprocess.run(["xdotool", "key", "alt+Return"], env=env, capture_output=True)
+        def alt_enter():
+            wid = desk.find_window(seconds=5)
+            if wid:
+                desk.xdo("windowfocus", "--sync", wid)
+            desk.xdo("key", "alt+Return")
 
-    try:
-        for name, args in (("--fullscreen", ["--fullscreen"]), ("--fullscreen --scale 2", ["--fullscreen", "--scale", "2"])):
-            proc = subprocess.Popen([a.player, "--no-splash"] + args + [image], env=env, cwd=a.work,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                expect(f"started with {name}", FULL)
-                if name == "--fullscreen":
-                    alt_enter()
-                    expect("after Alt+Enter, a window again", WINDOW)
-                    alt_enter()
-                    expect("after another Alt+Enter, full screen again", FULL)
-            finally:
-                proc.terminate()
-                proc.wait(timeout=20)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+        for name, args in (("--fullscreen", ["--fullscreen"]),
+                           ("--fullscreen --scale 2", ["--fullscreen", "--scale", "2"])):
+            proc = desk.start([a.player, "--no-splash"] + args + [image], env, cwd=a.work,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            expect(f"started with {name}", FULL)
+            if name == "--fullscreen":
+                alt_enter()
+                expect("after Alt+Enter, a window again", WINDOW)
+                alt_enter()
+                expect("after another Alt+Enter, full screen again", FULL)
+            script_support.stop(proc, grace=20)
     for f in failures:
         print("FAIL:", f)
     print("full screen: " + ("all checks pass" if not failures else f"{len(failures)} failed"))

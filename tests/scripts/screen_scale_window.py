@@ -10,16 +10,8 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import script_support  # noqa: E402
 
 a = script_support.arguments()
-script_support.require(["Xvfb"], "the window scale against the display")
 work = script_support.fresh_folder(a.work)
-with open(os.path.join(work, "idle.s"), "w") as f:
-    f.write("    loop\n        frame\n    end\n")
-script_support.assemble(a.tools_dir, os.path.join(work, "idle.s"), os.path.join(work, "idle.img"))
-xvfb, display = script_support.start_xvfb(work)
-if not xvfb:
-    print("FAIL: Xvfb did not start")
-    sys.exit(1)
-env = script_support.window_environment(display)
+image = script_support.assemble_text(a.tools_dir, work, "idle", "    loop\n        frame\n    end\n")
 W = "ornqx: warning: window scale "
 # (asked scale, given as, warning wanted or None)
 cases = [
@@ -30,16 +22,13 @@ cases = [
     (["--scale", "2"], {}, None),
 ]
 failures = []
-try:
+with script_support.desktop(work, "the window scale against the display is") as desk:
     for args, variables, warning in cases:
-        r = subprocess.run([a.player, "--no-splash", "--max-frames", "3"] + args + [os.path.join(work, "idle.img")],
-                           env=dict(env, **variables), capture_output=True, timeout=60)
+        r = subprocess.run([a.player, "--no-splash", "--max-frames", "3"] + args + [image],
+                           env=desk.environment(**variables), capture_output=True, timeout=60)
         lines = [l for l in r.stderr.decode("latin-1").splitlines() if l.startswith(W)]
         if r.returncode != 26 or lines != ([warning] if warning else []):
             failures.append(f"{args} {variables}: status {r.returncode}, warnings {lines!r}")
-finally:
-    xvfb.terminate()
-    xvfb.wait()
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -39,12 +39,6 @@ PROGRAM_POINTER = """
 PROGRAM_640 = "    set_mode(640480)\n" + PROGRAM
 
 
-def screenshots_work(display):
-    """The screen can be photographed (the checks read screenshots)."""
-    return subprocess.run(["import", "-display", display, "-window", "root", "png:-"],
-                          capture_output=True).returncode == 0
-
-
 def poll(test, timeout):
     """Repeats test until it gives None or the time is up; its last word."""
     end = time.time() + timeout
@@ -55,102 +49,77 @@ def poll(test, timeout):
         time.sleep(0.25)
 
 
-def pointer_and_keys(a, display, image, shot, pixel, close):
+def pointer_and_keys(a, desk, image):
     """The window at scale 3 sits at (160, 212) of the 1280 x 1024 screen."""
     failures = []
-    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins")
+    env = desk.environment(ORNQX_SPLASH="0", ORNQX_TRACE="builtins")
     work = os.path.join(a.work, "pointer")
     os.makedirs(work, exist_ok=True)
-    proc = subprocess.Popen([a.player, image], env=env, cwd=work, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    xdo = lambda *args: subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display},
-                                       capture_output=True, text=True)
-    try:
-        # Game (200, 100) is window pixel (601, 301) at scale 3 (pixel centres).
-        want = (160 + 200 * 3 + 1, 212 + 100 * 3 + 1)
+    proc = desk.start([a.player, image], env, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                      text=True)
+    xdo = desk.xdo
+    # Game (200, 100) is window pixel (601, 301) at scale 3 (pixel centres).
+    want = (160 + 200 * 3 + 1, 212 + 100 * 3 + 1)
 
-        def pointer_placed():
-            pos = dict(line.split("=") for line in xdo("getmouselocation", "--shell").stdout.split())
-            if abs(int(pos["X"]) - want[0]) <= 1 and abs(int(pos["Y"]) - want[1]) <= 1:
-                return None
-            return f"pointer put at (200, 100) is at screen {pos['X']},{pos['Y']}, expected about {want}"
-        complaint = poll(pointer_placed, 15)
-        if complaint:
-            failures.append(complaint)
-        # Control+Alt+P writes a snapshot; the pointer over the window gives it the keys.
-        xdo("keydown", "ctrl+alt+p")
-        snap = os.path.join(work, "SNAP0000.PCX")
-        complaint = poll(lambda: None if os.path.exists(snap) else "Control+Alt+P wrote no SNAP0000.PCX", 10)
-        xdo("keyup", "ctrl+alt+p")
-        if complaint:
-            failures.append(complaint)
-        # A click at screen (461, 362) is game pixel (100, 50).
-        xdo("mousemove", "461", "362")
-        time.sleep(0.3)
-        xdo("mousedown", "1")  # held over a few frames, so that the program sees it
-        time.sleep(0.5)
-        xdo("mouseup", "1")
-        try:
-            _, err = proc.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            _, err = proc.communicate()
-            failures.append("the click did not end the program")
-        if "builtin system(100050) -> 0" not in err:
-            failures.append("the click was not seen at game pixel (100, 50): " +
-                            " | ".join(l for l in err.splitlines() if "system(" in l))
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+    def pointer_placed():
+        pos = dict(line.split("=") for line in xdo("getmouselocation", "--shell").stdout.split())
+        if abs(int(pos["X"]) - want[0]) <= 1 and abs(int(pos["Y"]) - want[1]) <= 1:
+            return None
+        return f"pointer put at (200, 100) is at screen {pos['X']},{pos['Y']}, expected about {want}"
+    complaint = poll(pointer_placed, 15)
+    if complaint:
+        failures.append(complaint)
+    # Control+Alt+P writes a snapshot; the pointer over the window gives it the keys.
+    xdo("keydown", "ctrl+alt+p")
+    snap = os.path.join(work, "SNAP0000.PCX")
+    complaint = poll(lambda: None if os.path.exists(snap) else "Control+Alt+P wrote no SNAP0000.PCX", 10)
+    xdo("keyup", "ctrl+alt+p")
+    if complaint:
+        failures.append(complaint)
+    # A click at screen (461, 362) is game pixel (100, 50).
+    xdo("mousemove", "461", "362")
+    time.sleep(0.3)
+    xdo("mousedown", "1")  # held over a few frames, so that the program sees it
+    time.sleep(0.5)
+    xdo("mouseup", "1")
+    try:
+        _, err = proc.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        _, err = proc.communicate()
+        failures.append("the click did not end the program")
+    if "builtin system(100050) -> 0" not in err:
+        failures.append("the click was not seen at game pixel (100, 50): " +
+                        " | ".join(l for l in err.splitlines() if "system(" in l))
     return failures
 
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "import", "xdotool"), "the real window is")
-    convert = "/usr/bin/convert"  # ImageMagick's, not another program of that name
-    if not os.path.exists(convert):
-        script_support.skip("ImageMagick convert is not installed; the real window is not tested")
+    script_support.require_imagemagick("the real window is")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "red.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "red.img")
-    script_support.assemble(a.tools_dir, src, image)
-    src640 = os.path.join(a.work, "red640.s")
-    with open(src640, "w") as f:
-        f.write(PROGRAM_640)
-    image640 = os.path.join(a.work, "red640.img")
-    script_support.assemble(a.tools_dir, src640, image640)
+    image = script_support.assemble_text(a.tools_dir, a.work, "red", PROGRAM)
+    image640 = script_support.assemble_text(a.tools_dir, a.work, "red640", PROGRAM_640)
+    image_pointer = script_support.assemble_text(a.tools_dir, a.work, "pointer", PROGRAM_POINTER)
+    with script_support.desktop(a.work, "the real window is", needs=("xdotool", "import")) as desk:
+        failures = check_window(a, desk, image, image640, image_pointer)
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{max(0, 8 - len(failures))} passed, {len(failures)} failed")
+    return 1 if failures else 0
 
-    src_pointer = os.path.join(a.work, "pointer.s")
-    with open(src_pointer, "w") as f:
-        f.write(PROGRAM_POINTER)
-    image_pointer = os.path.join(a.work, "pointer.img")
-    script_support.assemble(a.tools_dir, src_pointer, image_pointer)
 
-    xvfb, display = script_support.start_xvfb(a.work, screenshots_work)
-    if not xvfb:
-        print("FAIL: Xvfb did not start")
-        return 1
+def check_window(a, desk, image, image640, image_pointer):
     failures = []
 
     def shot(name):
-        out = os.path.join(a.work, name + ".png")
-        subprocess.run(["import", "-display", display, "-window", "root", out], check=True)
-        return out
+        return desk.screenshot(os.path.join(a.work, name + ".png"))
 
-    def pixel(path, x, y):
-        out = subprocess.run([convert, path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
-                             capture_output=True, check=True).stdout
-        return tuple(out[:3])
+    pixel = script_support.pixel
 
     def red_box(path):
         """Width x height of the area of the picture's red (252, 0, 0)."""
-        out = subprocess.run([convert, path, "-fill", "black", "-fuzz", "3%", "+opaque", "rgb(252,0,0)",
-                              "-trim", "-format", "%wx%h", "info:"], capture_output=True, text=True, check=True)
-        return out.stdout.strip()
+        return script_support.colour_area(path, (252, 0, 0))
 
     def close(c, want, tol=6):
         return all(abs(x - y) <= tol for x, y in zip(c, want))
@@ -159,28 +128,20 @@ def main():
         """Starts the player; each check (not before, deadline, test) takes
         screenshots from its start time until its test passes (None) or its
         deadline passes (the test's last complaint is a failure)."""
-        env = script_support.window_environment(display, **extra_env)
-        proc = subprocess.Popen([a.player, img], env=env, cwd=a.work,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = desk.start([a.player, img], desk.environment(**extra_env), cwd=a.work,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         start = time.time()
-        try:
-            for i, (not_before, deadline, test) in enumerate(checks):
-                time.sleep(max(0, start + not_before - time.time()))
-                while True:
-                    complaint = test(shot(f"{name}{i}"))
-                    if complaint is None:
-                        break
-                    if time.time() > start + deadline:
-                        failures.append(f"{name}: {complaint}")
-                        break
-                    time.sleep(0.25)
-        finally:
-            proc.terminate()
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+        for i, (not_before, deadline, test) in enumerate(checks):
+            time.sleep(max(0, start + not_before - time.time()))
+            while True:
+                complaint = test(shot(f"{name}{i}"))
+                if complaint is None:
+                    break
+                if time.time() > start + deadline:
+                    failures.append(f"{name}: {complaint}")
+                    break
+                time.sleep(0.25)
+        script_support.stop(proc)
 
     def red_area(want):
         return lambda path: None if red_box(path) == want else f"red area {red_box(path)}, expected {want}"
@@ -193,30 +154,23 @@ def main():
         c = pixel(path, x0 + 5 * 3 + 1, y0 + 100 * 3 + 1)
         return None if close(c, (157, 76, 80)) else f"splash sky pixel {c}, expected about (157, 76, 80)"
 
-    try:
-        run("default", {}, [(0.3, 4.5, splash_sky), (5.0, 20, red_area("960x600"))])
-        run("scale2", {"ORNQX_SPLASH": "0", "ORNQX_SCALE": "2"}, [(0.3, 15, red_area("640x400"))])
-        run("aspect", {"ORNQX_SPLASH": "0", "ORNQX_ASPECT": "1"}, [(0.3, 15, red_area("960x720"))])
+    run("default", {}, [(0.3, 4.5, splash_sky), (5.0, 20, red_area("960x600"))])
+    run("scale2", {"ORNQX_SPLASH": "0", "ORNQX_SCALE": "2"}, [(0.3, 15, red_area("640x400"))])
+    run("aspect", {"ORNQX_SPLASH": "0", "ORNQX_ASPECT": "1"}, [(0.3, 15, red_area("960x720"))])
 
-        # Full screen starts and shows the picture. Without a window manager
-        # the X server does not resize the window, so only the picture is
-        # checked, not the size of the full-screen view.
-        def centre_red(path):
-            c = pixel(path, 640, 512)
-            return None if close(c, (252, 0, 0)) else f"centre pixel {c}, expected red"
-        run("full", {"ORNQX_SPLASH": "0", "ORNQX_FULLSCREEN": "1"}, [(0.3, 15, centre_red)])
+    # Full screen starts and shows the picture. Without a window manager
+    # the X server does not resize the window, so only the picture is
+    # checked, not the size of the full-screen view.
+    def centre_red(path):
+        c = pixel(path, 640, 512)
+        return None if close(c, (252, 0, 0)) else f"centre pixel {c}, expected red"
+    run("full", {"ORNQX_SPLASH": "0", "ORNQX_FULLSCREEN": "1"}, [(0.3, 15, centre_red)])
 
-        # 640 x 480 does not fit the 1280 x 1024 screen at scale 3: it takes 2.
-        run("mode640", {"ORNQX_SPLASH": "0"}, [(0.5, 15, red_area("1280x960"))], image640)
+    # 640 x 480 does not fit the 1280 x 1024 screen at scale 3: it takes 2.
+    run("mode640", {"ORNQX_SPLASH": "0"}, [(0.5, 15, red_area("1280x960"))], image640)
 
-        failures.extend(pointer_and_keys(a, display, image_pointer, shot, pixel, close))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{max(0, 8 - len(failures))} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    failures.extend(pointer_and_keys(a, desk, image_pointer))
+    return failures
 
 
 if __name__ == "__main__":

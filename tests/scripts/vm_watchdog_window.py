@@ -28,15 +28,10 @@ STUCK_LINE = "ornqx: error: the game is stuck in a loop (in process "
 
 def run_once(a, image, keys):
     """Problems seen when the stuck game is asked to stop with `keys`."""
-    xvfb, display = script_support.start_xvfb(a.work)
-    if not xvfb:
-        return ["no X server could be started"]
-    env = script_support.window_environment(display, ORNQX_SPLASH="0", ORNQX_TRACE="builtins")
-    problems = []
-    lines = []
-    proc = subprocess.Popen([a.player, image], env=env, cwd=a.work, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    try:
+    with script_support.desktop(a.work, "the stuck game in a real window is", needs=("xdotool",)) as desk:
+        lines = []
+        proc = desk.start([a.player, image], desk.environment(ORNQX_SPLASH="0", ORNQX_TRACE="builtins"),
+                          cwd=a.work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         reader = threading.Thread(target=lambda: [lines.append(x.rstrip("\n")) for x in proc.stderr], daemon=True)
         reader.start()
         deadline = time.time() + 60
@@ -44,18 +39,17 @@ def run_once(a, image, keys):
             if proc.poll() is not None:
                 return [f"the player ended before its loop, status {proc.returncode}: {lines[-5:]}"]
             time.sleep(0.1)
-        wid = script_support.find_window(env, seconds=20)
+        wid = desk.find_window(seconds=20)
         if not wid:
             return ["the player's window did not appear: " + " | ".join(lines[-5:])]
         time.sleep(2.5)  # stuck for longer than the watchdog waits before asking the window
         if proc.poll() is not None:
             return [f"the stuck game ended by itself with status {proc.returncode}"]
         for _ in range(3):
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, capture_output=True, timeout=20)
-            subprocess.run(["xdotool", "keydown", keys[0], "keydown", keys[1]], env=env, capture_output=True,
-                           timeout=20)
+            desk.xdo("windowfocus", "--sync", wid)
+            desk.xdo("keydown", keys[0], "keydown", keys[1])
             time.sleep(0.3)
-            subprocess.run(["xdotool", "keyup", keys[1], "keyup", keys[0]], env=env, capture_output=True, timeout=20)
+            desk.xdo("keyup", keys[1], "keyup", keys[0])
             try:
                 proc.wait(timeout=5)
                 break
@@ -64,29 +58,19 @@ def run_once(a, image, keys):
         if proc.poll() is None:
             return ["the stuck game did not end when asked"]
         reader.join(timeout=5)
+        problems = []
         if proc.returncode != 26:
             problems.append(f"exit status {proc.returncode}, expected 26")
         stuck = [x for x in lines if x.startswith(STUCK_LINE)]
         if len(stuck) != 1 or " at ip " not in stuck[0]:
             problems.append(f"expected one line starting {STUCK_LINE!r}, got {lines[-5:]}")
         return problems
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait()
 
 
 def main():
     a = script_support.arguments()
-    script_support.require(("Xvfb", "xdotool"), "the stuck game in a real window is")
     script_support.fresh_folder(a.work)
-    src = os.path.join(a.work, "stuck.s")
-    with open(src, "w") as f:
-        f.write(PROGRAM)
-    image = os.path.join(a.work, "stuck.img")
-    script_support.assemble(a.tools_dir, src, image)
+    image = script_support.assemble_text(a.tools_dir, a.work, "stuck", PROGRAM)
     failed = 0
     for keys in (("alt", "x"), ("ctrl", "Escape")):
         problems = run_once(a, image, keys)

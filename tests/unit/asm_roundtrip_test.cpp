@@ -102,6 +102,26 @@ TEST(AsmRoundTrip, CodeComesOutAsPlainInstructionsWithLabels) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 
+// Texts are stored in the code page and shown beside their pushes in UTF-8,
+// as sources are written: the disassembly reads as the source did and
+// assembles, without a warning, to the same file.
+TEST(AsmRoundTrip, TextsAreShownInUtf8AndAssembleBack) {
+  const char* const texts[] = {"café, naïve, Ångström", "┌──┐ │░▒▓│ └──┘ ╔═╗", "½ £ ¿ß? ñ ±", "plain"};
+  for (const char* t : texts) {
+    const std::string src = std::string("    write(0, 1, 2, 3, \"") + t + "\")\n    frame\n";
+    std::vector<uint8_t> first = file_of(src, "first.s");
+    ornasm::Image image;
+    std::string err;
+    ASSERT_TRUE(ornasm::parse_image_file(first, image, err)) << err;
+    const std::string text = ornasm::disassemble(image);
+    EXPECT_NE(text.find(std::string("; \"") + t + "\"\n"), std::string::npos) << t << "\nin:\n" << text;
+    auto again = ornasm::assemble(text, "disassembled.s");
+    ASSERT_TRUE(again.ok()) << t;
+    EXPECT_TRUE(again.warnings.empty()) << t << ": " << again.warnings.front().text();
+    EXPECT_EQ(ornasm::image_file_bytes(again.image), first) << t;
+  }
+}
+
 TEST(AsmRoundTrip, DamagedFilesAreRefused) {
   std::vector<uint8_t> good = file_of("    return\n", "t.s");
   struct Case {

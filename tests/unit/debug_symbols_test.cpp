@@ -156,6 +156,27 @@ TEST(DebugOverlay, DrawsOverACopyAndLeavesThePictureAsItWas) {
   EXPECT_GT(std::count(shown.begin(), shown.end(), 9), 100);                       // text in the brightest colour
 }
 
+// The console's output is UTF-8 and the font's glyphs are the code page's:
+// an accented letter or a box-drawing sign shows as its glyph, as the
+// game's own texts do.
+TEST(DebugOverlay, Utf8OutputShowsTheCodePagesGlyphs) {
+  ornqx::Picture picture;
+  picture.w = 320;
+  picture.h = 200;
+  picture.pixels.assign(320 * 200, 0);
+  picture.palette6[3 * 9] = 63;
+  const auto shown = [&](const char* text) {
+    ornqx::Overlay overlay;
+    overlay.add_output(text);
+    std::vector<uint8_t> out;
+    overlay.draw(picture, out);
+    return out;
+  };
+  const auto glyphs = shown("push_const 1667    ; \"caf\x82 \xBF \xC4\"\n");  // the code page's bytes
+  EXPECT_EQ(shown("push_const 1667    ; \"café ┐ ─\"\n"), glyphs);
+  EXPECT_NE(shown("push_const 1667    ; \"cafe + -\"\n"), glyphs);
+}
+
 TEST(DebugOverlay, TypedLinesAreSubmittedOnEnter) {
   ornqx::Overlay overlay;
   std::string line;

@@ -1,5 +1,6 @@
-// A small platform that tests drive by hand (events, clock, pointer), and a
-// player with its memory ready, for the palette and input tests.
+// A small platform that tests drive by hand (events, clock, pointer), a
+// player with its memory ready, for the palette and input tests, and the
+// input events they feed it.
 #pragma once
 #include <cstring>
 #include <deque>
@@ -69,5 +70,32 @@ inline int32_t call(Player& p, int number, std::initializer_list<int32_t> args) 
 }
 
 inline int32_t& global_word(Player& p, int index) { return p.vm.mem[index]; }
+
+// Input events as the platform delivers them: keys by their SDL names.
+inline InputEvent key_event(EventKind kind, const char* name, uint32_t mods = 0, bool repeat = false) {
+  InputEvent ev;
+  ev.kind = kind;
+  const KeyCode code = key_from_name(name);
+  ev.key = code.key;
+  ev.hardware = code.hardware;
+  ev.mods = mods;
+  ev.repeat = repeat;
+  return ev;
+}
+inline InputEvent key_down(const char* name, uint32_t mods = 0) { return key_event(EventKind::key_down, name, mods); }
+inline InputEvent key_up(const char* name, uint32_t mods = 0) { return key_event(EventKind::key_up, name, mods); }
+inline InputEvent text_event(char c) {
+  InputEvent ev;
+  ev.kind = EventKind::text;
+  ev.text = static_cast<uint8_t>(c);
+  return ev;
+}
+// An event without a key: focus, controller buttons (`which`) ...
+inline InputEvent plain_event(EventKind kind, int which = 0) {
+  InputEvent ev;
+  ev.kind = kind;
+  ev.which = which;
+  return ev;
+}
 
 }  // namespace ornqx::testing

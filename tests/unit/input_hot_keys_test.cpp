@@ -10,26 +10,11 @@ namespace ornqx {
 namespace {
 
 using testing::FakePlatform;
+using testing::key_down;
+using testing::key_event;
+using testing::key_up;
 using testing::make_player;
-
-InputEvent key(EventKind kind, const char* name, uint32_t mods = 0, bool repeat = false) {
-  InputEvent ev;
-  ev.kind = kind;
-  const KeyCode code = key_from_name(name);
-  ev.key = code.key;
-  ev.hardware = code.hardware;
-  ev.mods = mods;
-  ev.repeat = repeat;
-  return ev;
-}
-InputEvent down(const char* name, uint32_t mods = 0) { return key(EventKind::key_down, name, mods); }
-InputEvent up(const char* name, uint32_t mods = 0) { return key(EventKind::key_up, name, mods); }
-InputEvent event(EventKind kind, int which = 0) {
-  InputEvent ev;
-  ev.kind = kind;
-  ev.which = which;
-  return ev;
-}
+using testing::plain_event;
 
 void feed(Player& p, std::initializer_list<InputEvent> events) {
   for (const InputEvent& ev : events) handle_event(p, ev);
@@ -37,38 +22,38 @@ void feed(Player& p, std::initializer_list<InputEvent> events) {
 
 TEST(HotKeys, AOneShotHotKeyActsOncePerPress) {
   auto p = make_player();
-  feed(*p, {down("Left Ctrl", keymod::lctrl), down("Left Alt", keymod::lctrl | keymod::lalt),
-            down("s", keymod::lctrl | keymod::lalt), key(EventKind::key_down, "s", keymod::lctrl | keymod::lalt, true)});
+  feed(*p, {key_down("Left Ctrl", keymod::lctrl), key_down("Left Alt", keymod::lctrl | keymod::lalt),
+            key_down("s", keymod::lctrl | keymod::lalt), key_event(EventKind::key_down, "s", keymod::lctrl | keymod::lalt, true)});
   EXPECT_TRUE(take_hot_key(*p, HotKey::png_snapshot));
   EXPECT_FALSE(take_hot_key(*p, HotKey::png_snapshot));  // the system's repeat is no new press
   EXPECT_FALSE(take_hot_key(*p, HotKey::snapshot));
-  feed(*p, {down("s")});  // without its modifiers it is the game's key only
+  feed(*p, {key_down("s")});  // without its modifiers it is the game's key only
   EXPECT_FALSE(take_hot_key(*p, HotKey::png_snapshot));
 }
 
 TEST(HotKeys, FastForwardLastsWhileItsKeyIsHeld) {
   auto p = make_player();
-  feed(*p, {down("Left Alt", keymod::lalt), down("F11", keymod::lalt)});
+  feed(*p, {key_down("Left Alt", keymod::lalt), key_down("F11", keymod::lalt)});
   EXPECT_TRUE(hot_key_held(*p, HotKey::fast_forward));
-  feed(*p, {up("Left Alt")});  // letting go of the modifier first keeps it
+  feed(*p, {key_up("Left Alt")});  // letting go of the modifier first keeps it
   EXPECT_TRUE(hot_key_held(*p, HotKey::fast_forward));
-  feed(*p, {up("F11")});
+  feed(*p, {key_up("F11")});
   EXPECT_FALSE(hot_key_held(*p, HotKey::fast_forward));
-  feed(*p, {down("Left Alt", keymod::lalt), down("F11", keymod::lalt), event(EventKind::focus_lost)});
+  feed(*p, {key_down("Left Alt", keymod::lalt), key_down("F11", keymod::lalt), plain_event(EventKind::focus_lost)});
   EXPECT_FALSE(hot_key_held(*p, HotKey::fast_forward));  // its key-up goes to another window
 }
 
 TEST(HotKeys, PauseTogglesWithAWindowOnly) {
   FakePlatform* fake;
   auto p = make_player(&fake);
-  feed(*p, {down("Pause")});
+  feed(*p, {key_down("Pause")});
   EXPECT_TRUE(game_paused(*p));
-  feed(*p, {up("Pause"), down("Pause")});
+  feed(*p, {key_up("Pause"), key_down("Pause")});
   EXPECT_FALSE(game_paused(*p));
   // Without a window input comes by frame, and a paused game counts none:
   // nothing could end the pause.
   fake->is_headless = true;
-  feed(*p, {down("Pause"), down("Left Alt", keymod::lalt), down("F11", keymod::lalt)});
+  feed(*p, {key_down("Pause"), key_down("Left Alt", keymod::lalt), key_down("F11", keymod::lalt)});
   EXPECT_FALSE(game_paused(*p));
   EXPECT_FALSE(hot_key_held(*p, HotKey::fast_forward));
 }
@@ -77,9 +62,9 @@ TEST(HotKeys, LosingFocusPausesOnlyWhenAsked) {
   for (bool asked : {false, true}) {
     auto p = make_player();
     p->settings.pause_unfocused = asked;
-    feed(*p, {event(EventKind::focus_lost)});
+    feed(*p, {plain_event(EventKind::focus_lost)});
     EXPECT_EQ(game_paused(*p), asked);
-    feed(*p, {event(EventKind::focus_gained)});
+    feed(*p, {plain_event(EventKind::focus_gained)});
     EXPECT_FALSE(game_paused(*p));
   }
 }
@@ -92,16 +77,16 @@ TEST(HotKeys, BindingsReplaceTheDefaultKeysAndAddButtons) {
   quit.keys = {f8};
   quit.buttons = {6};
   p->settings.hot_keys[static_cast<size_t>(HotKey::fast_forward)].buttons = {4};
-  feed(*p, {down("Left Alt", keymod::lalt), down("x", keymod::lalt)});
+  feed(*p, {key_down("Left Alt", keymod::lalt), key_down("x", keymod::lalt)});
   EXPECT_FALSE(p->start.alt_x);  // Alt+X is no longer bound
-  feed(*p, {event(EventKind::joy_button_down, 4)});
+  feed(*p, {plain_event(EventKind::joy_button_down, 4)});
   EXPECT_TRUE(hot_key_held(*p, HotKey::fast_forward));
-  feed(*p, {event(EventKind::joy_button_up, 4)});
+  feed(*p, {plain_event(EventKind::joy_button_up, 4)});
   EXPECT_FALSE(hot_key_held(*p, HotKey::fast_forward));
-  feed(*p, {event(EventKind::joy_button_down, 6)});
+  feed(*p, {plain_event(EventKind::joy_button_down, 6)});
   EXPECT_TRUE(p->start.alt_x);
   p->start.alt_x = false;
-  feed(*p, {down("F8")});
+  feed(*p, {key_down("F8")});
   EXPECT_TRUE(p->start.alt_x);
 }
 

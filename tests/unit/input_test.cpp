@@ -9,28 +9,13 @@ namespace {
 
 using testing::call;
 using testing::FakePlatform;
+using testing::key_down;
+using testing::key_event;
+using testing::key_up;
 using testing::make_player;
+using testing::text_event;
 
 constexpr int kKey = 1, kGetJoyButton = 70, kGetJoyPosition = 71;
-
-InputEvent key_event(EventKind kind, const char* name, uint32_t mods = 0, bool repeat = false) {
-  InputEvent ev;
-  ev.kind = kind;
-  const KeyCode code = key_from_name(name);
-  ev.key = code.key;
-  ev.hardware = code.hardware;
-  ev.mods = mods;
-  ev.repeat = repeat;
-  return ev;
-}
-InputEvent down(const char* name, uint32_t mods = 0) { return key_event(EventKind::key_down, name, mods); }
-InputEvent up(const char* name, uint32_t mods = 0) { return key_event(EventKind::key_up, name, mods); }
-InputEvent text(char c) {
-  InputEvent ev;
-  ev.kind = EventKind::text;
-  ev.text = static_cast<uint8_t>(c);
-  return ev;
-}
 
 // A frame start's input part: clear, then pump.
 void frame_input(Player& p) {
@@ -72,20 +57,20 @@ struct AsciiCase {
 
 TEST(InputKeys, AsciiScanCodeAndShiftState) {
   const AsciiCase cases[] = {
-      {"shift+a", {down("Left Shift", keymod::lshift), down("a", keymod::lshift), text('A')}, 65, 30, 2},
-      {"a", {down("a"), text('a')}, 'a', 30, 0},
-      {"a without text", {down("a")}, 30, 30, 0},
-      {"enter", {down("Return")}, 13, 28, 0},
-      {"escape", {down("Escape")}, 27, 1, 0},
-      {"delete", {down("Delete")}, 127, 83, 0},
-      {"ctrl+c", {down("Left Ctrl", keymod::lctrl), down("c", keymod::lctrl)}, 3, 46, 4},
-      {"up arrow", {down("Up")}, 72, 72, 0},
-      {"keypad 8", {down("Keypad 8")}, 72, 0, 0},
-      {"right shift+alt", {down("Right Shift", keymod::rshift), down("Left Alt", keymod::rshift | keymod::lalt)},
+      {"shift+a", {key_down("Left Shift", keymod::lshift), key_down("a", keymod::lshift), text_event('A')}, 65, 30, 2},
+      {"a", {key_down("a"), text_event('a')}, 'a', 30, 0},
+      {"a without text", {key_down("a")}, 30, 30, 0},
+      {"enter", {key_down("Return")}, 13, 28, 0},
+      {"escape", {key_down("Escape")}, 27, 1, 0},
+      {"delete", {key_down("Delete")}, 127, 83, 0},
+      {"ctrl+c", {key_down("Left Ctrl", keymod::lctrl), key_down("c", keymod::lctrl)}, 3, 46, 4},
+      {"up arrow", {key_down("Up")}, 72, 72, 0},
+      {"keypad 8", {key_down("Keypad 8")}, 72, 0, 0},
+      {"right shift+alt", {key_down("Right Shift", keymod::rshift), key_down("Left Alt", keymod::rshift | keymod::lalt)},
        56, 56, 1 | 8},
-      {"insert", {down("Insert")}, 82, 82, 0x80},
-      {"caps lock on", {down("b", keymod::caps)}, 48, 48, 0x40},
-      {"num lock on", {down("b", keymod::num)}, 48, 48, 0x20},
+      {"insert", {key_down("Insert")}, 82, 82, 0x80},
+      {"caps lock on", {key_down("b", keymod::caps)}, 48, 48, 0x40},
+      {"num lock on", {key_down("b", keymod::num)}, 48, 48, 0x20},
   };
   for (const auto& c : cases) {
     FakePlatform* fake;
@@ -102,7 +87,7 @@ TEST(InputKeys, AsciiScanCodeAndShiftState) {
 TEST(InputKeys, PressAndReleaseWithinOneFrame) {
   FakePlatform* fake;
   auto p = make_player(&fake);
-  fake->events = {down("a"), text('a'), up("a")};
+  fake->events = {key_down("a"), text_event('a'), key_up("a")};
   frame_input(*p);
   EXPECT_EQ(call(*p, kKey, {30}), 0);
   EXPECT_EQ(p->vm.mem[global::scan_code], 30);
@@ -115,14 +100,14 @@ TEST(InputKeys, PressAndReleaseWithinOneFrame) {
 TEST(InputKeys, ReleaseRecomputesShiftStateFromModifiers) {
   FakePlatform* fake;
   auto p = make_player(&fake);
-  fake->events = {down("Insert"), down("Left Shift", keymod::lshift), down("a", keymod::lshift)};
+  fake->events = {key_down("Insert"), key_down("Left Shift", keymod::lshift), key_down("a", keymod::lshift)};
   frame_input(*p);
   EXPECT_EQ(p->vm.mem[global::shift_state], 0x82);
-  fake->events = {up("a", keymod::lshift)};
+  fake->events = {key_up("a", keymod::lshift)};
   frame_input(*p);
   EXPECT_EQ(p->vm.mem[global::shift_state], 2);
   EXPECT_EQ(call(*p, kKey, {42}), 1);
-  fake->events = {up("Left Shift")};
+  fake->events = {key_up("Left Shift")};
   frame_input(*p);
   EXPECT_EQ(p->vm.mem[global::shift_state], 0);
   EXPECT_EQ(call(*p, kKey, {42}), 0);
@@ -132,18 +117,18 @@ TEST(InputQuit, AltXCtrlEscAndTheWindowClose) {
   {
     FakePlatform* fake;
     auto p = make_player(&fake);
-    fake->events = {down("Left Alt", keymod::lalt), down("x", keymod::lalt)};
+    fake->events = {key_down("Left Alt", keymod::lalt), key_down("x", keymod::lalt)};
     frame_input(*p);
     EXPECT_TRUE(quit_requested(*p));
   }
   {
     FakePlatform* fake;
     auto p = make_player(&fake);
-    fake->events = {down("Left Ctrl", keymod::lctrl), down("Escape", keymod::lctrl)};
+    fake->events = {key_down("Left Ctrl", keymod::lctrl), key_down("Escape", keymod::lctrl)};
     frame_input(*p);
     EXPECT_FALSE(p->start.alt_x);
     EXPECT_TRUE(quit_requested(*p));
-    fake->events = {up("Escape", keymod::lctrl)};
+    fake->events = {key_up("Escape", keymod::lctrl)};
     frame_input(*p);
     EXPECT_FALSE(quit_requested(*p));
   }
@@ -162,7 +147,7 @@ TEST(InputKeys, HeldKeyRepeatsAfterTheDelay) {
   FakePlatform* fake;
   auto p = make_player(&fake);
   fake->now = 1000;
-  fake->events = {down("a"), text('a')};
+  fake->events = {key_down("a"), text_event('a')};
   frame_input(*p);
   // The system's own repeats are dropped; the player makes its own.
   struct Step {
@@ -172,13 +157,13 @@ TEST(InputKeys, HeldKeyRepeatsAfterTheDelay) {
   const Step steps[] = {{1100, 0}, {1249, 0}, {1250, 30}, {1260, 0}, {1280, 30}, {1400, 30}, {1401, 0}};
   for (const auto& s : steps) {
     fake->now = s.at;
-    fake->events = {key_event(EventKind::key_down, "a", 0, true), text('a')};
+    fake->events = {key_event(EventKind::key_down, "a", 0, true), text_event('a')};
     frame_input(*p);
     EXPECT_EQ(p->vm.mem[global::scan_code], s.scan_code) << "at " << s.at;
     // The text typed by the system's repeat is dropped with it.
     EXPECT_EQ(p->vm.mem[global::ascii], s.scan_code ? 'a' : 0) << "at " << s.at;
   }
-  fake->events = {up("a")};
+  fake->events = {key_up("a")};
   frame_input(*p);
   fake->now = 2000;
   frame_input(*p);
@@ -188,14 +173,14 @@ TEST(InputKeys, HeldKeyRepeatsAfterTheDelay) {
 TEST(InputKeys, ModifiersDoNotRepeatAndDoNotStopARepeat) {
   FakePlatform* fake;
   auto p = make_player(&fake);
-  fake->events = {down("Left Shift", keymod::lshift)};
+  fake->events = {key_down("Left Shift", keymod::lshift)};
   frame_input(*p);
   fake->now = 1000;
   frame_input(*p);
   EXPECT_EQ(p->vm.mem[global::scan_code], 0);
-  fake->events = {down("b", keymod::lshift), text('B')};
+  fake->events = {key_down("b", keymod::lshift), text_event('B')};
   frame_input(*p);
-  fake->events = {down("Left Ctrl", keymod::lshift | keymod::lctrl)};
+  fake->events = {key_down("Left Ctrl", keymod::lshift | keymod::lctrl)};
   frame_input(*p);
   fake->now = 1250;
   frame_input(*p);

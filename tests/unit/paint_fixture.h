@@ -33,8 +33,11 @@ struct PaintFixture : ::testing::Test {
   }
 
   // The screen layer of one frame, after the frame's clearing of the marks.
+  // The tests write the blocks directly, so the player's copies of their
+  // slots are made anew first.
   void paint() {
     for (int i = 0; i < kBlocks; ++i) slot_of(i, slot::executed) = 0, slot_of(i, slot::box_x1) = -1;
+    init_block_copies(p);
     paint_passes(p);
   }
 

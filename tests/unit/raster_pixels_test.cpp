@@ -39,7 +39,7 @@ TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
   // through every kind of row code this processor runs.
   for (int kind = raster_detail::row_kind(); kind >= 0; --kind) {
     raster_detail::limit_row_kind(kind);
-    for (int32_t w : {5, 16, 31, 33, 50, 64, 70}) {
+    for (int32_t w : {5, 16, 31, 32, 33, 50, 64, 65, 70}) {
       const int32_t h = 3;
       auto g = numbered(w, h);
       for (size_t i = 0; i < g.size(); i += 7) g[i] = 0;

@@ -135,6 +135,69 @@ TEST(ScreenSpans, ABoxMarksAsItsRowsMarkedOneByOne) {
   }
 }
 
+// The merge rules written plainly, one row at a time: the table must hold
+// exactly what they give, whatever the spans a box meets (empty rows, one
+// span, two, marks inside, between, across, at the screen's edges) and
+// wherever boxes start and end against the rows the marking takes together.
+struct PlainRow {
+  int f0 = 0, f1 = 0, s0 = 0, s1 = 0;
+};
+
+void plain_merge(PlainRow& r, int a, int b) {
+  const auto touches = [](int x0, int x1, int y0, int y1) { return x1 >= y0 && y1 >= x0; };
+  if ((a >= r.f0 && b <= r.f1) || (a >= r.s0 && b <= r.s1)) return;
+  if (r.f1 == r.f0) {
+    r.f0 = a, r.f1 = b;
+  } else if (r.s1 == r.s0) {
+    if (touches(r.f0, r.f1, a, b)) r.f0 = std::min(r.f0, a), r.f1 = std::max(r.f1, b);
+    else if (r.f0 >= a) r.s0 = r.f0, r.s1 = r.f1, r.f0 = a, r.f1 = b;
+    else r.s0 = a, r.s1 = b;
+  } else if (touches(r.f0, r.f1, a, b)) {
+    r.f0 = std::min(r.f0, a), r.f1 = std::max(r.f1, b);
+    if (b >= r.s0) r.f0 = std::min(r.f0, r.s0), r.f1 = std::max(r.f1, r.s1), r.s0 = r.s1 = 0;
+  } else if (touches(r.s0, r.s1, a, b)) {
+    r.s0 = std::min(r.s0, a), r.s1 = std::max(r.s1, b);
+  } else {
+    const int gap_f = a > r.f1 ? a - r.f1 : r.f0 - b, gap_s = b < r.s0 ? r.s0 - b : a - r.s1;
+    if (gap_f <= gap_s) r.f0 = std::min(r.f0, a), r.f1 = std::max(r.f1, b);
+    else r.s0 = std::min(r.s0, a), r.s1 = std::max(r.s1, b);
+  }
+}
+
+TEST(ScreenSpans, MarksMatchThePlainRulesRowByRow) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{640, 480}, Size{320, 200}, Size{100, 700}}) {
+    Screen s = make_screen(size.w, size.h);
+    std::vector<PlainRow> plain(static_cast<size_t>(size.h));
+    std::mt19937 rng(7 + size.h);
+    for (int k = 0; k < 20000; k++) {
+      if (k % 2500 == 0) {
+        clear_dirty_spans(s);
+        std::fill(plain.begin(), plain.end(), PlainRow{});
+      }
+      // Narrow boxes leave gaps for two spans; wide and tall ones join them.
+      const int w = 1 + static_cast<int>(rng() % (k % 3 == 0 ? size.w : 24));
+      const int h = 1 + static_cast<int>(rng() % (k % 5 == 0 ? 80 : 33));
+      const int x = static_cast<int>(rng() % (size.w + 40)) - 20, y = static_cast<int>(rng() % (size.h + 40)) - 20;
+      mark_dirty(s, x, y, w, h);
+      const int a = std::max(x, 0), b = std::min(x + w, size.w);
+      for (int r = std::max(y, 0); r < std::min(y + h, size.h); r++)
+        if (a < b && !(w >= size.w && h >= size.h && x == 0 && y == 0)) plain_merge(plain[r], a, b);
+      if (k % 97 != 0) continue;
+      for (int r = 0; r < size.h; r++) {
+        const Spans got = row_spans(s, r);
+        const PlainRow& want = plain[r];
+        ASSERT_TRUE(got.f0 == want.f0 && got.f1 == want.f1 && got.s0 == want.s0 && got.s1 == want.s1)
+            << size.w << "x" << size.h << " mark " << k << " row " << r << ": got [" << got.f0 << "," << got.f1
+            << ") [" << got.s0 << "," << got.s1 << ") want [" << want.f0 << "," << want.f1 << ") [" << want.s0 << ","
+            << want.s1 << ")";
+      }
+    }
+  }
+}
+
 TEST(ScreenSpans, TallScreenRowsBeyond512AreMarkedAndRestored) {
   Screen s = make_screen(64, 700);
   ASSERT_GE(s.scan.size(), 700u);

@@ -1,8 +1,10 @@
 // The scheduler's choice under a storm of changes: processes that write each
-// other's status, executed and priority slots with plain stores, kill, wake,
-// create and clone processes, and yield with every kind of FRAME. Every pick of
-// the heap is compared with a walk over all blocks (the definition of the
-// choice); a single difference fails the test.
+// other's status, executed and priority slots (and the depth, coordinates,
+// graphic and box the painting reads) with plain stores, kill, wake, create
+// and clone processes, and yield with every kind of FRAME. Every pick of the
+// heap is compared with a walk over all blocks (the definition of the
+// choice), the copies the frame's walks read with the blocks, and a kept
+// painting order with one made anew; a single difference fails the test.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -30,8 +32,11 @@ std::string storm_program(uint32_t seed, int ops) {
   src << ".global script[] = ";
   for (int i = 0; i < ops; i++) {
     int who = static_cast<int>(rng() % kWorkers);
-    int r = static_cast<int>(rng() % 100), what, value;
-    if (r < 35) {
+    int r = static_cast<int>(rng() % 120), what, value;
+    if (r >= 100) {
+      what = pick({slot::z, slot::z, slot::coord_type, slot::graph, slot::box_x1});
+      value = what == slot::z ? pick({0, 1, 2, -5}) : what == slot::box_x1 ? pick({-1, 3}) : pick({0, 0, 1});
+    } else if (r < 35) {
       what = slot::priority, value = static_cast<int>(rng() % 7) - 3;  // small range: many ties
     } else if (r < 60) {
       what = slot::status, value = pick({2, 2, 3, 4});

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "assembler.h"
+#include "code_page.h"
 
 namespace ornasm {
 namespace {
@@ -22,17 +23,19 @@ bool takes_slot(int code) {
 
 bool ends_flow(int code) { return code == opc::jump || code == opc::return_ || code == opc::return_value; }
 
-// A short printable zero-terminated text at a word address, for comments.
+// A short printable zero-terminated text at a word address, for comments:
+// in UTF-8, as sources are written, each byte read as the code page's
+// character (accented letters, box drawing ...).
 std::string text_at(std::span<const int32_t> mem, int64_t address) {
   if (address < 9 || address >= static_cast<int64_t>(mem.size())) return {};
   std::string t;
   for (size_t i = 0; i < 64; ++i) {
     size_t w = static_cast<size_t>(address) + i / 4;
     if (w >= mem.size()) return {};
-    char c = static_cast<char>(static_cast<uint32_t>(mem[w]) >> (8 * (i % 4)));
+    const auto c = static_cast<uint8_t>(static_cast<uint32_t>(mem[w]) >> (8 * (i % 4)));
     if (c == 0) return t;
-    if (c < 32 || c > 126 || c == '"') return {};
-    t += c;
+    if (c < 32 || c == 127 || c == '"') return {};
+    utf8::append(t, cp437::character_of(c));
   }
   return {};
 }

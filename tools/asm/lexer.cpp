@@ -26,31 +26,12 @@ int character_column(std::string_view s, size_t at) {
   return column;
 }
 
-// The code point of the UTF-8 sequence at s[i] (its first byte 0x80 or
-// more), moving i past it; -1 (i unmoved) when the bytes are no UTF-8.
-int32_t read_utf8(std::string_view s, size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
-  if (more < 0 || i + static_cast<size_t>(more) >= s.size()) return -1;
-  int32_t c = lead & (0x3F >> more);
-  for (int k = 1; k <= more; k++) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((b & 0xC0) != 0x80) return -1;
-    c = c << 6 | (b & 0x3F);
-  }
-  // Overlong forms and surrogates are no UTF-8 either.
-  const int32_t least[] = {0, 0x80, 0x800, 0x10000};
-  if (c < least[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
-  i += static_cast<size_t>(more) + 1;
-  return c;
-}
-
 // A character of a literal that is not ASCII: its code-page byte, or '?'
 // with a warning when the code page has none.
 int code_page_character(std::string_view s, size_t& i, const TextReading& how) {
   const size_t at = i;
   if (how.texts == TextBytes::as_written) return static_cast<unsigned char>(s[i++]);
-  const int32_t c = read_utf8(s, i);
+  const int32_t c = utf8::read(s, i);
   if (c < 0) {
     if (how.warnings)
       how.warnings->push_back({character_column(s, at), "bytes that are not UTF-8 are kept as they are"});

@@ -1,5 +1,6 @@
 // Code page 437, the game's character set: which byte stands for a
-// Unicode character in a text of the program.
+// Unicode character in a text of the program, and texts between the code
+// page and UTF-8.
 #include "code_page.h"
 
 namespace cp437 {
@@ -55,4 +56,63 @@ char32_t character_of(uint8_t byte) {
   return byte;
 }
 
+std::string from_utf8(std::string_view text, char unmappable) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += text[i++];
+      continue;
+    }
+    const int32_t c = utf8::read(text, i);
+    if (c < 0) {
+      out += text[i++];
+      continue;
+    }
+    const int mapped = byte_of(static_cast<char32_t>(c));
+    out += mapped >= 0 ? static_cast<char>(mapped) : unmappable;
+  }
+  return out;
+}
+
 }  // namespace cp437
+
+namespace utf8 {
+
+int32_t read(std::string_view s, size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+  if (more < 0 || i + static_cast<size_t>(more) >= s.size()) return -1;
+  int32_t c = lead & (0x3F >> more);
+  for (int k = 1; k <= more; k++) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return -1;
+    c = c << 6 | (b & 0x3F);
+  }
+  // Overlong forms and surrogates are no UTF-8 either.
+  const int32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (c < least[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
+  i += static_cast<size_t>(more) + 1;
+  return c;
+}
+
+void append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace utf8
