@@ -29,13 +29,19 @@ void clip_to(Raster& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
            std::min<int64_t>(y1, r.surface_height));
 }
 
+// The same for a region, whose limits are already 32-bit.
+void clip_to_region(Raster& r, const Region& reg) {
+  r.clipx0 = std::max(reg.x0, 0), r.clipx1 = std::min(reg.x1, r.surface_width);
+  r.clipy0 = std::max(reg.y0, 0), r.clipy1 = std::min(reg.y1, r.surface_height);
+}
+
 bool clip_empty(const Raster& r) { return r.clipx0 >= r.clipx1 || r.clipy0 >= r.clipy1; }
 
 // Draws graphic `g` with its centre at (x, y) into r's surface and clip
 // window, choosing the routine: rotated (when `rotate` and angle != 0),
 // scaled (size != 100) or unscaled. Leaves the box in drawn_x0..drawn_y1.
-void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x, int32_t y,
-                  int32_t angle, bool rotate, int32_t size, int32_t flags) {
+inline void draw_graphic(Raster& r, const uint8_t* g, const uint8_t* pixels, int32_t x, int32_t y,
+                         int32_t angle, bool rotate, int32_t size, int32_t flags) {
   const int32_t w = grec::width(g), h = grec::height(g);
   int32_t cx, cy;
   grec::centre(g, cx, cy);
@@ -65,6 +71,18 @@ bool pick_from_angle_table(Player& p, int32_t* b, int32_t table) {
   b[slot::angle] = angle;
   choose_from_angle_table(p, b, table, n, angle, 360000);
   return true;
+}
+
+// save_region for screen process block b.
+void save_box(Raster& r, int32_t* b) {
+  if (b[slot::coord_type] != 0) return;
+  // The right and bottom limits are taken as stored, one past the window.
+  r.drawn_x0 = std::max(r.drawn_x0, r.clipx0), r.drawn_x1 = std::min(r.drawn_x1, r.clipx1);
+  r.drawn_y0 = std::max(r.drawn_y0, r.clipy0), r.drawn_y1 = std::min(r.drawn_y1, r.clipy1);
+  if (r.drawn_x0 <= r.drawn_x1 && r.drawn_y0 <= r.drawn_y1) {
+    b[slot::box_x0] = r.drawn_x0, b[slot::box_y0] = r.drawn_y0;
+    b[slot::box_x1] = r.drawn_x1, b[slot::box_y1] = r.drawn_y1;
+  }
 }
 
 }  // namespace
@@ -135,13 +153,15 @@ void paint_process(Player& p) {
   if (in_scroll) {
     clip_to(r, sv.x, int64_t{sv.x} + sv.w, sv.y, int64_t{sv.y} + sv.h);
   } else if (static_cast<uint32_t>(b[slot::region]) < static_cast<uint32_t>(kRegions)) {
-    const Region& reg = p.screen.region[b[slot::region]];
-    clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
+    clip_to_region(r, p.screen.region[b[slot::region]]);
   } else {
-    clip_to(r, 0, r.surface_width, 0, r.surface_height);
+    set_clip(r, 0, r.surface_width, 0, r.surface_height);
   }
 
-  const uint8_t* g = find_graphic(p, file, graph);
+  // file and graph are in range and the file has its table.
+  const std::vector<uint8_t*>& records = p.graphics.g[file].records;
+  if (static_cast<size_t>(graph) >= records.size()) return;
+  const uint8_t* g = records[graph];
   if (!g) return;
   int64_t x = b[slot::x], y = b[slot::y];
   const int32_t resolution = b[slot::resolution];
@@ -149,22 +169,13 @@ void paint_process(Player& p) {
   if (in_scroll) x = x - sv.plane_x + sv.x, y = y - sv.plane_y + sv.y;
   draw_graphic(r, g, grec::pixels(g), saturate(x), saturate(y), b[slot::angle], table <= 0,
                b[slot::size], b[slot::flags]);
-  save_region(p);
+  save_box(r, b);
 }
 
 void save_region(Player& p) {
   const int32_t painted_process = p.paint.painted_process;
   if (!p.vm.valid_word(painted_process) || !p.vm.valid_word(int64_t{painted_process} + slot::reserved_count)) return;
-  int32_t* b = p.vm.mem + painted_process;
-  if (b[slot::coord_type] != 0) return;
-  Raster& r = p.paint.r;
-  // The right and bottom limits are taken as stored, one past the window.
-  r.drawn_x0 = std::max(r.drawn_x0, r.clipx0), r.drawn_x1 = std::min(r.drawn_x1, r.clipx1);
-  r.drawn_y0 = std::max(r.drawn_y0, r.clipy0), r.drawn_y1 = std::min(r.drawn_y1, r.clipy1);
-  if (r.drawn_x0 <= r.drawn_x1 && r.drawn_y0 <= r.drawn_y1) {
-    b[slot::box_x0] = r.drawn_x0, b[slot::box_y0] = r.drawn_y0;
-    b[slot::box_x1] = r.drawn_x1, b[slot::box_y1] = r.drawn_y1;
-  }
+  save_box(p.paint.r, p.vm.mem + painted_process);
 }
 
 void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, int32_t angle,
@@ -181,8 +192,7 @@ void put_sprite(Player& p, int32_t file, int32_t graph, int32_t x, int32_t y, in
   if (static_cast<uint32_t>(region) > 31u) {
     set_clip(r, 0, dw, 0, dh);
   } else {
-    const Region& reg = p.screen.region[region];
-    clip_to(r, reg.x0, reg.x1, reg.y0, reg.y1);
+    clip_to_region(r, p.screen.region[region]);
     if (clip_empty(r)) {
       r.surface = saved.surface, r.surface_width = saved.surface_width, r.surface_height = saved.surface_height;
       return;
