@@ -1,6 +1,6 @@
-// A recording on arbitrary text: read back (or refused), its events written
-// again and read back to the same events, and its clock readings given out
-// frame by frame past their end. Nothing may read outside the recording.
+// A recording on arbitrary text: read back (or refused), its events and its
+// program arguments written again and read back to the same, and its clock
+// readings given out frame by frame past their end. Nothing may read outside the recording.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   ornqx::Recording back;
   if (!ornqx::read_recording(again, back, error) || back.events.size() != written) __builtin_trap();
+  std::vector<std::string> arguments;
+  if (!ornqx::read_quoted_arguments(ornqx::quoted_arguments(s.replay.arguments), arguments) ||
+      arguments != s.replay.arguments)
+    __builtin_trap();
 
   // Every frame the recording has readings for, and one past them.
   s.departed = true;  // no warnings on standard error

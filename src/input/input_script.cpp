@@ -43,8 +43,8 @@ namespace ornqx {
 
 namespace {
 
-constexpr const char* kRecordingLines[] = {"start", "seed",  "setting", "video",
-                                           "hot_key", "hot_key_button", "joystick", "clock", "sound", "end"};
+constexpr const char* kRecordingLines[] = {"start",    "seed",  "setting", "video", "hot_key", "hot_key_button",
+                                           "joystick", "clock", "sound",   "end",   "arguments"};
 
 struct ModifierName {
   const char* name;

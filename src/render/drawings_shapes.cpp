@@ -91,6 +91,78 @@ void line_pixel(const Pen& pen, int64_t x, int64_t y) {
   plot(pen, x, y);
 }
 
+namespace {
+
+// Steps k in [k0, k1] of a line in closed form: pixel k sits at major
+// coordinate a0 + smaj k and minor b0 + smin s(k), s(k) = floor(q(k)) with
+// q(k) = (2mk + M - 1) / 2M, plotted where the minor coordinate lies in
+// [mlo, mhi). `major_at` is the pixel of major coordinate 0 and minor 0,
+// `major_step` and `minor_step` the moves of one step along each.
+struct LineSteps {
+  int64_t M, m, k0, k1, a0, b0, smaj, smin, mlo, mhi;
+  uint8_t* major_at;
+  int64_t major_step, minor_step;
+};
+
+// Whether the fixed-point walk below is exact for these steps: it carries
+// q(k) in 32.32 fixed point, over-estimated by less than 2.5 + 2j units
+// after j steps, and the floor stays right while that is less than the
+// 2^31 / M units that separate any q(k) from the next integer (q(k) is a
+// multiple of 1 / 2M).
+bool fixed_point_exact(const LineSteps& l) {
+  constexpr int64_t kMaxMajor = int64_t{1} << 20, kErrorBudget = int64_t{1} << 29;
+  return l.M < kMaxMajor && (l.k1 - l.k0 + 2) * l.M <= kErrorBudget;
+}
+
+// The walk with the minor coordinate from an accumulator: no branch on the
+// error term, which a line's slope makes as good as random.
+template <typename Plot>
+void walk_fixed_point(const LineSteps& l, Plot&& plot) {
+  constexpr double kOne = 4294967296.0;  // 1.0 in 32.32 fixed point
+  // Rounded up past the error of the double division (at most half a unit
+  // each, then the truncation): never below the exact value.
+  const uint64_t inc = static_cast<uint64_t>(static_cast<double>(l.m) * kOne / static_cast<double>(l.M)) + 2;
+  const double first = static_cast<double>(2 * l.m * l.k0 + l.M - 1) / static_cast<double>(2 * l.M);
+  uint64_t acc = static_cast<uint64_t>(first * kOne) + 2;
+  uint8_t* at = l.major_at + (l.a0 + l.smaj * l.k0) * l.major_step;
+  const int64_t along = l.smaj * l.major_step;
+  for (int64_t k = l.k0; k <= l.k1; ++k, acc += inc, at += along) {
+    const int64_t b = l.b0 + l.smin * static_cast<int64_t>(acc >> 32);
+    if (b < l.mlo || b >= l.mhi) continue;
+    plot(at + b * l.minor_step);
+  }
+}
+
+// The same steps with the error term, exact for any length.
+template <typename Plot>
+void walk_error_term(const LineSteps& l, Plot&& plot) {
+  // 128-bit: m and k may each approach 2^32.
+  using wide = __int128;
+  const int64_t M = l.M, m = l.m;
+  const int64_t s = static_cast<int64_t>((wide{2} * m * (l.k0 - 1) + M - 1) / (wide{2} * M));
+  int64_t e = static_cast<int64_t>(wide{2} * m * l.k0 - M - wide{2} * M * s);
+  int64_t a = l.a0 + l.smaj * (l.k0 - 1), b = l.b0 + l.smin * s;
+  for (int64_t k = l.k0; k <= l.k1; k++) {
+    a += l.smaj;
+    if (e > 0) {
+      b += l.smin;
+      e += 2 * m - 2 * M;
+    } else {
+      e += 2 * m;
+    }
+    if (b < l.mlo || b >= l.mhi) continue;
+    plot(l.major_at + a * l.major_step + b * l.minor_step);
+  }
+}
+
+template <typename Plot>
+void walk(const LineSteps& l, Plot&& plot) {
+  if (fixed_point_exact(l)) walk_fixed_point(l, plot);
+  else walk_error_term(l, plot);
+}
+
+}  // namespace
+
 // Bresenham from (x0, y0) to (x1, y1). Only the steps whose major
 // coordinate lies inside the clip window are walked: the state after k
 // steps is known in closed form (minor steps s = (2mk + M - 1) / 2M), so a
@@ -101,49 +173,38 @@ void line(const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     return;
   }
   line_pixel(pen, x0, y0);
+  if (pen.line_fx > 15) return;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   const bool major_x = ax >= ay;
-  const int64_t M = major_x ? ax : ay, m = major_x ? ay : ax;
-  const int64_t smaj = (major_x ? dx : dy) < 0 ? -1 : 1;
-  const int64_t smin = (major_x ? dy : dx) < 0 ? -1 : 1;
-  const int64_t a0 = major_x ? x0 : y0, b0 = major_x ? y0 : x0;
+  LineSteps l;
+  l.M = major_x ? ax : ay, l.m = major_x ? ay : ax;
+  l.smaj = (major_x ? dx : dy) < 0 ? -1 : 1;
+  l.smin = (major_x ? dy : dx) < 0 ? -1 : 1;
+  l.a0 = major_x ? x0 : y0, l.b0 = major_x ? y0 : x0;
   const int64_t lo = major_x ? pen.clipx0 : pen.clipy0, hi = major_x ? pen.clipx1 : pen.clipy1;
   // Steps k in [k0, k1] have their major coordinate a0 + smaj k in [lo, hi).
-  int64_t k0, k1;
-  if (smaj > 0) {
-    k0 = lo - a0;
-    k1 = hi - 1 - a0;
+  if (l.smaj > 0) {
+    l.k0 = lo - l.a0;
+    l.k1 = hi - 1 - l.a0;
   } else {
-    k0 = a0 - (hi - 1);
-    k1 = a0 - lo;
+    l.k0 = l.a0 - (hi - 1);
+    l.k1 = l.a0 - lo;
   }
-  k0 = std::max<int64_t>(k0, 1);
-  k1 = std::min<int64_t>(k1, M);
-  if (k0 > k1) return;
-  // 128-bit: m and k may each approach 2^32.
-  using wide = __int128;
-  const int64_t s = static_cast<int64_t>((wide{2} * m * (k0 - 1) + M - 1) / (wide{2} * M));
-  int64_t e = static_cast<int64_t>(wide{2} * m * k0 - M - wide{2} * M * s);
-  int64_t a = a0 + smaj * (k0 - 1), b = b0 + smin * s;
-  if (pen.line_fx > 15) return;
+  l.k0 = std::max<int64_t>(l.k0, 1);
+  l.k1 = std::min<int64_t>(l.k1, l.M);
+  if (l.k0 > l.k1) return;
   // The major coordinate stays inside the window; only the minor one is tested.
-  const int64_t mlo = major_x ? pen.clipy0 : pen.clipx0, mhi = major_x ? pen.clipy1 : pen.clipx1;
-  const int64_t step_a = major_x ? 1 : pen.pitch, step_b = major_x ? pen.pitch : 1;
-  uint8_t* const base = pen.dst;
+  l.mlo = major_x ? pen.clipy0 : pen.clipx0, l.mhi = major_x ? pen.clipy1 : pen.clipx1;
+  l.major_step = major_x ? 1 : pen.pitch, l.minor_step = major_x ? pen.pitch : 1;
+  l.major_at = pen.dst;
   const uint8_t c = static_cast<uint8_t>(pen.color);
-  const bool opaque = solid(pen);
-  for (int64_t k = k0; k <= k1; k++) {
-    a += smaj;
-    if (e > 0) {
-      b += smin;
-      e += 2 * m - 2 * M;
-    } else {
-      e += 2 * m;
-    }
-    if (b < mlo || b >= mhi) continue;
-    uint8_t* d = base + a * step_a + b * step_b;
-    *d = opaque ? c : blend(pen.ghost, pen.line_fx, *d, c);
+  if (solid(pen)) {
+    walk(l, [c](uint8_t* d) { *d = c; });
+  } else {
+    const uint8_t* ghost = pen.ghost;
+    const int fx = pen.line_fx;
+    walk(l, [=](uint8_t* d) { *d = blend(ghost, fx, *d, c); });
   }
 }
 

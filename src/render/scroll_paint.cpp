@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "render/paint.h"
 #include "render/scroll.h"
@@ -11,58 +14,81 @@
 namespace ornqx {
 namespace {
 
-// Calls f(cache pointer, length) for the cache stretches holding window
-// columns [c0, c1) of window row r, left to right.
-template <typename F>
-void cache_row(const ScrollWindow& w, const ScrollPlane& pl, int32_t r, int32_t c0, int32_t c1, F&& f) {
-  const uint8_t* row =
-      pl.cache.data() + static_cast<size_t>((r + pl.cache_y) % w.height) * static_cast<size_t>(w.width);
-  const int32_t start = (c0 + pl.cache_x) % w.width, len = c1 - c0;
-  const int32_t first = std::min(len, w.width - start);
-  f(row + start, first);
-  if (first < len) f(row, len - first);
-}
+// A stretch of a window row in which neither plane's circular cache row
+// wraps: n pixels from the screen row's offset dst, the foreground cache
+// row's column f and the background's column b. The stretches are the same
+// for every row of a frame.
+struct RowStretch {
+  int32_t dst, f, b, n;
+};
+constexpr int kMaxRowStretches = 3;  // two wrap points at most split a row
 
-// The foreground's non-zero pixels over the background, n of them: each
-// pixel read from both and selected, a loop the compiler turns into vector
-// selects (32 bytes at a time where the processor has AVX2).
-template <typename = void>
-inline void select_pixels(uint8_t* __restrict dst, const uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n) {
+// The foreground's non-zero pixels over the background, each pixel read
+// from both and selected: a loop the compiler turns into vector selects.
+void select_pixels(uint8_t* __restrict dst, const uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     const uint8_t fv = f[k], bv = b[k];
     dst[k] = fv ? fv : bv;
   }
 }
-void select_plain(uint8_t* dst, const uint8_t* f, const uint8_t* b, int32_t n) { select_pixels(dst, f, b, n); }
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void select_avx2(uint8_t* dst, const uint8_t* f, const uint8_t* b, int32_t n) {
-  select_pixels(dst, f, b, n);
-}
-#endif
-using SelectRow = void (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t);
-SelectRow choose_select() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return select_avx2;
-#endif
-  return select_plain;
+
+void overlay_plain(uint8_t* dst, const uint8_t* frow, const uint8_t* brow, const RowStretch* s, int count) {
+  for (int i = 0; i < count; ++i) select_pixels(dst + s[i].dst, frow + s[i].f, brow + s[i].b, s[i].n);
 }
 
-// Window columns [c0, c1) of one row of both planes (frow, brow: the rows
-// of their caches; fc, bc: the cache columns of window column c0), taken in
-// the stretches where neither circular cache wraps.
-void overlay_row(const ScrollWindow& w, const uint8_t* frow, const uint8_t* brow, int32_t fc, int32_t bc,
-                 int32_t c0, int32_t c1, uint8_t* dst) {
-  static const SelectRow select = choose_select();
+#if defined(__x86_64__)
+// 32 pixels at a time; a stretch's last, partial block is done as the full
+// block that ends with the stretch, selecting some pixels twice (the screen
+// never overlaps the caches), so no pixel goes the slow way.
+__attribute__((target("avx2"))) void overlay_avx2(uint8_t* dst, const uint8_t* frow, const uint8_t* brow,
+                                                  const RowStretch* s, int count) {
+  constexpr int32_t kBlock = 32;
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i < count; ++i) {
+    uint8_t* d = dst + s[i].dst;
+    const uint8_t* f = frow + s[i].f;
+    const uint8_t* b = brow + s[i].b;
+    const int32_t n = s[i].n;
+    if (n < kBlock) {
+      select_pixels(d, f, b, n);
+      continue;
+    }
+    for (int32_t k = 0;; k += kBlock) {
+      if (k + kBlock > n) k = n - kBlock;
+      const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + k));
+      const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_blendv_epi8(fv, bv, _mm256_cmpeq_epi8(fv, zero)));
+      if (k + kBlock == n) break;
+    }
+  }
+}
+#endif
+
+using OverlayRow = void (*)(uint8_t*, const uint8_t*, const uint8_t*, const RowStretch*, int);
+OverlayRow choose_overlay() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return overlay_avx2;
+#endif
+  return overlay_plain;
+}
+
+// The stretches of window columns [c0, c1) when window column c0 is at
+// cache column fc of the foreground and bc of the background; returns
+// their count.
+int plan_row(const ScrollWindow& w, int32_t c0, int32_t c1, int32_t fc, int32_t bc, RowStretch* s) {
+  int count = 0;
   for (int32_t c = c0; c < c1;) {
     const int32_t n = std::min({c1 - c, w.width - fc, w.width - bc});
-    select(dst, frow + fc, brow + bc, n);
-    dst += n, c += n, fc += n, bc += n;
+    s[count++] = {c - c0, fc, bc, n};
+    c += n, fc += n, bc += n;
     if (fc == w.width) fc = 0;
     if (bc == w.width) bc = 0;
   }
+  return count;
 }
 
 void compose(Player& p, const ScrollWindow& w) {
+  static const OverlayRow overlay = choose_overlay();
   Screen& s = p.screen;
   // The window may reach past a screen made smaller since its region was set.
   const int32_t x0 = std::max(w.x, 0), y0 = std::max(w.y, 0);
@@ -70,27 +96,29 @@ void compose(Player& p, const ScrollWindow& w) {
   const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.y} + w.height, s.height));
   if (x0 >= x1 || y0 >= y1) return;
   const int32_t c0 = x0 - w.x, c1 = x1 - w.x;
+  const bool two_planes = w.type == 2;
+  // One plane: its own wrap point alone splits a row (colour 0 is drawn
+  // like any other).
+  const int32_t fcol = (c0 + w.plane[0].cache_x) % w.width;
+  const int32_t bcol = two_planes ? (c0 + w.plane[1].cache_x) % w.width : fcol;
+  RowStretch stretch[kMaxRowStretches];
+  const int count = plan_row(w, c0, c1, fcol, bcol, stretch);
   // The cache rows of both planes for the first screen row, stepped with a
   // wrap test.
   const size_t width = static_cast<size_t>(w.width);
   int32_t frow = (y0 - w.y + w.plane[0].cache_y) % w.height, brow = (y0 - w.y + w.plane[1].cache_y) % w.height;
-  const int32_t fcol = (c0 + w.plane[0].cache_x) % w.width, bcol = (c0 + w.plane[1].cache_x) % w.width;
   for (int32_t sy = y0; sy < y1; ++sy, ++frow, ++brow) {
     if (frow == w.height) frow = 0;
     if (brow == w.height) brow = 0;
     uint8_t* dst = s.composition.data() + static_cast<size_t>(sy) * static_cast<size_t>(s.width) + x0;
-    const int32_t r = sy - w.y;
-    if (w.type == 1) {
-      // One plane: colour 0 is drawn like any other.
-      cache_row(w, w.plane[0], r, c0, c1, [&](const uint8_t* src, int32_t n) {
-        std::memcpy(dst, src, static_cast<size_t>(n));
-        dst += n;
-      });
+    const uint8_t* fg = w.plane[0].cache.data() + frow * width;
+    if (!two_planes) {
+      for (int i = 0; i < count; ++i)
+        std::memcpy(dst + stretch[i].dst, fg + stretch[i].f, static_cast<size_t>(stretch[i].n));
       continue;
     }
     // Two planes: the opaque background shows where the foreground is 0.
-    overlay_row(w, w.plane[0].cache.data() + frow * width, w.plane[1].cache.data() + brow * width, fcol, bcol,
-                c0, c1, dst);
+    overlay(dst, fg, w.plane[1].cache.data() + brow * width, stretch, count);
   }
 }
 

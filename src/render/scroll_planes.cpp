@@ -39,38 +39,85 @@ const uint8_t* plane_pixels(const Player& p, const ScrollPlane& pl) {
   return grec::pixels(g);
 }
 
+// A copy of a few pixels (the stripe a small move exposes) without a
+// call: two overlapping loads and stores cover any length up to twice
+// their size.
+inline void copy_pixels(uint8_t* d, const uint8_t* s, int32_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, static_cast<size_t>(n));
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8), std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8), std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4), std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4), std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    const uint8_t a = s[0], m = s[n / 2], z = s[n - 1];
+    d[0] = a, d[n / 2] = m, d[n - 1] = z;
+  }
+}
+
+// A stretch of columns, the same in every row of a fetch, in which neither
+// the cache row nor the graphic wraps and the graphic's edge is not
+// crossed: copied from graphic column graphic_col, or transparent (< 0).
+struct FetchStretch {
+  int32_t cache_col, graphic_col, n;
+};
+constexpr int kFetchStretches = 8;
+
+// Copies rows [r0, r1) of the planned stretches into the cache.
+void fetch_rows(const ScrollWindow& w, ScrollPlane& pl, const uint8_t* px, const FetchStretch* plan, int count,
+                int32_t r0, int32_t r1) {
+  const int32_t H = w.height, gh = pl.graphic_height;
+  const size_t W = static_cast<size_t>(w.width), gw = static_cast<size_t>(pl.graphic_width);
+  // Rows advance with a wrap test: no division per row.
+  int64_t gy = pl.wrap_y ? wrap_mod(pl.y + r0, gh) : pl.y + r0;
+  int32_t cache_row = (r0 + pl.cache_y) % H;
+  uint8_t* const cache = pl.cache.data();
+  for (int32_t r = r0; r < r1; ++r, ++gy, ++cache_row) {
+    if (cache_row == H) cache_row = 0;
+    if (gy == gh && pl.wrap_y) gy = 0;
+    uint8_t* row = cache + static_cast<size_t>(cache_row) * W;
+    if (!px || gy < 0 || gy >= gh) {
+      for (int k = 0; k < count; ++k) std::memset(row + plan[k].cache_col, 0, static_cast<size_t>(plan[k].n));
+      continue;
+    }
+    const uint8_t* src = px + static_cast<size_t>(gy) * gw;
+    for (int k = 0; k < count; ++k) {
+      const FetchStretch& st = plan[k];
+      if (st.graphic_col >= 0) copy_pixels(row + st.cache_col, src + st.graphic_col, st.n);
+      else std::memset(row + st.cache_col, 0, static_cast<size_t>(st.n));
+    }
+  }
+}
+
 // Fetches window columns [c0, c1) of rows [r0, r1) from the graphic into
-// the cache at the plane's current position and cursor.
+// the cache at the plane's current position and cursor. The columns'
+// stretches are worked out once for all rows (a few at a time, where a
+// narrow graphic repeats many times across the window).
 void fetch(const Player& p, const ScrollWindow& w, ScrollPlane& pl, int32_t c0, int32_t c1, int32_t r0,
            int32_t r1) {
   if (c0 >= c1 || r0 >= r1) return;
-  const int32_t W = w.width, H = w.height;
+  const int32_t W = w.width;
   const uint8_t* px = plane_pixels(p, pl);
-  // Rows and columns advance with a wrap test: no division per row.
-  const int64_t gx_first = pl.wrap_x ? wrap_mod(pl.x + c0, pl.graphic_width) : pl.x + c0;
-  int64_t gy = pl.wrap_y ? wrap_mod(pl.y + r0, pl.graphic_height) : pl.y + r0;
-  int32_t cache_row = (r0 + pl.cache_y) % H;
-  for (int32_t r = r0; r < r1; ++r, ++gy, ++cache_row) {
-    if (cache_row == H) cache_row = 0;
-    if (gy == pl.graphic_height && pl.wrap_y) gy = 0;
-    uint8_t* row = pl.cache.data() + static_cast<size_t>(cache_row) * static_cast<size_t>(W);
-    const bool row_ok = px && gy >= 0 && gy < pl.graphic_height;
-    const uint8_t* src = row_ok ? px + static_cast<size_t>(gy) * static_cast<size_t>(pl.graphic_width) : nullptr;
-    int64_t gx = gx_first;
-    int32_t cc = (c0 + pl.cache_x) % W;
-    // In stretches that end where the cache row or the graphic wraps, or
-    // where the graphic's edge is crossed: copied, or transparent.
-    for (int32_t c = c0; c < c1;) {
+  int64_t gx = pl.wrap_x ? wrap_mod(pl.x + c0, pl.graphic_width) : pl.x + c0;
+  int32_t cc = (c0 + pl.cache_x) % W;
+  for (int32_t c = c0; c < c1;) {
+    FetchStretch plan[kFetchStretches];
+    int count = 0;
+    for (; c < c1 && count < kFetchStretches; ++count) {
       int64_t n = std::min<int64_t>(c1 - c, W - cc);
-      const bool inside = src && gx >= 0 && gx < pl.graphic_width;
+      const bool inside = gx >= 0 && gx < pl.graphic_width;
       if (inside) n = std::min<int64_t>(n, pl.graphic_width - gx);
       else if (gx < 0) n = std::min<int64_t>(n, -gx);
-      if (inside) std::memcpy(row + cc, src + gx, static_cast<size_t>(n));
-      else std::memset(row + cc, 0, static_cast<size_t>(n));
+      plan[count] = {cc, inside ? static_cast<int32_t>(gx) : -1, static_cast<int32_t>(n)};
       c += static_cast<int32_t>(n), cc += static_cast<int32_t>(n), gx += n;
       if (cc == W) cc = 0;
       if (gx == pl.graphic_width && pl.wrap_x) gx = 0;
     }
+    fetch_rows(w, pl, px, plan, count, r0, r1);
   }
 }
 

@@ -38,6 +38,12 @@ class LineReader {
   bool read(int64_t frame, std::string_view kind, std::string_view args, const char*& why) {
     args = args.substr(0, args.find('#'));  // a comment may end the line
     int64_t n = 0;
+    if (kind == "arguments") {
+      if (!read_quoted_arguments(args, r_.arguments))
+        return why = "arguments are texts in double quotes (\\\", \\\\ and \\xNN inside)", false;
+      r_.has_arguments = true;
+      return true;
+    }
     if (kind == "start") {
       if (!only_number(args, 0, INT64_MAX / 2, n)) return why = "start takes a frame count", false;
       r_.start_frame = n;

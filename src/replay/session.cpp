@@ -9,6 +9,7 @@
 #include "input/scripted_joystick.h"
 #include "runtime/exit.h"
 #include "runtime/player.h"
+#include "runtime/startup.h"
 
 namespace ornqx {
 
@@ -56,6 +57,25 @@ void take_recorded_settings(Player& p) {
   }
 }
 
+// The recorded arguments when the replay is given none; arguments given
+// that differ are kept (the user asked for them), with a warning.
+void take_recorded_arguments(Player& p) {
+  const Session& s = *p.session;
+  if (!s.replay.has_arguments) return;  // recorded before arguments were
+  const std::vector<std::string> given = program_arguments(p);
+  if (given == s.replay.arguments) return;
+  if (given.empty()) {
+    set_program_arguments(p, s.replay.arguments);
+    copy_program_arguments(p);
+    return;
+  }
+  std::fprintf(stderr,
+               "ornqx: warning: %s was recorded with the arguments %s; this replay has %s, and may differ "
+               "(give no arguments to replay with the recorded ones)\n",
+               s.path.c_str(), s.replay.arguments.empty() ? "(none)" : quoted_arguments(s.replay.arguments).c_str(),
+               quoted_arguments(given).c_str());
+}
+
 void start_replay(Player& p) {
   Session& s = *p.session;
   std::string text;
@@ -70,6 +90,7 @@ void start_replay(Player& p) {
                  p.settings.input_script.c_str());
   take_recorded_settings(p);
   if (s.replay.has_hot_keys) p.settings.hot_keys = s.replay.hot_keys;
+  take_recorded_arguments(p);
 }
 
 void write_setting(std::FILE* out, const char* variable, const char* value) {
@@ -103,7 +124,7 @@ void start_recording(Player& p) {
   if (!s.out) refuse("cannot write the recording " + s.path + ": " + std::strerror(errno));
   s.out_buffer = std::make_unique<char[]>(kWriteBuffer);
   std::setvbuf(s.out, s.out_buffer.get(), _IOFBF, kWriteBuffer);
-  std::fputs("# ornqx session recording: replay it with ornqx --replay FILE and the same image and arguments\n",
+  std::fputs("# ornqx session recording: replay it with ornqx --replay FILE and the same image\n",
              s.out);
   const Settings& set = p.settings;
   write_setting(s.out, "ORNQX_SPLASH", set.splash ? "1" : "0");
@@ -116,6 +137,7 @@ void start_recording(Player& p) {
                 static_cast<long long>(set.watchdog_ms % 1000));
   write_setting(s.out, "ORNQX_WATCHDOG", number);
   write_hot_keys(s.out, set.hot_keys);
+  std::fprintf(s.out, "0 arguments %s\n", quoted_arguments(program_arguments(p)).c_str());
 }
 
 const char* joystick_kind(RecordedJoystick j) {

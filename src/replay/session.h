@@ -12,6 +12,8 @@
 // Recording only adds lines in the format's extra kinds:
 //   0 start N                 the session started after frame N (0, or the
 //                             frame of the state it was loaded from)
+//   0 arguments "A" "B" ...   the program's arguments, each in double quotes
+//                             (\", \\ and \xNN inside)
 //   0 seed S                  the random generator's start-up seed
 //   0 setting VARIABLE VALUE  a setting the game's run depends on
 //                             (ORNQX_SPLASH, ORNQX_MAX_FRAMES, ORNQX_FILES,
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -126,12 +129,23 @@ struct Recording {
   bool has_end = false;
   int64_t end_frame = 0;
   int end_status = 0;
+  bool has_arguments = false;  // recordings made before arguments were recorded have none
+  std::vector<std::string> arguments;
 };
 
 // Reads the text of a recording. False, with `error` naming the line and
 // what is wrong with it, for a damaged recording: a replay of part of one
 // would go its own way unseen.
 bool read_recording(const std::string& text, Recording& out, std::string& error);
+
+// The program's arguments: those after the image on the command line.
+std::vector<std::string> program_arguments(const Player& p);
+// Replaces them (before the image's argument area is filled).
+void set_program_arguments(Player& p, const std::vector<std::string>& arguments);
+// As a recording writes them: each in double quotes, blank-separated.
+std::string quoted_arguments(const std::vector<std::string>& arguments);
+// Reads that form back; false for a text that is not in it.
+bool read_quoted_arguments(std::string_view text, std::vector<std::string>& out);
 
 // What a session keeps: the recording being written, or the one being
 // replayed and how far the replay has come.

@@ -208,6 +208,8 @@ void take_image_flags(Player& p) {
   flags &= ~header::flag_demo;
 }
 
+}  // namespace
+
 // Program arguments. They live in the 258 words after the temporaries; an
 // argument that does not fit is cut to the room left, and once the area is
 // full the rest read as empty texts (argv entry 0).
@@ -230,8 +232,6 @@ void copy_program_arguments(Player& p) {
     next += (static_cast<int64_t>(fit) + 1 + 3) / 4;
   }
 }
-
-}  // namespace
 
 void load_image_bytes(Player& p, const unsigned char* file, size_t file_size, size_t offset, const std::string& path) {
   Vm& vm = p.vm;

@@ -45,6 +45,9 @@ void load_program(Player& p);   // steps that find and load the image into mem
 // The image part of those steps, from the bytes of the file holding it
 // (the image starts at `offset`); `path` names the file in messages.
 void load_image_bytes(Player& p, const unsigned char* file, size_t size, size_t offset, const std::string& path);
+// Fills argc, argv and the argument area from start.args (done by
+// load_image_bytes; again when a replay gives the recorded arguments).
+void copy_program_arguments(Player& p);
 void initialise_services(Player& p);
 void run_frame_loop(Player& p);
 void shut_down(Player& p);

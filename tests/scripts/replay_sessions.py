@@ -7,7 +7,9 @@ without a window, on the virtual clock and without the input script. The replay 
 exit status, standard output, built-in trace (every built-in's arguments
 and result) and captured frames. A damaged recording is refused with the
 line named, and a recording is not replayed from another frame; one made
-after --load-state replays after the same state."""
+after --load-state replays after the same state. A recording holds the
+program's arguments: replayed without any it runs with them, with others
+it says so."""
 import os
 import subprocess
 import sys
@@ -82,8 +84,8 @@ def expectations(source):
     return env, setup
 
 
-def run(a, folder, image, env, setup, option):
-    """Runs the program in a folder of its own (set up afresh)."""
+def run(a, folder, image, env, setup, option, arguments=()):
+    """Runs the program (with its `arguments`) in a folder of its own (set up afresh)."""
     script_support.fresh_folder(folder)
     shell_env = dict(os.environ, PATH=a.tools_dir + os.pathsep + os.environ["PATH"], IMAGE=image,
                      SOURCE_DIR=PROGRAMS_DIR)
@@ -93,8 +95,8 @@ def run(a, folder, image, env, setup, option):
     full.update({"SDL_AUDIODRIVER": "dummy", "ORNQX_TRACE": "builtins", "ORNQX_VIDEO": "headless",
                  "ORNQX_SPLASH": "0", "ORNQX_CAPTURE": "captures"})
     full.update(env)
-    proc = subprocess.run([a.player, *option, image], cwd=folder, env=full, capture_output=True, text=True,
-                          timeout=120)
+    proc = subprocess.run([a.player, *option, image, *arguments], cwd=folder, env=full, capture_output=True,
+                          text=True, timeout=120)
     captures = {}
     cap_dir = os.path.join(folder, "captures")
     for name in sorted(os.listdir(cap_dir)) if os.path.isdir(cap_dir) else []:
@@ -192,6 +194,68 @@ def from_a_state(a, image):
     return failures
 
 
+# Reports what it was given: argc, each argument's length, and the second
+# as a number; the exit status depends on the clock, so that a replay's
+# agreement shows.
+ARGUMENTS_PROGRAM = """
+    system(argc)
+    system(strlen(argv[1]))
+    system(calculate(argv[2]))
+    system(strlen(argv[3]))
+    system(strlen(argv[4]))
+    frame
+    exit(timer[0] % 50)
+"""
+
+
+def recorded_arguments(a):
+    """The arguments a session was run with go into its recording and come
+    back in a replay given none; given others, the replay warns and runs
+    with those; a recording without them (older ones) replays as given."""
+    image = script_support.assemble_text(a.tools_dir, a.work, "arguments", ARGUMENTS_PROGRAM)
+    given = ["level two", "42", "", 'a#b"c\\d']
+    recording = os.path.join(a.work, "arguments.rec")
+    first = run(a, os.path.join(a.work, "arguments"), image, {"ORNQX_CLOCK": "real"}, [], ["--record", recording],
+                given)
+    failures = []
+    with open(recording) as f:
+        lines = f.read().splitlines()
+    wanted = '0 arguments "level two" "42" "" "a\\x23b\\"c\\\\d"'
+    if wanted not in lines:
+        failures.append(f"the recording holds no line {wanted!r}: {[l for l in lines if 'argument' in l]}")
+    warning = "ornqx: warning: " + recording + ' was recorded with the arguments "level two" "42" "" '
+    old = os.path.join(a.work, "arguments_old.rec")
+    with open(old, "w") as f:
+        f.write("\n".join(l for l in lines if not l.startswith("0 arguments")) + "\n")
+    damaged = os.path.join(a.work, "arguments_damaged.rec")
+    with open(damaged, "w") as f:
+        f.write("\n".join(l.replace('"42"', '"42') if l.startswith("0 arguments") else l for l in lines) + "\n")
+    number = next(i for i, l in enumerate(lines) if l.startswith("0 arguments")) + 1
+    # (what, recording, arguments given, same run as recorded, text on stderr or None for no warning)
+    cases = [
+        ("replayed without arguments", recording, [], True, None),
+        ("replayed with the same arguments", recording, given, True, None),
+        ("replayed with other arguments", recording, ["other"], False, warning),
+        ("an older recording without arguments", old, [], False, None),
+        ("a damaged arguments line", damaged, [], False,
+         f"ornqx: cannot replay {damaged}: line {number}: arguments are texts in double quotes"),
+    ]
+    for what, path, arguments, same, text in cases:
+        again = run(a, os.path.join(a.work, "arguments_replayed"), image, {}, [], ["--replay", path], arguments)
+        if same and (again[0].returncode, again[1]) != (first[0].returncode, first[1]):
+            failures.append(f"{what}: status {again[0].returncode} (recorded {first[0].returncode}), "
+                            f"trace {again[1]} (recorded {first[1]})")
+        if not same and again[1] == first[1]:
+            failures.append(f"{what}: ran as recorded, with the recorded arguments")
+        if text and text not in again[0].stderr:
+            failures.append(f"{what}: stderr {again[0].stderr.strip()!r}, expected {text!r}")
+        if not text and "warning" in again[0].stderr:
+            failures.append(f"{what}: a warning {again[0].stderr.strip()!r}")
+    if "builtin system(5) -> 0" not in first[1]:
+        failures.append(f"the recorded run did not see its five arguments: {first[1]}")
+    return failures
+
+
 def main():
     a = script_support.arguments()
     script_support.fresh_folder(a.work)
@@ -219,9 +283,10 @@ def main():
         failures.append("the recorded sessions captured hardly any frames: nothing was compared")
     failures += damaged_recordings(a, os.path.join(a.work, "varying.img"), os.path.join(a.work, "varying.rec"))
     failures += from_a_state(a, os.path.join(a.work, "varying.img"))
+    failures += recorded_arguments(a)
     for f in failures:
         print("FAIL:", f)
-    total = len(jobs) + 5
+    total = len(jobs) + 6
     print(f"{total - min(len(failures), total)} passed, {min(len(failures), total)} failed")
     return 1 if failures else 0
 

@@ -1,7 +1,9 @@
 // Vector drawings: handles and errors, the opacity rule, lines, boxes and
 // ellipses pixel by pixel, and painting through regions.
+#include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "texts_fixture.h"
 
@@ -141,6 +143,45 @@ TEST_F(DrawingsLayer, LinesFollowBresenham) {
     // y = x / 2 within one pixel along this slope.
     EXPECT_LE(std::abs(2 * y - x), 2) << x << "," << y;
   }
+}
+
+// The pixels on screen of the plain step-by-step walk over the whole line.
+Pixels walked_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int h) {
+  Pixels s;
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool major_x = std::abs(dx) >= std::abs(dy);
+  const int64_t M = std::abs(major_x ? dx : dy), m = std::abs(major_x ? dy : dx);
+  const int64_t smaj = (major_x ? dx : dy) < 0 ? -1 : 1, smin = (major_x ? dy : dx) < 0 ? -1 : 1;
+  int64_t a = major_x ? x0 : y0, b = major_x ? y0 : x0, e = 2 * m - M;
+  for (int64_t k = 0; k <= M; k++) {
+    const int64_t x = major_x ? a : b, y = major_x ? b : a;
+    if (x >= 0 && x < w && y >= 0 && y < h) s.insert({static_cast<int>(x), static_cast<int>(y)});
+    a += smaj;
+    if (e > 0) b += smin, e -= 2 * M;
+    e += 2 * m;
+  }
+  return s;
+}
+
+TEST_F(DrawingsLayer, ClippedLinesPlotTheStepByStepWalk) {
+  const int w = p.screen.width, h = p.screen.height;
+  struct Case {
+    int32_t x0, y0, x1, y1;
+  };
+  // Long lines whose steps on screen are few against their length, where
+  // rounding would first show; the longest go past what the fast walk takes.
+  std::vector<Case> cases = {{-300000, -7, 300000, h + 5},   {w + 5, -900001, -3, 900000},
+                             {-1000000, 3, 1000000, h - 4},  {-524287, 0, 524288, 1},
+                             {w / 2, -1048500, w / 2 + 1, 1048600}, {-20, -20, w + 20, h + 20}};
+  uint32_t seed = 12345;
+  auto next = [&](int32_t lo, int32_t hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo));
+  };
+  for (int i = 0; i < 300; i++) cases.push_back({next(-60, w + 60), next(-60, h + 60), next(-60, w + 60), next(-60, h + 60)});
+  for (const Case& c : cases)
+    EXPECT_EQ(shape_pixels(1, c.x0, c.y0, c.x1, c.y1), walked_line(c.x0, c.y0, c.x1, c.y1, w, h))
+        << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
 }
 
 TEST_F(DrawingsLayer, TranslucentLinesTouchEachPixelOnce) {

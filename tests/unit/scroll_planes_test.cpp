@@ -123,6 +123,34 @@ TEST_F(ScrollPlanes, TwoPlanesShowTheBackgroundOnlyWhereTheForegroundIsZero) {
   EXPECT_EQ(screen(0, 9), 77);
 }
 
+TEST_F(ScrollPlanes, NarrowAndWideWrappingPlanesMovingTogetherStayExact) {
+  // A foreground narrower than a tenth of the window (many repeats in every
+  // row) over a wide background, both moving by small steps each frame, in
+  // a window off the screen's origin: every pixel, every frame.
+  p.screen.region[3] = {10, 10 + 250, 20, 20 + 90};
+  constexpr int32_t fw = 7, fh = 5, bw = 410, bh = 130;
+  const int32_t fg = patterned(fw, fh, true), bg = patterned(bw, bh);
+  call(builtin::start_scroll, {2, 0, fg, bg, 3, 15});
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> step(-40, 40);
+  int64_t fx = 0, fy = 0, bx = 0, by = 0;
+  for (int i = 0; i < 80; ++i) {
+    fx += step(rng), fy += step(rng), bx += step(rng) / 4, by += step(rng) / 4;
+    rec(2, scroll_field::x1) = int32_t(fx), rec(2, scroll_field::y1) = int32_t(fy);
+    rec(2, scroll_field::x2) = int32_t(bx), rec(2, scroll_field::y2) = int32_t(by);
+    paint();
+    int bad = 0;
+    for (int32_t r = 0; r < 90; ++r)
+      for (int32_t c = 0; c < 250; ++c) {
+        const int32_t gx = int32_t(mod(fx + c, fw)), gy = int32_t(mod(fy + r, fh));
+        const uint8_t f = hole(gx, gy) ? 0 : pattern(gx, gy);
+        const uint8_t want = f ? f : pattern(int32_t(mod(bx + c, bw)), int32_t(mod(by + r, bh)));
+        if (screen(10 + c, 20 + r) != want && bad++ < 3) ADD_FAILURE() << "frame " << i << " pixel " << c << "," << r;
+      }
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(ScrollPlanes, StartPlacesAtControlPointAndStopClearsPositions) {
   const int32_t g = patterned(640, 400);
   grec::set32(p.graphics.g[0].records[g], 60, 1);
