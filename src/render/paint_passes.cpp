@@ -3,6 +3,7 @@
 // each at its own depth. Also the dirty boxes those layers leave for the
 // partial restore and dump.
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "render/drawings.h"
@@ -51,13 +52,14 @@ void sort_by_depth(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) 
 void make_paint_order(Player& p, std::vector<uint64_t>& order) {
   const BlockCopies& c = p.sched.copies;
   order.clear();
-  const int64_t n = walked_entries(p);
   constexpr uint8_t kListed = Bit::paint_listed | Bit::drawable;
-  for (int64_t i = 0; i < n; ++i) {
-    if ((c.bits[i] & kListed) != kListed) continue;
+  const auto none_listed = [](uint64_t w) { return (w & (w >> 1) & lanes(Bit::paint_listed)) == 0; };
+  static_assert(Bit::drawable == Bit::paint_listed << 1);
+  visit_entries(c.bits.data(), walked_entries(p), none_listed, [&](int64_t i) {
+    if ((c.bits[i] & kListed) != kListed) return;
     const uint32_t depth_key = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - c.z[i]);
     order.push_back(uint64_t{depth_key} << 32 | static_cast<uint32_t>(c.block_at(i)));
-  }
+  });
   sort_by_depth(order, p.paint.order_scratch);
 }
 
@@ -83,18 +85,34 @@ void order_processes(Player& p) {
 // written.
 void settle_paint_marks(Player& p) {
   Vm& vm = p.vm;
-  BlockCopies& c = p.sched.copies;
   ensure_block_copies(p);
   if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
-  const int64_t n = walked_entries(p);
-  for (int64_t i = 0; i < n; ++i) {
-    const uint8_t bits = c.bits[i];
-    const uint8_t wanted = (bits & Bit::paint_listed) ? Bit::executed_one : Bit::executed_zero;
-    if ((bits & (Bit::executed_zero | Bit::executed_one | Bit::no_box)) == (wanted | Bit::no_box)) continue;
+  BlockCopies& c = p.sched.copies;
+  uint8_t* const bits = c.bits.data();
+  constexpr uint8_t kMarks = Bit::executed_zero | Bit::executed_one | Bit::no_box;
+  // Eight blocks are settled when each has no box and its executed mark is
+  // 1 if listed, else 0 (the two executed bits are never both set).
+  const auto settled = [](uint64_t w) {
+    const uint64_t listed = (w >> std::countr_zero(uint8_t{Bit::paint_listed})) & lanes(1);
+    const uint64_t one = (w >> std::countr_zero(uint8_t{Bit::executed_one})) & lanes(1);
+    const uint64_t zero = (w >> std::countr_zero(uint8_t{Bit::executed_zero})) & lanes(1);
+    const uint64_t no_box = (w >> std::countr_zero(uint8_t{Bit::no_box})) & lanes(1);
+    return (no_box & ((listed & one) | (~listed & zero))) == lanes(1);
+  };
+  visit_entries(bits, walked_entries(p), settled, [&](int64_t i) {
+    const uint8_t wanted = (bits[i] & Bit::paint_listed) ? Bit::executed_one : Bit::executed_zero;
+    if ((bits[i] & kMarks) == (wanted | Bit::no_box)) return;
     int32_t* b = vm.mem + c.block_at(i);
     b[slot::executed] = wanted == Bit::executed_one ? 1 : 0;
     b[slot::box_x1] = -1;
-    c.bits[i] = static_cast<uint8_t>((bits & ~(Bit::executed_zero | Bit::executed_one)) | wanted | Bit::no_box);
+    bits[i] = static_cast<uint8_t>((bits[i] & ~kMarks) | wanted | Bit::no_box);
+  });
+  if (p.sched.check_order) [[unlikely]] {
+    for (int64_t i = 0; i < walked_entries(p); ++i) {
+      const int32_t* b = vm.mem + c.block_at(i);
+      if (b[slot::box_x1] != -1 || b[slot::executed] != ((bits[i] & Bit::paint_listed) ? 1 : 0))
+        p.sched.order_mismatches++;
+    }
   }
 }
 
@@ -233,15 +251,15 @@ void paint_demo_notice(Player& p) { paint_texts(p, 256); }
 void mark_painted_boxes(Player& p, bool include_entry_256) {
   ensure_block_copies(p);
   const BlockCopies& c = p.sched.copies;
-  const int64_t blocks = walked_entries(p);
-  for (int64_t i = 0; i < blocks; ++i) {
-    if (c.bits[i] & Bit::no_box) continue;
+  const auto boxless = [](uint64_t w) { return (w & lanes(Bit::no_box)) == lanes(Bit::no_box); };
+  visit_entries(c.bits.data(), walked_entries(p), boxless, [&](int64_t i) {
+    if (c.bits[i] & Bit::no_box) return;
     const int32_t* b = p.vm.mem + c.block_at(i);
     const int64_t bw = int64_t{b[slot::box_x1]} - b[slot::box_x0] + 1;
     const int64_t bh = int64_t{b[slot::box_y1]} - b[slot::box_y0] + 1;
-    if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) continue;
+    if (bw < 1 || bh < 1 || bw > std::numeric_limits<int32_t>::max() || bh > std::numeric_limits<int32_t>::max()) return;
     mark_dirty(p, b[slot::box_x0], b[slot::box_y0], static_cast<int>(bw), static_cast<int>(bh));
-  }
+  });
   int32_t x, y, w, h;
   for (int n = 0; n < kWindows; ++n) {
     if (m7_window_rect(p, n, x, y, w, h)) mark_dirty(p, x, y, w, h);

@@ -11,6 +11,7 @@
 // large to follow word by word, makes the copies anew from the blocks.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ornqx {
@@ -48,6 +49,29 @@ struct BlockCopies {
   }
   int32_t block_at(int64_t i) const { return static_cast<int32_t>(first + i * block_words); }
 };
+
+// The bits of eight entries at once, one byte lane each; `lanes(bit)` has
+// `bit` in every lane.
+inline uint64_t eight_entries(const uint8_t* bits) {
+  uint64_t w;
+  std::memcpy(&w, bits, sizeof w);
+  return w;
+}
+constexpr uint64_t lanes(uint8_t bit) { return 0x0101010101010101u * bit; }
+
+// Calls visit(i) for the entries i below n, but passes over each run of
+// eight whose bits `skip` finds needing nothing: most walks have nothing
+// to do for most blocks.
+template <class Skip, class Visit>
+void visit_entries(const uint8_t* bits, int64_t n, Skip skip, Visit visit) {
+  for (int64_t i = 0; i < n;) {
+    if (i + 8 <= n && skip(eight_entries(bits + i))) {
+      i += 8;
+      continue;
+    }
+    for (const int64_t end = i + 8 < n ? i + 8 : n; i < end; ++i) visit(i);
+  }
+}
 
 // Sizes the copies for the process area and marks them stale.
 void init_block_copies(Player& p);

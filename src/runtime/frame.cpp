@@ -98,18 +98,26 @@ void pace_frame(Player& p) {
 
 using Bit = BlockCopies::Bit;
 
+constexpr int64_t kClearAhead = 16;  // blocks
+
 // Every block of the walk starts the frame unexecuted. Only the marks that
 // are not 0 already are written.
 void clear_executed_marks(Player& p) {
   Vm& vm = p.vm;
-  BlockCopies& c = p.sched.copies;
   ensure_block_copies(p);
+  uint8_t* const bits = p.sched.copies.bits.data();
+  int32_t* const marks = vm.mem + vm.first_block + slot::executed;
+  const int32_t step = vm.block_words;
   const int64_t n = walked_entries(p);
-  for (int64_t i = 0; i < n; ++i) {
-    if (c.bits[i] & Bit::executed_zero) continue;
-    vm.mem[c.block_at(i) + slot::executed] = 0;
-    c.bits[i] = static_cast<uint8_t>((c.bits[i] & ~Bit::executed_one) | Bit::executed_zero);
-  }
+  visit_entries(
+      bits, n, [](uint64_t w) { return (w & lanes(Bit::executed_zero)) == lanes(Bit::executed_zero); },
+      [&](int64_t i) {
+        if (bits[i] & Bit::executed_zero) return;
+        // The blocks lie far apart: the line of one further on is asked for now.
+        if (i + kClearAhead < n) __builtin_prefetch(marks + (i + kClearAhead) * step, 1);
+        marks[i * step] = 0;
+        bits[i] = static_cast<uint8_t>((bits[i] & ~Bit::executed_one) | Bit::executed_zero);
+      });
 }
 
 // A paused game runs no frame: its clock, timers and frame count stand
