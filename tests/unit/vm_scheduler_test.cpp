@@ -199,6 +199,50 @@ TEST(Scheduler, AStoreThroughACorruptedLinkIsSeen) {
   }
 }
 
+// A caller pointed between two blocks runs with its slots over parts of
+// both: its FRAME clears the executed mark of the block below without any
+// store of the program, and that block, already run, is eligible again in
+// the same frame (the walk's choice).
+TEST(Scheduler, ACallerBetweenBlocksIsFollowed) {
+  Player p;
+  boot_source(p, R"(
+.global upper = 0
+.global other = 0
+.global step = 0
+    let upper = sleeper()
+    let other = corrupter()
+    frame
+    ; Where the caller's saved ip will be read.
+    let upper.box_y0 = ghost
+    let step = 1
+    frame
+    frame
+    frame
+    exit(upper.x)
+.process sleeper()
+    loop
+        let x = x + 1
+        frame
+    end
+.end
+.process corrupter()
+    loop
+        if step == 1
+            let step = 2
+            ; Its scan_id slot is the executed slot of `upper`.
+            let caller_id = upper + 8
+        end
+        frame
+    end
+ghost:
+    frame
+.end
+)");
+  p.sched.check_order = true;
+  EXPECT_EQ(run_to_exit(p, 100), 5);  // four frames, and one more turn in the third
+  EXPECT_EQ(p.sched.order_mismatches, 0u);
+}
+
 // A process killed while it waits for a function never takes its saved
 // stack back; its removal must free it, or a game that does this often
 // fills the table and later callers lose their stacks.
