@@ -154,17 +154,24 @@ struct Commands {
     return process + slot + index;
   }
 
+  // "ID.NAME": a variable of process ID.
+  static bool is_process_variable(const std::string& text) {
+    const size_t dot = text.find('.');
+    return dot != std::string::npos && dot > 0 && parse_number(text.substr(0, dot));
+  }
+  static std::optional<int64_t> process_variable(Debugger& d, const std::string& text) {
+    const size_t dot = text.find('.');
+    const auto id = parse_number(text.substr(0, dot));
+    if (!is_process(d.p_, static_cast<int32_t>(*id)))
+      return say(d, text.substr(0, dot) + " is not a process (ps lists them)\n"), std::nullopt;
+    return local_address(d, static_cast<int32_t>(*id), text.substr(dot + 1));
+  }
+
   // What `set` writes: "ID.NAME" is a variable of process ID; a plain name
   // is a global (or a reserved one), else a variable of the process the
   // game is stopped in.
   static std::optional<int64_t> variable(Debugger& d, const std::string& text) {
-    if (const size_t dot = text.find('.'); dot != std::string::npos && dot > 0) {
-      if (auto id = parse_number(text.substr(0, dot))) {
-        if (!is_process(d.p_, static_cast<int32_t>(*id)))
-          return say(d, text.substr(0, dot) + " is not a process (ps lists them)\n"), std::nullopt;
-        return local_address(d, static_cast<int32_t>(*id), text.substr(dot + 1));
-      }
-    }
+    if (is_process_variable(text)) return process_variable(d, text);
     const std::string base = text.substr(0, text.find_first_of("+["));
     if (const auto* n = d.symbols_.find(base)) {
       if (n->kind == SymbolTable::Kind::label || n->kind == SymbolTable::Kind::process)
@@ -242,7 +249,7 @@ struct Commands {
     return false;
   }
   static bool global(Debugger& d, const Args& a) {
-    auto at = address(d, a[0]);
+    auto at = is_process_variable(a[0]) ? process_variable(d, a[0]) : address(d, a[0]);
     if (!at) return false;
     auto n = count(d, a, 1, 0);
     if (!n) return false;
@@ -411,7 +418,7 @@ struct Commands {
       {"where", "w", "where", "where the game is stopped", 0, 0, where},
       {"ps", "", "ps", "the processes: id, type, status, priority, position, graphic, instruction", 0, 0, processes},
       {"locals", "l", "locals [ID]", "a process's local and private variables (the running one by default)", 0, 1, locals},
-      {"global", "p", "global NAME|ADDRESS [COUNT]", "a global's value (or COUNT words from it)", 1, 2, global},
+      {"global", "p", "global NAME|ADDRESS [COUNT]", "a global's value (or COUNT words from it); ID.x: process ID's x", 1, 2, global},
       {"set", "", "set NAME = VALUE", "writes a global or a process's variable (x, ID.x, table[2], mouse.x)", 1, kMany, set_variable},
       {"mem", "x", "mem ADDRESS [COUNT]", "memory as words", 1, 2, words},
       {"bytes", "", "bytes ADDRESS [COUNT]", "memory as bytes, from the first byte of word ADDRESS", 1, 2, bytes},

@@ -240,24 +240,12 @@ bool avx2_marking() {
 
 }  // namespace
 
-void mark_dirty(Screen& sc, int x, int y, int w, int h) {
-  // The copy to the window is always whole: a whole-screen mark adds nothing.
-  if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
-  if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
-  // 64-bit so that boxes far off screen cannot overflow while clipping.
-  int64_t x0 = x, y0 = y, ww = w, hh = h;
-  if (x0 < 0) ww += x0, x0 = 0;
-  if (y0 < 0) hh += y0, y0 = 0;
-  if (x0 + ww > sc.width) ww = sc.width - x0;
-  if (y0 + hh > sc.height) hh = sc.height - y0;
-  if (ww < 1 || hh < 1) return;
-  const int table_rows = static_cast<int>(sc.scan.size());
-  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
-  const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
-#if ORNQX_MARK_AVX2
-  if (table_rows >= kRowsPerChunk && avx2_marking())
-    return mark_rows_avx2(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
-#endif
+namespace {
+
+// Rows y0 <= row < y1, four tested at once; those not inside a span are
+// merged in order, top to bottom. Kept out of mark_dirty so that the
+// vector marking does not pay for this loop's registers.
+__attribute__((noinline)) void mark_rows(ScanRow* table, int table_rows, int y0, int y1, int a, int b) {
 #if defined(__SSE2__)
   const __m128i a_lanes = _mm_set1_epi16(static_cast<int16_t>(a)), b_lanes = _mm_set1_epi16(static_cast<int16_t>(b));
 #else
@@ -267,11 +255,8 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   // cross them): the merge then gives the same result, copied as one word.
   static_assert(sizeof(ScanRow) == sizeof(uint64_t));
   uint64_t before_prev = ~uint64_t{0}, after_prev = 0;
-  ScanRow* const table = sc.scan.data();
-  // Four rows are tested at once; those not inside a span are merged in
-  // order, top to bottom.
-  for (int r = static_cast<int>(y0); r < rows; r += kRowsAtOnce) {
-    const int n = std::min(kRowsAtOnce, rows - r);
+  for (int r = y0; r < y1; r += kRowsAtOnce) {
+    const int n = std::min(kRowsAtOnce, y1 - r);
     unsigned inside = 0;
     if (r + kRowsAtOnce <= table_rows) {
       inside = inside_four(table + r, a_lanes, b_lanes);
@@ -291,6 +276,29 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
       std::memcpy(&after_prev, &row, sizeof after_prev);
     }
   }
+}
+
+}  // namespace
+
+void mark_dirty(Screen& sc, int x, int y, int w, int h) {
+  // The copy to the window is always whole: a whole-screen mark adds nothing.
+  if (x == 0 && y == 0 && w == sc.width && h == sc.height) return;
+  if (h < 1 || w < 1 || x >= sc.width || y >= sc.height) return;
+  // 64-bit so that boxes far off screen cannot overflow while clipping.
+  int64_t x0 = x, y0 = y, ww = w, hh = h;
+  if (x0 < 0) ww += x0, x0 = 0;
+  if (y0 < 0) hh += y0, y0 = 0;
+  if (x0 + ww > sc.width) ww = sc.width - x0;
+  if (y0 + hh > sc.height) hh = sc.height - y0;
+  if (ww < 1 || hh < 1) return;
+  const int table_rows = static_cast<int>(sc.scan.size());
+  const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
+  const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
+#if ORNQX_MARK_AVX2
+  if (table_rows >= kRowsPerChunk && avx2_marking())
+    return mark_rows_avx2(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
+#endif
+  mark_rows(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
 }
 
 void mark_dirty(Player& p, int x, int y, int w, int h) { mark_dirty(p.screen, x, y, w, h); }

@@ -40,6 +40,8 @@ namespace {
 // addresses its locals without further checks.
 void check_caller(Player& p, int32_t q) {
   if (q < p.vm.main_block || q > p.vm.process_area_end - p.vm.block_words) fatal(p, "resumed a caller that is not a process");
+  // One between blocks writes its slots over parts of two of them.
+  if (!is_block_start(p, q)) [[unlikely]] copies_missed_writes(p);
 }
 
 // FRAME and FRAME(n): the running process yields; a function-kind process

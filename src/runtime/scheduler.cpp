@@ -268,17 +268,29 @@ void sched_bulk_write(Player& p, int64_t a, int64_t n) {
 }
 
 void set_status(Player& p, int32_t b, int32_t st) {
-  word(p, static_cast<int64_t>(b) + slot::status) = st;
-  sched_touch(p, b);
+  store_slot(p, static_cast<int64_t>(b) + slot::status, st);
 }
 
 void set_executed(Player& p, int32_t b, int32_t v) {
-  word(p, static_cast<int64_t>(b) + slot::executed) = v;
-  // Only the executed mark changed: the rest of the copy stands.
   const int64_t i = copy_index(p, b);
-  if (i < 0) return;
+  if (i < 0) return store_slot(p, static_cast<int64_t>(b) + slot::executed, v);
+  // Only the executed mark of a block changed: the rest of its copy stands.
+  p.vm.mem[b + slot::executed] = v;
   copy_executed(p, i, v);
   if (p.sched.in_phase && eligible(p, b)) push_candidate(p, b);
+}
+
+void store_slot(Player& p, int64_t a, int32_t v) {
+  word(p, a) = v;
+  sched_store(p, static_cast<uint32_t>(a));
+}
+
+bool is_block_start(const Player& p, int32_t b) { return b == p.vm.main_block || copy_index(p, b) >= 0; }
+
+void copies_missed_writes(Player& p) {
+  Scheduler& s = p.sched;
+  s.copies.stale = true;
+  if (s.in_phase) s.rebuild = true;
 }
 
 void call_process(Player& p, int32_t target) {
@@ -292,7 +304,7 @@ void call_process(Player& p, int32_t target) {
   vm.mem[b + slot::id] = b;
   int32_t older = vm.mem[c + slot::child];
   vm.mem[b + slot::older_sibling] = older;
-  if (older) word(p, static_cast<int64_t>(older) + slot::younger_sibling) = b;
+  if (older) store_slot(p, static_cast<int64_t>(older) + slot::younger_sibling, b);
   vm.mem[c + slot::child] = b;
   vm.mem[b + slot::caller_id] = c;
   vm.mem[b + slot::parent] = c;
@@ -315,7 +327,7 @@ int32_t clone_process(Player& p, int32_t resume_ip) {
   vm.mem[b + slot::caller_id] = 0;
   int32_t older = vm.mem[c + slot::child];
   vm.mem[b + slot::older_sibling] = older;
-  if (older) word(p, static_cast<int64_t>(older) + slot::younger_sibling) = b;
+  if (older) store_slot(p, static_cast<int64_t>(older) + slot::younger_sibling, b);
   vm.mem[b + slot::younger_sibling] = 0;
   vm.mem[b + slot::child] = 0;
   vm.mem[c + slot::child] = b;
@@ -326,20 +338,23 @@ int32_t clone_process(Player& p, int32_t resume_ip) {
 
 void remove_process(Player& p, int32_t b) {
   Vm& vm = p.vm;
-  auto block_word = [&](int64_t block, int s) -> int32_t& { return word(p, block + s); };
+  // Family links a program corrupted may lead anywhere: every store goes
+  // through the barrier, in case it lands on a slot another block's copy holds.
+  auto block_word = [&](int64_t block, int s) { return word(p, block + s); };
+  auto set_word = [&](int64_t block, int s, int32_t v) { store_slot(p, block + s, v); };
   set_status(p, b, status::free);
   vm.live_processes--;
   int32_t a = block_word(b, slot::parent);
   if (a) {
-    if (block_word(a, slot::child) == b) block_word(a, slot::child) = block_word(b, slot::older_sibling);
+    if (block_word(a, slot::child) == b) set_word(a, slot::child, block_word(b, slot::older_sibling));
     if (block_word(b, slot::func_level) > 0 && block_word(a, slot::status) == status::sleeping) {
-      block_word(a, slot::executed) = 0;
+      set_word(a, slot::executed, 0);
       set_status(p, a, status::alive);
     }
   }
   int32_t older = block_word(b, slot::older_sibling), younger = block_word(b, slot::younger_sibling);
-  if (older) block_word(older, slot::younger_sibling) = younger;
-  if (younger) block_word(younger, slot::older_sibling) = older;
+  if (older) set_word(older, slot::younger_sibling, younger);
+  if (younger) set_word(younger, slot::older_sibling, older);
 
   // Orphans become children of the init process, in front of its own.
   int32_t first = block_word(b, slot::child);
@@ -347,14 +362,14 @@ void remove_process(Player& p, int32_t b) {
     int32_t last = first;
     int64_t budget = block_count(p);
     for (int32_t x = first; x && budget-- > 0; x = block_word(x, slot::older_sibling)) {
-      block_word(x, slot::parent) = vm.main_block;
-      block_word(x, slot::caller_id) = 0;
+      set_word(x, slot::parent, vm.main_block);
+      set_word(x, slot::caller_id, 0);
       last = x;
     }
     int32_t init_child = block_word(vm.main_block, slot::child);
-    block_word(last, slot::older_sibling) = init_child;
-    if (init_child) block_word(init_child, slot::younger_sibling) = last;
-    block_word(vm.main_block, slot::child) = first;
+    set_word(last, slot::older_sibling, init_child);
+    if (init_child) set_word(init_child, slot::younger_sibling, last);
+    set_word(vm.main_block, slot::child, first);
   }
   // A process removed while it waits for a function never gets its stack
   // back: free the segment, or the table would fill up with lost ones.

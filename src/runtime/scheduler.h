@@ -88,5 +88,15 @@ void sched_bulk_write(Player& p, int64_t a, int64_t n);
 
 void set_status(Player& p, int32_t b, int32_t s);
 void set_executed(Player& p, int32_t b, int32_t v);
+// A store of the runtime into word a (checked) that may land on a slot the
+// block copies or the heap follow, through links a program may have
+// corrupted.
+void store_slot(Player& p, int64_t a, int32_t v);
+// Whether b is the start of a block of the process area.
+bool is_block_start(const Player& p, int32_t b);
+// The runtime is about to write slots of something that is not a block
+// (a caller the program pointed elsewhere), without the barrier: the block
+// copies and the heap are made anew before their next use.
+void copies_missed_writes(Player& p);
 
 }  // namespace ornqx

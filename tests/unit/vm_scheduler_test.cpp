@@ -153,6 +153,52 @@ TEST(Scheduler, TheCheckNoticesAMissedStore) {
   EXPECT_GT(p.sched.order_mismatches, 0u);
 }
 
+// A program may point a family link between two blocks: removing the
+// process then writes over a slot of the next one (its priority, status or
+// depth) without any store of the program, and the scheduler and the
+// painting must still see it.
+TEST(Scheduler, AStoreThroughACorruptedLinkIsSeen) {
+  for (int landed : {slot::priority, slot::status, slot::z}) {
+    Player p;
+    boot_source(p, R"(
+.global gone = 0
+.global upper = 0
+.global lower = 0
+.global landed = 0
+    let gone = sleeper()
+    let upper = sleeper()
+    let lower = sleeper()
+    let upper.priority = 5
+    let upper.z = 7
+    let upper.graph = 1
+    let lower.priority = 3
+    let lower.z = 3
+    let lower.graph = 1
+    frame
+    ; Removing `gone` stores its older sibling (none: 0) into the
+    ; older-sibling slot of its younger one, which now lies where the slot
+    ; `landed` of `upper` is.
+    let gone.younger_sibling = upper + landed - 23
+    signal(gone, 0)
+    frame
+    frame
+    exit(0)
+.process sleeper()
+    loop
+        frame
+    end
+.end
+)");
+    const int32_t first_global = global::first_program_global;
+    p.vm.mem[first_global + 3] = landed;
+    p.sched.check_order = true;
+    EXPECT_EQ(run_to_exit(p, 100), 0);
+    const int32_t upper = p.vm.mem[first_global + 1];
+    EXPECT_EQ(p.vm.mem[upper + landed], 0) << "slot " << landed;  // the store did land there
+    EXPECT_EQ(p.sched.order_mismatches, 0u) << "slot " << landed;
+  }
+}
+
 // A process killed while it waits for a function never takes its saved
 // stack back; its removal must free it, or a game that does this often
 // fills the table and later callers lose their stacks.
