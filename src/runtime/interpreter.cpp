@@ -162,12 +162,12 @@ ORNQX_DISPATCH_LOOP bool run(Player& p) {
 #define LOAD()                                              \
   do {                                                      \
     ip = vm.ip, sp = vm.sp, id = vm.id;                     \
-    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
+    if (static_cast<uint64_t>(ip) >= code_limit) [[unlikely]] goto fault_ip; \
   } while (0)
 #define JUMP_TO(t)                                            \
   do {                                                        \
     ip = (t);                                                 \
-    if (static_cast<uint64_t>(ip) >= code_limit) goto fault_ip; \
+    if (static_cast<uint64_t>(ip) >= code_limit) [[unlikely]] goto fault_ip; \
   } while (0)
   // The jumps that can close loops (each followed by NEXT) are counted for
   // the watchdog; its look is out of line, so such a jump costs one
@@ -182,7 +182,7 @@ ORNQX_DISPATCH_LOOP bool run(Player& p) {
   // report it first.
 #define NEXT()                                                      \
   do {                                                              \
-    if (static_cast<uint64_t>(sp) > kStackLimit) goto fault_stack;  \
+    if (static_cast<uint64_t>(sp) > kStackLimit) [[unlikely]] goto fault_stack;  \
     if constexpr (kFast) {                                          \
       goto* labels[kinds[ip++]];                                    \
     } else {                                                        \
@@ -226,7 +226,7 @@ ORNQX_DISPATCH_LOOP bool run(Player& p) {
   } while (0)
 #define CHECK_WORD(x)                                                                            \
   do {                                                                                           \
-    if (static_cast<uint32_t>(x) >= mem_words) { fault_kind = "word"; fault_addr = (x); goto fault_mem; } \
+    if (static_cast<uint32_t>(x) >= mem_words) [[unlikely]] { fault_kind = "word"; fault_addr = (x); goto fault_mem; } \
   } while (0)
 #define STORE(addr, value)          \
   do {                              \
@@ -237,18 +237,18 @@ ORNQX_DISPATCH_LOOP bool run(Player& p) {
 #define BYTE_INDEX(addr, index)                                                                      \
   do {                                                                                               \
     bi = static_cast<int64_t>(addr) * 4 + (index);                                                   \
-    if (static_cast<uint64_t>(bi) >= mem_bytes) { fault_kind = "byte"; fault_addr = bi; goto fault_mem; } \
+    if (static_cast<uint64_t>(bi) >= mem_bytes) [[unlikely]] { fault_kind = "byte"; fault_addr = bi; goto fault_mem; } \
   } while (0)
 #define HALF_INDEX(addr, index)                                                                          \
   do {                                                                                                   \
     bi = static_cast<int64_t>(addr) * 2 + (index);                                                       \
-    if (static_cast<uint64_t>(bi) >= mem_bytes / 2) { fault_kind = "16-bit"; fault_addr = bi; goto fault_mem; } \
+    if (static_cast<uint64_t>(bi) >= mem_bytes / 2) [[unlikely]] { fault_kind = "16-bit"; fault_addr = bi; goto fault_mem; } \
   } while (0)
 #define LOCAL(k) mem[static_cast<uint32_t>(id) + static_cast<uint32_t>(k)]
 #define NEXT_PARAM(out)                                                        \
   do {                                                                         \
     int32_t& cursor = mem[id + slot::param_next];                              \
-    if (static_cast<uint32_t>(cursor) > kStackLimit) goto fault_param;         \
+    if (static_cast<uint32_t>(cursor) > kStackLimit) [[unlikely]] goto fault_param;         \
     (out) = stack[cursor++];                                                    \
   } while (0)
 

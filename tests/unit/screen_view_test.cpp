@@ -74,15 +74,18 @@ TEST(ScreenView, ArgbConversionUsesComponentsTimesFour) {
   uint32_t table[256];
   build_argb_table(pal.data(), table);
   EXPECT_EQ(table[63], 0xFF000000u | (63u * 4) << 16 | (15u * 4) << 8 | 0u);
-  // 13 wide (not a multiple of 8) and a destination pitch wider than a row.
-  const int w = 13, h = 3, dst_pitch_px = 16;
-  std::vector<uint8_t> src(w * h);
-  for (int i = 0; i < w * h; i++) src[i] = static_cast<uint8_t>(i * 29);
-  std::vector<uint32_t> dst(dst_pitch_px * h, 0x12345678u);
-  indexed_to_argb(src.data(), w, dst.data(), dst_pitch_px * 4, w, h, table);
-  for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++) ASSERT_EQ(dst[y * dst_pitch_px + x], table[src[y * w + x]]);
-    for (int x = w; x < dst_pitch_px; x++) ASSERT_EQ(dst[y * dst_pitch_px + x], 0x12345678u) << "pitch padding";
+  // Rows converted several pixels at a time: widths below, at and past a
+  // group, with a tail, and a destination pitch wider than a row.
+  for (const int w : {1, 8, 13, 21}) {
+    const int h = 3, dst_pitch_px = w + 3;
+    std::vector<uint8_t> src(w * h);
+    for (int i = 0; i < w * h; i++) src[i] = static_cast<uint8_t>(i * 29);
+    std::vector<uint32_t> dst(dst_pitch_px * h, 0x12345678u);
+    indexed_to_argb(src.data(), w, dst.data(), dst_pitch_px * 4, w, h, table);
+    for (int y = 0; y < h; y++) {
+      for (int x = 0; x < w; x++) ASSERT_EQ(dst[y * dst_pitch_px + x], table[src[y * w + x]]) << w << " wide";
+      for (int x = w; x < dst_pitch_px; x++) ASSERT_EQ(dst[y * dst_pitch_px + x], 0x12345678u) << "pitch padding";
+    }
   }
 }
 
