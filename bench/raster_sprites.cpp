@@ -5,9 +5,11 @@
 // sprite (half its pixels transparent at random).
 #include <SDL.h>
 
+#include <algorithm>
 #include <random>
 
 #include "ratios.h"
+#include "runtime/block_copies.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -72,21 +74,29 @@ struct Scene {
       b[slot::x] = pl[i].x, b[slot::y] = pl[i].y, b[slot::z] = pl[i].z;
       b[slot::flags] = pl[i].mirrored ? 1 : 0;
       b[slot::size] = 100;
+      b[slot::box_x1] = -1;
     }
+    // The blocks were written directly, not by a program's stores: the
+    // player's copies of the slots its walks read are made from them.
+    init_block_copies(p);
   }
-  void frame() {
-    // As the frame does before painting: clear the marks, then the passes.
-    int32_t* mem = p.vm.mem;
-    for (int i = 0; i < kSprites; ++i) {
-      int32_t* b = mem + kFirstBlock + i * kBlockWords;
-      b[slot::executed] = 0, b[slot::box_x1] = -1;
-    }
-    paint_passes(p);
+  // The screen layer of a frame; the passes settle the marks themselves.
+  void frame() { paint_passes(p); }
+  // Pixels of the screen that are not the background's colour 0.
+  size_t painted_pixels() const {
+    return static_cast<size_t>(std::count_if(p.screen.composition.begin(), p.screen.composition.end(),
+                                             [](uint8_t c) { return c != 0; }));
   }
 };
 
 void BM_Paint1000(benchmark::State& state, bool noisy) {
   Scene s(noisy);
+  // A scene that paints nothing would measure nothing.
+  s.frame();
+  if (s.painted_pixels() < static_cast<size_t>(W) * H / 4) {
+    state.SkipWithError("the sprites were not painted");
+    return;
+  }
   for (auto _ : state) {
     s.frame();
     benchmark::ClobberMemory();
