@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/raster_pixel.h"
+#include "render/vector_kind.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -73,14 +74,7 @@ ORNQX_AVX512 void row_backward_masked(uint8_t* d, const uint8_t* s_last, int32_t
   if (i < n) store_opaque32(d + n - 32, reversed32(s_last - (n - 32) - 31));
 }
 
-int kind_limit = 2;
-
-int detected_row_kind() {
-  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return 2;
-  return __builtin_cpu_supports("avx2") ? 1 : 0;
-}
-
-bool masked_rows_available() { return row_kind() >= 2; }
+bool masked_rows_available() { return vector_kind() >= vector_avx512; }
 
 ORNQX_AVX512 void draw_block_masked(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t width,
                                     int32_t height, int32_t left, int32_t top, int32_t vw, int32_t vh,
@@ -95,12 +89,7 @@ ORNQX_AVX512 void draw_block_masked(uint8_t* dst, int32_t pitch, const uint8_t* 
 
 }  // namespace
 
-int row_kind() {
-  static const int detected = detected_row_kind();
-  return std::min(detected, kind_limit);
-}
-void limit_row_kind(int kind) { kind_limit = kind; }
-bool wide_rows_available() { return row_kind() >= 1; }
+bool wide_rows_available() { return vector_kind() >= vector_avx2; }
 
 namespace {
 
@@ -176,8 +165,6 @@ __attribute__((target("avx2"))) void draw_block_opaque_wide(uint8_t* dst, int32_
 
 #else
 
-int row_kind() { return 0; }
-void limit_row_kind(int) {}
 bool wide_rows_available() { return false; }
 void draw_block_opaque_wide(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t,
                             int32_t, bool, bool) {}

@@ -6,13 +6,10 @@
 
 namespace ornqx::raster_detail {
 
-// True when the processor runs the AVX2 rows.
+// True when the processor runs the AVX2 rows (render/vector_kind.h; with
+// AVX-512 the rows use masked stores).
 bool wide_rows_available();
 
-// The widest row code the processor runs (0 SSE2, 1 AVX2, 2 AVX-512 masked
-// stores), and a lower limit tests use to check every kind on one machine.
-int row_kind();
-void limit_row_kind(int kind);
 // The visible block of a graphic, as draw_block draws it, opaque.
 void draw_block_opaque_wide(uint8_t* dst, int32_t pitch, const uint8_t* pixels, int32_t width,
                             int32_t height, int32_t left, int32_t top, int32_t vw, int32_t vh,

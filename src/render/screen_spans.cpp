@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/vector_kind.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -232,10 +233,6 @@ __attribute__((target("avx2"))) void mark_rows_avx2(ScanRow* table, int table_ro
   }
 }
 
-bool avx2_marking() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
 #endif
 
 }  // namespace
@@ -295,7 +292,7 @@ void mark_dirty(Screen& sc, int x, int y, int w, int h) {
   const int rows = static_cast<int>(std::min<int64_t>(y0 + hh, table_rows));
   const int a = static_cast<int>(x0), b = static_cast<int>(x0 + ww);
 #if ORNQX_MARK_AVX2
-  if (table_rows >= kRowsPerChunk && avx2_marking())
+  if (table_rows >= kRowsPerChunk && vector_kind() >= vector_avx2)
     return mark_rows_avx2(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
 #endif
   mark_rows(sc.scan.data(), table_rows, static_cast<int>(y0), rows, a, b);
@@ -359,8 +356,7 @@ __attribute__((target("avx2"))) void restore_avx2(const Screen& sc, uint8_t* des
 
 void restore(const Screen& sc, uint8_t* destination, const uint8_t* source) {
 #if ORNQX_SPAN_COPY_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return restore_avx2(sc, destination, source);
+  if (vector_kind() >= vector_avx2) return restore_avx2(sc, destination, source);
 #endif
   restore_rows<copy_span>(sc, destination, source);
 }

@@ -9,6 +9,7 @@
 
 #include "render/paint.h"
 #include "render/scroll.h"
+#include "render/vector_kind.h"
 #include "runtime/player.h"
 
 namespace ornqx {
@@ -67,7 +68,7 @@ __attribute__((target("avx2"))) void overlay_avx2(uint8_t* dst, const uint8_t* f
 using OverlayRow = void (*)(uint8_t*, const uint8_t*, const uint8_t*, const RowStretch*, int);
 OverlayRow choose_overlay() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return overlay_avx2;
+  if (vector_kind() >= vector_avx2) return overlay_avx2;
 #endif
   return overlay_plain;
 }
@@ -88,7 +89,7 @@ int plan_row(const ScrollWindow& w, int32_t c0, int32_t c1, int32_t fc, int32_t 
 }
 
 void compose(Player& p, const ScrollWindow& w) {
-  static const OverlayRow overlay = choose_overlay();
+  const OverlayRow overlay = choose_overlay();
   Screen& s = p.screen;
   // The window may reach past a screen made smaller since its region was set.
   const int32_t x0 = std::max(w.x, 0), y0 = std::max(w.y, 0);

@@ -7,6 +7,7 @@
 
 #include "render/raster.h"
 #include "render/raster_wide.h"
+#include "vector_kinds.h"
 
 namespace ornqx {
 namespace {
@@ -37,8 +38,7 @@ TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
   // Narrow and wide rows (the wide ones are drawn in vector chunks with an
   // overlapping last chunk), with transparent pixels scattered through,
   // through every kind of row code this processor runs.
-  for (int kind = raster_detail::row_kind(); kind >= 0; --kind) {
-    raster_detail::limit_row_kind(kind);
+  for_each_vector_kind([] {
     for (int32_t w : {5, 16, 31, 32, 33, 50, 64, 65, 70}) {
       const int32_t h = 3;
       auto g = numbered(w, h);
@@ -51,14 +51,13 @@ TEST(RasterUnscaled, MirrorFlagsPlaceEverySourcePixel) {
             const int32_t sc = (flags & 1) ? w - 1 - c : c, sr = (flags & 2) ? h - 1 - r : r;
             const uint8_t v = g[sr * w + sc];
             ASSERT_EQ(s.at(4 + c, 2 + r), v ? v : 99)
-                << "kind " << kind << " width " << w << " flags " << flags << " at " << c << "," << r;
+                << "width " << w << " flags " << flags << " at " << c << "," << r;
           }
         EXPECT_EQ(s.at(3, 2), 99);
         EXPECT_EQ(s.at(4 + w, 2), 99);
       }
     }
-  }
-  raster_detail::limit_row_kind(2);
+  });
   // Flags 3 is a half turn: the last source byte lands top-left.
   const auto g = numbered(5, 3);
   Surface s(20, 10);

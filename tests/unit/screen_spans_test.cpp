@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/screen.h"
+#include "vector_kinds.h"
 
 namespace ornqx {
 namespace {
@@ -168,34 +169,36 @@ TEST(ScreenSpans, MarksMatchThePlainRulesRowByRow) {
   struct Size {
     int w, h;
   };
-  for (const Size size : {Size{640, 480}, Size{320, 200}, Size{100, 700}}) {
-    Screen s = make_screen(size.w, size.h);
-    std::vector<PlainRow> plain(static_cast<size_t>(size.h));
-    std::mt19937 rng(7 + size.h);
-    for (int k = 0; k < 20000; k++) {
-      if (k % 2500 == 0) {
-        clear_dirty_spans(s);
-        std::fill(plain.begin(), plain.end(), PlainRow{});
-      }
-      // Narrow boxes leave gaps for two spans; wide and tall ones join them.
-      const int w = 1 + static_cast<int>(rng() % (k % 3 == 0 ? size.w : 24));
-      const int h = 1 + static_cast<int>(rng() % (k % 5 == 0 ? 80 : 33));
-      const int x = static_cast<int>(rng() % (size.w + 40)) - 20, y = static_cast<int>(rng() % (size.h + 40)) - 20;
-      mark_dirty(s, x, y, w, h);
-      const int a = std::max(x, 0), b = std::min(x + w, size.w);
-      for (int r = std::max(y, 0); r < std::min(y + h, size.h); r++)
-        if (a < b && !(w >= size.w && h >= size.h && x == 0 && y == 0)) plain_merge(plain[r], a, b);
-      if (k % 97 != 0) continue;
-      for (int r = 0; r < size.h; r++) {
-        const Spans got = row_spans(s, r);
-        const PlainRow& want = plain[r];
-        ASSERT_TRUE(got.f0 == want.f0 && got.f1 == want.f1 && got.s0 == want.s0 && got.s1 == want.s1)
-            << size.w << "x" << size.h << " mark " << k << " row " << r << ": got [" << got.f0 << "," << got.f1
-            << ") [" << got.s0 << "," << got.s1 << ") want [" << want.f0 << "," << want.f1 << ") [" << want.s0 << ","
-            << want.s1 << ")";
+  for_each_vector_kind([] {
+    for (const Size size : {Size{640, 480}, Size{320, 200}, Size{100, 700}}) {
+      Screen s = make_screen(size.w, size.h);
+      std::vector<PlainRow> plain(static_cast<size_t>(size.h));
+      std::mt19937 rng(7 + size.h);
+      for (int k = 0; k < 20000; k++) {
+        if (k % 2500 == 0) {
+          clear_dirty_spans(s);
+          std::fill(plain.begin(), plain.end(), PlainRow{});
+        }
+        // Narrow boxes leave gaps for two spans; wide and tall ones join them.
+        const int w = 1 + static_cast<int>(rng() % (k % 3 == 0 ? size.w : 24));
+        const int h = 1 + static_cast<int>(rng() % (k % 5 == 0 ? 80 : 33));
+        const int x = static_cast<int>(rng() % (size.w + 40)) - 20, y = static_cast<int>(rng() % (size.h + 40)) - 20;
+        mark_dirty(s, x, y, w, h);
+        const int a = std::max(x, 0), b = std::min(x + w, size.w);
+        for (int r = std::max(y, 0); r < std::min(y + h, size.h); r++)
+          if (a < b && !(w >= size.w && h >= size.h && x == 0 && y == 0)) plain_merge(plain[r], a, b);
+        if (k % 97 != 0) continue;
+        for (int r = 0; r < size.h; r++) {
+          const Spans got = row_spans(s, r);
+          const PlainRow& want = plain[r];
+          ASSERT_TRUE(got.f0 == want.f0 && got.f1 == want.f1 && got.s0 == want.s0 && got.s1 == want.s1)
+              << size.w << "x" << size.h << " mark " << k << " row " << r << ": got [" << got.f0 << "," << got.f1
+              << ") [" << got.s0 << "," << got.s1 << ") want [" << want.f0 << "," << want.f1 << ") [" << want.s0 << ","
+              << want.s1 << ")";
+        }
       }
     }
-  }
+  });
 }
 
 TEST(ScreenSpans, TallScreenRowsBeyond512AreMarkedAndRestored) {
@@ -239,18 +242,20 @@ TEST(ScreenSpans, RestoreOfEveryLengthTouchesOnlyItsSpan) {
   const int lengths[] = {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 639, 640};
   std::vector<uint8_t> bg(640 * 3);
   for (size_t i = 0; i < bg.size(); i++) bg[i] = static_cast<uint8_t>(1 + i % 253);
-  for (int len : lengths)
-    for (int x : {0, 1, 7, 640 - len}) {
-      if (x + len > 640) continue;
-      Screen s = make_screen(640, 3);
-      mark_dirty(s, x, 1, len, 1);
-      std::vector<uint8_t> work(640 * 3, 0);
-      restore(s, work.data(), bg.data());
-      for (int i = 0; i < 640 * 3; i++) {
-        const bool in = i >= 640 + x && i < 640 + x + len;
-        ASSERT_EQ(work[i], in ? bg[i] : 0) << "length " << len << " at " << x << ", byte " << i;
+  for_each_vector_kind([&] {
+    for (int len : lengths)
+      for (int x : {0, 1, 7, 640 - len}) {
+        if (x + len > 640) continue;
+        Screen s = make_screen(640, 3);
+        mark_dirty(s, x, 1, len, 1);
+        std::vector<uint8_t> work(640 * 3, 0);
+        restore(s, work.data(), bg.data());
+        for (int i = 0; i < 640 * 3; i++) {
+          const bool in = i >= 640 + x && i < 640 + x + len;
+          ASSERT_EQ(work[i], in ? bg[i] : 0) << "length " << len << " at " << x << ", byte " << i;
+        }
       }
-    }
+  });
 }
 
 }  // namespace

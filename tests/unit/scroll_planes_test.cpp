@@ -4,6 +4,7 @@
 
 #include "paint_fixture.h"
 #include "render/scroll.h"
+#include "vector_kinds.h"
 
 namespace ornqx::test {
 namespace {
@@ -102,15 +103,17 @@ TEST_F(ScrollPlanes, TwoPlanesShowTheBackgroundOnlyWhereTheForegroundIsZero) {
   const int32_t fg = patterned(400, 200, true);
   const int32_t bg = graphic(320, 200, 77);
   call(builtin::start_scroll, {0, 0, fg, bg, 0, 0});
-  for (int32_t x : {0, 3, 77}) {
-    move_to(0, x, 0);
-    int bad = 0;
-    for (int32_t r = 0; r < 200; ++r)
-      for (int32_t c = 0; c < 320; ++c) {
-        const uint8_t want = hole(x + c, r) ? 77 : pattern(x + c, r);
-        if (screen(c, r) != want && bad++ < 3) ADD_FAILURE() << c << "," << r << " at " << x;
-      }
-  }
+  for_each_vector_kind([&] {
+    for (int32_t x : {0, 3, 77}) {
+      move_to(0, x, 0);
+      int bad = 0;
+      for (int32_t r = 0; r < 200; ++r)
+        for (int32_t c = 0; c < 320; ++c) {
+          const uint8_t want = hole(x + c, r) ? 77 : pattern(x + c, r);
+          if (screen(c, r) != want && bad++ < 3) ADD_FAILURE() << c << "," << r << " at " << x;
+        }
+    }
+  });
   // One plane: colour 0 is drawn as 0 over whatever was on the screen.
   call(builtin::start_scroll, {0, 0, fg, 0, 0, 0});
   std::fill(p.screen.composition.begin(), p.screen.composition.end(), 9);
@@ -128,27 +131,29 @@ TEST_F(ScrollPlanes, NarrowAndWideWrappingPlanesMovingTogetherStayExact) {
   // row) over a wide background, both moving by small steps each frame, in
   // a window off the screen's origin: every pixel, every frame.
   p.screen.region[3] = {10, 10 + 250, 20, 20 + 90};
-  constexpr int32_t fw = 7, fh = 5, bw = 410, bh = 130;
-  const int32_t fg = patterned(fw, fh, true), bg = patterned(bw, bh);
-  call(builtin::start_scroll, {2, 0, fg, bg, 3, 15});
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> step(-40, 40);
-  int64_t fx = 0, fy = 0, bx = 0, by = 0;
-  for (int i = 0; i < 80; ++i) {
-    fx += step(rng), fy += step(rng), bx += step(rng) / 4, by += step(rng) / 4;
-    rec(2, scroll_field::x1) = int32_t(fx), rec(2, scroll_field::y1) = int32_t(fy);
-    rec(2, scroll_field::x2) = int32_t(bx), rec(2, scroll_field::y2) = int32_t(by);
-    paint();
-    int bad = 0;
-    for (int32_t r = 0; r < 90; ++r)
-      for (int32_t c = 0; c < 250; ++c) {
-        const int32_t gx = int32_t(mod(fx + c, fw)), gy = int32_t(mod(fy + r, fh));
-        const uint8_t f = hole(gx, gy) ? 0 : pattern(gx, gy);
-        const uint8_t want = f ? f : pattern(int32_t(mod(bx + c, bw)), int32_t(mod(by + r, bh)));
-        if (screen(10 + c, 20 + r) != want && bad++ < 3) ADD_FAILURE() << "frame " << i << " pixel " << c << "," << r;
-      }
-    if (HasFailure()) return;
-  }
+  for_each_vector_kind([&] {
+    constexpr int32_t fw = 7, fh = 5, bw = 410, bh = 130;
+    const int32_t fg = patterned(fw, fh, true), bg = patterned(bw, bh);
+    call(builtin::start_scroll, {2, 0, fg, bg, 3, 15});
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> step(-40, 40);
+    int64_t fx = 0, fy = 0, bx = 0, by = 0;
+    for (int i = 0; i < 80; ++i) {
+      fx += step(rng), fy += step(rng), bx += step(rng) / 4, by += step(rng) / 4;
+      rec(2, scroll_field::x1) = int32_t(fx), rec(2, scroll_field::y1) = int32_t(fy);
+      rec(2, scroll_field::x2) = int32_t(bx), rec(2, scroll_field::y2) = int32_t(by);
+      paint();
+      int bad = 0;
+      for (int32_t r = 0; r < 90; ++r)
+        for (int32_t c = 0; c < 250; ++c) {
+          const int32_t gx = int32_t(mod(fx + c, fw)), gy = int32_t(mod(fy + r, fh));
+          const uint8_t f = hole(gx, gy) ? 0 : pattern(gx, gy);
+          const uint8_t want = f ? f : pattern(int32_t(mod(bx + c, bw)), int32_t(mod(by + r, bh)));
+          if (screen(10 + c, 20 + r) != want && bad++ < 3) ADD_FAILURE() << "frame " << i << " pixel " << c << "," << r;
+        }
+      if (HasFailure()) return;
+    }
+  });
 }
 
 TEST_F(ScrollPlanes, StartPlacesAtControlPointAndStopClearsPositions) {
