@@ -85,8 +85,7 @@ void order_processes(Player& p) {
 // written.
 void settle_paint_marks(Player& p) {
   Vm& vm = p.vm;
-  ensure_block_copies(p);
-  if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
+  copies_for_walk(p);
   BlockCopies& c = p.sched.copies;
   uint8_t* const bits = c.bits.data();
   constexpr uint8_t kMarks = Bit::executed_zero | Bit::executed_one | Bit::no_box;

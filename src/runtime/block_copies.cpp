@@ -103,6 +103,11 @@ void verify_block_copies(Player& p) {
   }
 }
 
+void copies_for_walk(Player& p) {
+  ensure_block_copies(p);
+  if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
+}
+
 int64_t walked_entries(const Player& p) {
   const Vm& vm = p.vm;
   if (vm.block_words <= 0 || p.sched.copies.bits.empty()) return 0;  // no program's blocks yet

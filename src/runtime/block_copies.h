@@ -86,6 +86,9 @@ void copy_executed(Player& p, int64_t i, int32_t v);
 // Tests (Scheduler::check_order): every entry must equal its block; each
 // difference counts as a mismatch and is mended, so that it hides no other.
 void verify_block_copies(Player& p);
+// What a walk that starts from the copies does first: makes them when stale
+// and, under the scheduler's checking mode, checks them against the blocks.
+void copies_for_walk(Player& p);
 // Entries of the walk from first_block to last_block.
 int64_t walked_entries(const Player& p);
 

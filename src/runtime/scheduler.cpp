@@ -87,8 +87,7 @@ void rebuild_heap(Player& p) {
 void start_candidates(Player& p) {
   Scheduler& s = p.sched;
   BlockCopies& c = s.copies;
-  ensure_block_copies(p);
-  if (s.check_order) [[unlikely]] verify_block_copies(p);
+  copies_for_walk(p);
   if (s.ready_is_runnable && !s.rebuild && !c.runnable_changed && c.runnable_last == p.vm.last_block) {
     s.heap.clear();
     s.ready_next = 0;
@@ -259,11 +258,7 @@ void sched_bulk_write(Player& p, int64_t a, int64_t n) {
   if (n <= 0) return;
   int64_t lo = std::max<int64_t>(a, p.vm.main_block), hi = std::min<int64_t>(a + n, int64_t{s.area_start} + s.area_words);
   if (lo >= hi) return;
-  if (hi - lo > 4096) {
-    s.copies.stale = true;
-    if (s.in_phase) s.rebuild = true;
-    return;
-  }
+  if (hi - lo > 4096) return copies_missed_writes(p);
   for (int64_t w = lo; w < hi; w++) sched_store(p, static_cast<uint32_t>(w));
 }
 
@@ -380,8 +375,7 @@ void remove_process(Player& p, int32_t b) {
 
 void remove_killed(Player& p) {
   Vm& vm = p.vm;
-  ensure_block_copies(p);
-  if (p.sched.check_order) [[unlikely]] verify_block_copies(p);
+  copies_for_walk(p);
   if (p.sched.copies.killed_count == 0) return;
   for (int32_t b = vm.first_block; b <= vm.last_block; b += vm.block_words)
     if (vm.mem[b + slot::status] == status::killed) remove_process(p, b);
